@@ -1,0 +1,38 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+
+namespace wp {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return _object->GetTransform(); }
+
+Runtime& Component::GetRuntime() const { return _object->GetRuntime(); }
+
+bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _object && _object->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled)
+{
+    if (_enabled == enabled)
+        return;
+    _enabled = enabled;
+    if (!_object || !_object->ActiveInHierarchy() || !_awoken || _destroyed)
+        return;
+    if (enabled && !_enabledCalled) {
+        _enabledCalled = true;
+        OnEnable();
+    } else if (!enabled && _enabledCalled) {
+        _enabledCalled = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return GetRuntime().StartRoutine(this, std::move(routine)); }
+
+void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+
+void Component::StopAllRoutines() { GetRuntime().StopRoutinesOf(this); }
+
+} // namespace wp

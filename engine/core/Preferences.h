@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace wp {
+
+// Key-value preferences (int, float, string) kept in one JSON file. Saving replaces the file
+// atomically (temp file in the same folder, fsync, rename, fsync of the folder), so a crash leaves
+// either the old or the new file, never a torn one.
+class Preferences {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    // Loads the file at path (missing: empty). A file that cannot be read is moved aside with a
+    // ".corrupt" suffix, an error is logged, and the preferences start empty.
+    void Open(std::filesystem::path path);
+
+    int GetInt(const std::string& key, int fallback = 0) const;
+    float GetFloat(const std::string& key, float fallback = 0) const;
+    std::string GetString(const std::string& key, const std::string& fallback = "") const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    // Writes to disk when something changed since the last save; returns false on a write error.
+    bool Save();
+
+    const std::map<std::string, Value>& All() const { return _values; }
+    const std::filesystem::path& FilePath() const { return _path; }
+
+    // Writes values to path atomically; exposed for the crash-safety test.
+    static bool WriteAtomically(const std::filesystem::path& path, const std::string& contents);
+
+private:
+    std::filesystem::path _path;
+    std::map<std::string, Value> _values;
+    bool _dirty { false };
+};
+
+} // namespace wp
