@@ -149,12 +149,11 @@ void Runtime::OnHierarchyActiveChanged(Object* object, bool active)
     // Walk the part of the subtree whose hierarchy state follows this object.
     std::vector<std::shared_ptr<Component>> comps;
     std::function<void(Object*)> walk = [&](Object* o) {
-        if (!o->_activeSelf)
-            return;
         for (auto& c : o->_components)
             comps.push_back(c);
         for (auto& child : o->_children)
-            walk(child.get());
+            if (child->_activeSelf)
+                walk(child.get());
     };
     walk(object);
     for (auto& c : comps) {

@@ -418,7 +418,10 @@ void TweenManager::Tick(float deltaTime, float unscaledDeltaTime)
             }
         }
         d->elapsed += dt;
+        // Frame deltas summed in floats fall a hair short of the duration; treat that as the end.
         float x = d->duration > 0 ? std::min(d->elapsed / d->duration, 1.f) : 1.f;
+        if (x > 1.f - 1e-5f)
+            x = 1.f;
         bool yoyoBack = d->loopType == LoopType::Yoyo && (d->loopsDone % 2 == 1);
         float xe = yoyoBack ? 1 - x : x;
         switch (d->kind) {
