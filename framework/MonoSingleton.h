@@ -28,7 +28,7 @@ public:
                 wp::Log::Error("Problem during the creation of {}", name);
         }
         if (m_Instance)
-            m_Instance->Initiate();
+            static_cast<MonoSingleton<T>*>(m_Instance)->Initiate();
         return m_Instance;
     }
 

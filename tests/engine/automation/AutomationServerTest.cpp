@@ -1,0 +1,99 @@
+#include "engine/automation/AutomationServer.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+using namespace wp;
+
+namespace {
+
+class StepHost : public AppHost {
+public:
+    explicit StepHost(Runtime& rt) : _rt(rt) { }
+    void RunFrames(int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            _rt.Step(1.0 / 60);
+    }
+    int Settle(double) override { return _rt.Dispatcher().PendingWork(); }
+    std::string Screenshot(const std::string&) override { return "no renderer"; }
+    int FramesPerSecond() const override { return 60; }
+
+private:
+    Runtime& _rt;
+};
+
+class AutomationServerTest : public ::testing::Test {
+protected:
+    Runtime rt;
+    StepHost host { rt };
+    Knobs knobs;
+    AutomationContext ctx { rt, host, knobs };
+    CommandRegistry registry;
+    AutomationServer server { registry, ctx };
+    void SetUp() override { RegisterCoreCommands(registry); }
+    nlohmann::json Send(const std::string& line) { return nlohmann::json::parse(server.HandleLine(line)); }
+};
+
+} // namespace
+
+TEST_F(AutomationServerTest, MalformedInputGetsAnErrorReplyNeverACrash)
+{
+    const char* lines[] = {
+        "", "not json", "[1,2]", "{\"cmd\": 5}", "{}", "{\"cmd\":\"nope\"}", "{\"cmd\":\"frames\"}",
+        "{\"cmd\":\"frames\",\"n\":\"x\"}", "{\"cmd\":\"frames\",\"n\":-1}", "{\"cmd\":\"set\",\"key\":\"warp.drive\",\"value\":1}",
+        "{\"cmd\":\"set\",\"key\":\"internet\"}", "{\"cmd\":\"files\",\"path\":\"../../etc\"}", "{\"cmd\":\"advance\",\"seconds\":null}",
+        "{\"cmd\":\"frames\",\"n\":1", "\xff\xfe",
+    };
+    for (auto* line : lines) {
+        auto reply = Send(line);
+        EXPECT_EQ(reply["ok"], false) << line;
+        EXPECT_TRUE(reply["error"].is_string() && !reply["error"].get<std::string>().empty()) << line;
+    }
+}
+
+TEST_F(AutomationServerTest, FramesAndAdvanceMoveTheVirtualClock)
+{
+    auto r = Send(R"({"cmd":"frames","n":3})");
+    EXPECT_EQ(r["ok"], true);
+    EXPECT_EQ(r["frame"], 3);
+    r = Send(R"({"cmd":"advance","seconds":1})");
+    EXPECT_GE(r["time"].get<double>(), 1.0 + 3.0 / 60 - 1e-9);
+    EXPECT_LT(r["time"].get<double>(), 1.0 + 4.0 / 60 + 1e-9);
+    EXPECT_DOUBLE_EQ(r["realtime"].get<double>(), r["time"].get<double>());
+}
+
+TEST_F(AutomationServerTest, EveryDocumentedKnobIsAccepted)
+{
+    const char* keys[] = { "camera.permission", "camera.answer", "camera.answer_delay", "camera.devices", "camera.rotation",
+        "camera.mirrored", "internet", "ads.interstitial.fill", "ads.rewarded.load_seconds", "ads.native.image_height",
+        "ads.direct_interstitial.fill", "ads.app_open.load_seconds", "ads.rewarded.earn", "ads.autoclose_seconds",
+        "review.result", "gallery.result", "http.offline", "time_scale" };
+    for (auto* k : keys)
+        EXPECT_EQ(Send(nlohmann::json { { "cmd", "set" }, { "key", k }, { "value", 1 } }.dump())["ok"], true) << k;
+}
+
+TEST_F(AutomationServerTest, LogsAndEventsArePagedBySequenceNumber)
+{
+    int64_t mark = Log::Next();
+    Log::Info("first line");
+    Log::Error("second line");
+    auto r = Send(nlohmann::json { { "cmd", "logs" }, { "since", mark + 1 } }.dump());
+    ASSERT_EQ(r["lines"].size(), 1u);
+    EXPECT_EQ(r["lines"][0]["text"], "second line");
+    EXPECT_EQ(r["lines"][0]["level"], "error");
+    EXPECT_EQ(r["next"], mark + 2);
+
+    rt.Events().Emit("toast", { { "text", "hi" } });
+    r = Send(R"({"cmd":"events","since":0})");
+    ASSERT_EQ(r["events"].size(), 1u);
+    EXPECT_EQ(r["events"][0]["kind"], "toast");
+    EXPECT_EQ(r["events"][0]["n"], 0);
+}
+
+TEST_F(AutomationServerTest, QuitIsRepliedBeforeTheAppStops)
+{
+    auto r = Send(R"({"cmd":"quit"})");
+    EXPECT_EQ(r["ok"], true);
+    EXPECT_TRUE(server.QuitRequested());
+}
