@@ -7,7 +7,7 @@ namespace wp {
 namespace {
     std::string ErrorReply(const std::string& message)
     {
-        return nlohmann::json { { "ok", false }, { "error", message } }.dump();
+        return nlohmann::json { { "ok", false }, { "error", message } }.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }
 

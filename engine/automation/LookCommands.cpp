@@ -30,6 +30,8 @@ void RegisterLookCommands(CommandRegistry& registry)
         return nlohmann::json { { "prefs", prefs } };
     });
     registry.Add("files", [](const nlohmann::json& req, AutomationContext& ctx) {
+        if (ctx.runtime.GetPaths().persistentDataPath.empty())
+            throw AutomationError("the app has no data folder");
         fs::path root = fs::weakly_canonical(ctx.runtime.GetPaths().persistentDataPath);
         fs::path dir = root;
         if (req.contains("path")) {

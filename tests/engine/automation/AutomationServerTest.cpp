@@ -1,6 +1,7 @@
 #include "engine/automation/AutomationServer.h"
 #include "engine/core/Log.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace wp;
@@ -31,7 +32,12 @@ protected:
     AutomationContext ctx { rt, host, knobs };
     CommandRegistry registry;
     AutomationServer server { registry, ctx };
-    void SetUp() override { RegisterCoreCommands(registry); }
+    void SetUp() override
+    {
+        RegisterCoreCommands(registry);
+        rt.GetPaths().persistentDataPath = std::filesystem::temp_directory_path() / "wp-automation-test";
+        std::filesystem::create_directories(rt.GetPaths().persistentDataPath / "videos");
+    }
     nlohmann::json Send(const std::string& line) { return nlohmann::json::parse(server.HandleLine(line)); }
 };
 
