@@ -30,6 +30,8 @@ function(wp_add_test_dirs)
     add_library(wp_test_support STATIC ${support_srcs})
     target_include_directories(wp_test_support PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(wp_test_support PUBLIC wp_app wp_automation wp_headless GTest::gtest)
+    target_compile_definitions(wp_test_support PUBLIC
+      WP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WP_BINARY_DIR="${CMAKE_BINARY_DIR}")
   else()
     add_library(wp_test_support INTERFACE)
   endif()
@@ -49,8 +51,14 @@ function(wp_add_test_dirs)
     add_executable(${tname} ${srcs})
     target_link_libraries(${tname} PRIVATE wp_test_support wp_app wp_automation wp_headless wp_sdl
       GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${tname} PRIVATE
-      WP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    if(NOT support_srcs)
+      target_compile_definitions(${tname} PRIVATE
+        WP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    endif()
+    # End-to-end tests drive the app binary.
+    if(rel MATCHES "^e2e")
+      add_dependencies(${tname} wobblepop)
+    endif()
     gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

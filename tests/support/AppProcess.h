@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace wp::test {
+
+// The app binary started with --headless --automation and driven line by line, as the automation
+// protocol intends. Each test gets its own data folder (removed at the end unless keepData).
+//
+//     AppProcess app({ "--set", "LoadingDuration=0" });
+//     app.Send({ { "cmd", "advance" }, { "seconds", 1 } });
+//     auto home = app.Find("//HomeScreen");
+class AppProcess {
+public:
+    explicit AppProcess(std::vector<std::string> extraArgs = {}, std::filesystem::path dataDir = {});
+    ~AppProcess();
+    AppProcess(const AppProcess&) = delete;
+    AppProcess& operator=(const AppProcess&) = delete;
+
+    // Sends one request and returns its reply; a dead app or a 60 s silence fails the test.
+    nlohmann::json Send(const nlohmann::json& request);
+    // Sends a raw line (for malformed input tests).
+    nlohmann::json SendLine(const std::string& line);
+    nlohmann::json Find(const std::string& path) { return Send({ { "cmd", "find" }, { "path", path } }); }
+    nlohmann::json Advance(double seconds) { return Send({ { "cmd", "advance" }, { "seconds", seconds } }); }
+    nlohmann::json Tap(const std::string& path) { return Send({ { "cmd", "tap" }, { "path", path } }); }
+    // Events of a kind since the start of the run.
+    std::vector<nlohmann::json> Events(const std::string& kind);
+    bool HasLog(const std::string& text);
+
+    // Sends quit and waits for the exit status.
+    int Quit();
+    // Closes standard input (end of input acts like quit) and waits for the exit status.
+    int CloseInput();
+    const std::filesystem::path& DataDir() const { return _dataDir; }
+    void KeepData() { _ownsData = false; }
+
+    static std::filesystem::path Binary();
+    static std::filesystem::path NewDataDir();
+
+private:
+    int Wait();
+    std::string ReadLine();
+    int _pid { -1 };
+    int _in { -1 };
+    int _out { -1 };
+    std::string _buffer;
+    std::filesystem::path _dataDir;
+    bool _ownsData { true };
+    int _exitStatus { -1 };
+};
+
+} // namespace wp::test
