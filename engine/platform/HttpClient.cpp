@@ -403,13 +403,15 @@ private:
             while (CURLMsg* msg = curl_multi_info_read(_multi, &left)) {
                 if (msg->msg != CURLMSG_DONE)
                     continue;
+                // The message does not survive removing its handle.
+                const CURLcode code = msg->data.result;
                 auto it = _active.find(msg->easy_handle);
                 if (it == _active.end())
                     continue;
                 std::shared_ptr<Transfer> t = std::move(it->second);
                 _active.erase(it);
                 curl_multi_remove_handle(_multi, t->easy);
-                t->Finish(msg->data.result);
+                t->Finish(code);
                 Release(*t);
                 Deliver(std::move(t));
             }
