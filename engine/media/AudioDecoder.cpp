@@ -1,0 +1,249 @@
+#include "engine/media/AudioDecoder.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+namespace wp {
+
+namespace {
+
+    std::string AvError(int code)
+    {
+        char text[AV_ERROR_MAX_STRING_SIZE] {};
+        av_strerror(code, text, sizeof text);
+        return text;
+    }
+
+    struct FormatCloser {
+        void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+    };
+    struct CodecFreer {
+        void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    };
+    struct FrameFreer {
+        void operator()(AVFrame* f) const { av_frame_free(&f); }
+    };
+    struct PacketFreer {
+        void operator()(AVPacket* p) const { av_packet_free(&p); }
+    };
+
+    // Turns decoded frames into interleaved stereo float at the mixer's rate. Built from the first
+    // frame rather than the stream header, and rebuilt if a stream changes format midway (chained
+    // OGG, some AAC streams).
+    class Converter {
+    public:
+        Converter() = default;
+        Converter(const Converter&) = delete;
+        Converter& operator=(const Converter&) = delete;
+        ~Converter() { Reset(); }
+
+        // Appends the frame's samples to out; false with a reason when they cannot be converted.
+        bool Push(const AVFrame* frame, std::vector<float>& out, std::string& error)
+        {
+            if (!_swr || !SameInput(frame)) {
+                if (_swr)
+                    Flush(out);
+                if (!Setup(frame, error))
+                    return false;
+            }
+            return Convert(frame->extended_data, frame->nb_samples, out, error);
+        }
+
+        // Drains what the resampler still holds at the end of the stream.
+        void Flush(std::vector<float>& out)
+        {
+            std::string ignored;
+            if (_swr)
+                Convert(nullptr, 0, out, ignored);
+        }
+
+    private:
+        bool SameInput(const AVFrame* f) const
+        {
+            return f->format == _format && f->sample_rate == _rate && av_channel_layout_compare(&f->ch_layout, &_layout) == 0;
+        }
+
+        bool Setup(const AVFrame* f, std::string& error)
+        {
+            Reset();
+            const int channels = f->ch_layout.nb_channels;
+            if (channels <= 0 || f->sample_rate <= 0) {
+                error = "the audio has no channels or no sample rate";
+                return false;
+            }
+            av_channel_layout_copy(&_layout, &f->ch_layout);
+            _format = f->format;
+            _rate = f->sample_rate;
+
+            // Files without a channel mask (plain WAV) say nothing about their speakers; take the
+            // usual layout for their channel count.
+            AVChannelLayout in {};
+            if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+                av_channel_layout_default(&in, channels);
+            else
+                av_channel_layout_copy(&in, &f->ch_layout);
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            int r = swr_alloc_set_opts2(&_swr, &stereo, AV_SAMPLE_FMT_FLT, kAudioSampleRate, &in,
+                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
+            av_channel_layout_uninit(&in);
+            if (r >= 0 && channels == 1) {
+                // FFmpeg's default spreads mono at -3 dB; a mono sound should play at its own level.
+                const double toBoth[2] = { 1.0, 1.0 };
+                r = swr_set_matrix(_swr, toBoth, 1);
+            }
+            if (r >= 0)
+                r = swr_init(_swr);
+            if (r < 0) {
+                error = "cannot convert its samples: " + AvError(r);
+                Reset();
+                return false;
+            }
+            return true;
+        }
+
+        bool Convert(uint8_t** in, int inFrames, std::vector<float>& out, std::string& error)
+        {
+            const int room = swr_get_out_samples(_swr, inFrames);
+            if (room < 0) {
+                error = "cannot convert its samples: " + AvError(room);
+                return false;
+            }
+            if (room == 0)
+                return true;
+            const size_t before = out.size();
+            out.resize(before + static_cast<size_t>(room) * kAudioChannels);
+            auto* dst = reinterpret_cast<uint8_t*>(out.data() + before);
+            const int n = swr_convert(_swr, &dst, room, const_cast<const uint8_t**>(in), inFrames);
+            if (n < 0) {
+                out.resize(before);
+                error = "cannot convert its samples: " + AvError(n);
+                return false;
+            }
+            out.resize(before + static_cast<size_t>(n) * kAudioChannels);
+            return true;
+        }
+
+        void Reset()
+        {
+            swr_free(&_swr);
+            av_channel_layout_uninit(&_layout);
+            _format = -1;
+            _rate = 0;
+        }
+
+        SwrContext* _swr { nullptr };
+        AVChannelLayout _layout {};
+        int _format { -1 };
+        int _rate { 0 };
+    };
+
+    AudioLoadResult Fail(const std::filesystem::path& path, const std::string& reason)
+    {
+        return { nullptr, fmt::format("Cannot load audio clip '{}': {}", path.string(), reason) };
+    }
+
+} // namespace
+
+AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
+{
+    AVFormatContext* rawFormat = nullptr;
+    int r = avformat_open_input(&rawFormat, path.string().c_str(), nullptr, nullptr);
+    if (r < 0) {
+        const bool unreachable = r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR);
+        return Fail(path, unreachable ? AvError(r) : "not a sound file (" + AvError(r) + ")");
+    }
+    std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+
+    r = avformat_find_stream_info(format.get(), nullptr);
+    if (r < 0)
+        return Fail(path, "cannot read its streams: " + AvError(r));
+
+    const AVCodec* codec = nullptr;
+    const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    if (streamIndex == AVERROR_STREAM_NOT_FOUND)
+        return Fail(path, "no audio stream");
+    if (streamIndex < 0 || !codec)
+        return Fail(path, "no decoder for its audio");
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (static_cast<int>(i) != streamIndex)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    AVStream* stream = format->streams[streamIndex];
+
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    if (!decoder)
+        return Fail(path, "out of memory");
+    r = avcodec_parameters_to_context(decoder.get(), stream->codecpar);
+    if (r >= 0) {
+        decoder->pkt_timebase = stream->time_base;
+        r = avcodec_open2(decoder.get(), codec, nullptr);
+    }
+    if (r < 0)
+        return Fail(path, "cannot open its decoder: " + AvError(r));
+
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    if (!packet || !frame)
+        return Fail(path, "out of memory");
+
+    std::vector<float> samples;
+    if (format->duration > 0 && format->duration < static_cast<int64_t>(MaxSeconds * AV_TIME_BASE))
+        samples.reserve(static_cast<size_t>(format->duration * kAudioSampleRate / AV_TIME_BASE + kAudioSampleRate) * kAudioChannels);
+    const auto maxSamples = static_cast<size_t>(MaxSeconds * kAudioSampleRate) * kAudioChannels;
+
+    Converter converter;
+    std::string error;
+    int badPackets = 0;
+    // Receives every frame the decoder has ready; false stops the load with `error` set.
+    auto drain = [&] {
+        while ((r = avcodec_receive_frame(decoder.get(), frame.get())) >= 0) {
+            const bool ok = converter.Push(frame.get(), samples, error);
+            av_frame_unref(frame.get());
+            if (!ok)
+                return false;
+            if (samples.size() > maxSamples) {
+                error = fmt::format("longer than {} minutes", static_cast<int>(MaxSeconds / 60));
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // A damaged packet costs its own samples only, as in any player; a file that yields nothing at
+    // all is an error below.
+    int readResult = 0;
+    while ((readResult = av_read_frame(format.get(), packet.get())) >= 0) {
+        bool ok = true;
+        if (packet->stream_index == streamIndex) {
+            if (avcodec_send_packet(decoder.get(), packet.get()) < 0)
+                ++badPackets;
+            ok = drain();
+        }
+        av_packet_unref(packet.get());
+        if (!ok)
+            return Fail(path, error);
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    if (!drain())
+        return Fail(path, error);
+    converter.Flush(samples);
+
+    if (samples.empty()) {
+        if (badPackets > 0)
+            return Fail(path, "its audio data is damaged");
+        if (readResult != AVERROR_EOF)
+            return Fail(path, "cannot read it: " + AvError(readResult));
+        return Fail(path, "it holds no audio samples");
+    }
+    auto name = path.stem().string();
+    return { std::make_shared<const AudioClip>(std::move(name), std::move(samples)), {} };
+}
+
+} // namespace wp
