@@ -161,7 +161,6 @@ struct HttpClient::Transfer {
         }
         if (!result.Ok())
             DiscardFile();
-        done = true;
     }
 
     // Renames a finished download onto its destination. Done when the result is delivered, so
@@ -433,7 +432,6 @@ private:
             return;
         }
         if (!t->Prepare()) {
-            t->done = true;
             Deliver(std::move(t));
             return;
         }
@@ -472,7 +470,6 @@ private:
         t.result.status = 0;
         t.result.headers.clear();
         t.Fail(HttpResultKind::ConnectionError, kCannotConnect);
-        t.done = true;
     }
 
     static void Release(Transfer& t)
@@ -508,6 +505,8 @@ private:
                 t->onDone(std::move(result));
         });
         _dispatcher.EndWork();
+        // Only now, so that whoever sees it can count on the next drain delivering the result.
+        t->done = true;
     }
 
     void ShutDown()
