@@ -1,0 +1,89 @@
+#include "engine/platform/FileStore.h"
+
+#include "engine/core/Preferences.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace wp {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> FileStore::Read(const fs::path& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return std::move(buffer).str();
+}
+
+bool FileStore::WriteAtomically(const fs::path& path, const std::string& contents, std::string* error)
+{
+    errno = 0;
+    if (Preferences::WriteAtomically(path, contents))
+        return true;
+    int err = errno;
+    return Fail(error, "cannot write " + path.string() + (err ? std::string(": ") + std::strerror(err) : ""));
+}
+
+bool FileStore::Exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool FileStore::IsFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool FileStore::IsDirectory(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool FileStore::Rename(const fs::path& from, const fs::path& to, std::string* error)
+{
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return ec ? Fail(error, ec.message()) : true;
+}
+
+bool FileStore::CreateDirectories(const fs::path& path, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return ec ? Fail(error, ec.message()) : true;
+}
+
+bool FileStore::RemoveAll(const fs::path& path, std::string* error)
+{
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return ec ? Fail(error, ec.message()) : true;
+}
+
+} // namespace wp

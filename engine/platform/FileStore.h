@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace wp {
+
+// The few whole-file operations app code needs (stored records, content tables, tool caches),
+// so that app code never opens files itself. Every operation reports failure instead of throwing.
+class FileStore {
+public:
+    // The whole file; nothing when it is missing or cannot be read.
+    static std::optional<std::string> Read(const std::filesystem::path& path);
+    // Replaces the file atomically (temp file, fsync, rename, fsync of the folder); missing
+    // folders are created. False on failure, with the reason in error when given.
+    static bool WriteAtomically(const std::filesystem::path& path, const std::string& contents,
+        std::string* error = nullptr);
+    static bool Exists(const std::filesystem::path& path);
+    static bool IsFile(const std::filesystem::path& path);
+    static bool IsDirectory(const std::filesystem::path& path);
+    // Moves from onto to, replacing to.
+    static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+        std::string* error = nullptr);
+    static bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
+    // Deletes a file or a folder with everything in it.
+    static bool RemoveAll(const std::filesystem::path& path, std::string* error = nullptr);
+};
+
+} // namespace wp
