@@ -1,0 +1,84 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <memory>
+#include <vector>
+
+namespace wp {
+
+class Canvas;
+class Component;
+class InputRouter;
+class LayoutController;
+class Object;
+class Runtime;
+class ScrollRect;
+
+// The UI of one runtime: canvas scaling to the screen, the draw list, the layout pass (after
+// LateUpdate every frame) and the input router (whose queued touches are handled at the start of
+// each frame, before Update). Installed once per runtime; Install also provides the InputRouter
+// and the UiSystem itself as runtime services.
+class UiSystem {
+public:
+    // The runtime's UI system, installed on first use.
+    static UiSystem& Install(Runtime& runtime);
+    // Null when none was installed.
+    static UiSystem* Find(Runtime& runtime);
+
+    explicit UiSystem(Runtime& runtime);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    Runtime& GetRuntime() const { return _runtime; }
+    InputRouter& Input() { return *_input; }
+
+    // ---- scaling: the reference canvas fits into the screen with one uniform scale, centred.
+    void SetScreenSize(int widthPixels, int heightPixels);
+    Vec2 ScreenSize() const { return _screen; }
+    float ScaleFactor() const; // screen pixels per canvas unit
+    Vec2 CanvasToScreen(Vec2 canvasPoint) const;
+    Vec2 ScreenToCanvas(Vec2 screenPoint) const;
+    Rect CanvasToScreen(Rect canvasRect) const;
+
+    // ---- drawing
+    // Root canvases in drawing order.
+    std::vector<Canvas*> RootCanvases() const;
+    void BuildDrawList(UiDrawList& out) const;
+    UiDrawList BuildDrawList() const
+    {
+        UiDrawList list;
+        BuildDrawList(list);
+        return list;
+    }
+
+    // ---- layout
+    // Runs the layout pass now for every controller (normally at the end of each frame).
+    void ForceLayout();
+    // Runs it for the controllers in root's subtree only.
+    void ForceRebuildLayoutImmediate(Object& root);
+
+    // ---- registration (components call these from OnEnable / OnDisable)
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
+    void Register(LayoutController* controller);
+    void Unregister(LayoutController* controller);
+    void Register(ScrollRect* scroll);
+    void Unregister(ScrollRect* scroll);
+    uint64_t NextEnableOrder() { return ++_enableCounter; }
+
+private:
+    void OnAfterLateUpdate();
+    void RunLayout(Object* root);
+
+    Runtime& _runtime;
+    std::shared_ptr<InputRouter> _input;
+    Vec2 _screen { 1080, 1920 };
+    std::vector<std::weak_ptr<Component>> _canvases;
+    std::vector<std::weak_ptr<Component>> _controllers;
+    std::vector<std::weak_ptr<Component>> _scrolls;
+    uint64_t _enableCounter { 0 };
+};
+
+} // namespace wp
