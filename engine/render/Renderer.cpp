@@ -1,0 +1,395 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL_image.h>
+#include <algorithm>
+
+namespace wp {
+
+namespace {
+    void InitImageLoaders()
+    {
+        static bool done = false;
+        if (done)
+            return;
+        done = true;
+        int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+        if ((IMG_Init(wanted) & wanted) != wanted)
+            Log::Warning("Picture loading incomplete: {}", IMG_GetError());
+    }
+
+    // Picture names come from content tables and ad inventories: they must not reach files outside
+    // the picture folder.
+    bool IsSafeRelativeName(const std::filesystem::path& name)
+    {
+        if (name.empty() || name.is_absolute() || name.has_root_name() || name.has_root_directory())
+            return false;
+        for (const auto& part : name)
+            if (part == "..")
+                return false;
+        return true;
+    }
+
+    Uint8 ToByte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.f + 0.5f); }
+}
+
+std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool vsync)
+{
+    std::unique_ptr<Renderer> r(new Renderer());
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    r->_renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!r->_renderer) {
+        Log::Warning("No accelerated renderer ({}); drawing in software", SDL_GetError());
+        r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->_renderer) {
+        Log::Error("Cannot create a renderer: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info {};
+    SDL_GetRendererInfo(r->_renderer, &info);
+    r->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Log::Info("Renderer: {}", info.name ? info.name : "?");
+    r->Init();
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::ForSurface(int width, int height)
+{
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->_surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!r->_surface) {
+        Log::Error("Cannot create a drawing surface: {}", SDL_GetError());
+        return nullptr;
+    }
+    r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
+    if (!r->_renderer) {
+        Log::Error("Cannot create a software renderer: {}", SDL_GetError());
+        SDL_FreeSurface(r->_surface);
+        r->_surface = nullptr;
+        return nullptr;
+    }
+    r->_software = true;
+    r->Init();
+    return r;
+}
+
+void Renderer::Init()
+{
+    InitImageLoaders();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _text = std::make_unique<TextCache>(_renderer);
+}
+
+Renderer::~Renderer()
+{
+    _text.reset();
+    if (_offscreen)
+        SDL_DestroyTexture(_offscreen);
+    for (auto& slot : _slots)
+        if (slot.texture)
+            SDL_DestroyTexture(slot.texture);
+    if (_renderer)
+        SDL_DestroyRenderer(_renderer);
+    if (_surface)
+        SDL_FreeSurface(_surface);
+}
+
+int Renderer::OutputWidth() const
+{
+    if (_offscreenActive)
+        return _offscreenWidth;
+    if (_surface)
+        return _surface->w;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return w;
+}
+
+int Renderer::OutputHeight() const
+{
+    if (_offscreenActive)
+        return _offscreenHeight;
+    if (_surface)
+        return _surface->h;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return h;
+}
+
+bool Renderer::ResizeSurface(int width, int height)
+{
+    if (!_surface || width < 1 || height < 1)
+        return false;
+    if (_surface->w == width && _surface->h == height)
+        return true;
+    // The software renderer draws into the surface it was made with; textures belong to the
+    // renderer, so they are made again (pictures on next use; streaming textures stay invalid).
+    _text.reset();
+    for (auto& slot : _slots)
+        if (slot.texture) {
+            SDL_DestroyTexture(slot.texture);
+            slot.texture = nullptr;
+            ++slot.generation;
+        }
+    _freeSlots.clear();
+    for (uint32_t i = 1; i < _slots.size(); ++i)
+        _freeSlots.push_back(i);
+    _pictures.clear();
+    if (_offscreen) {
+        SDL_DestroyTexture(_offscreen);
+        _offscreen = nullptr;
+        _offscreenActive = false;
+    }
+    SDL_DestroyRenderer(_renderer);
+    SDL_FreeSurface(_surface);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    _renderer = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
+    if (!_renderer) {
+        Log::Error("Cannot resize the drawing surface: {}", SDL_GetError());
+        return false;
+    }
+    Init();
+    return true;
+}
+
+void Renderer::SetVSync(bool on)
+{
+    if (!_surface)
+        SDL_RenderSetVSync(_renderer, on ? 1 : 0);
+}
+
+void Renderer::SetPictureFolder(std::filesystem::path folder)
+{
+    _pictureFolder = std::move(folder);
+}
+
+TextureHandle Renderer::AddTexture(SDL_Texture* texture, int width, int height)
+{
+    uint32_t index;
+    if (!_freeSlots.empty()) {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_slots.size());
+        _slots.push_back({});
+    }
+    Slot& slot = _slots[index];
+    slot.texture = texture;
+    slot.width = width;
+    slot.height = height;
+    slot.format = StreamingFormat::Rgba32;
+    if (slot.generation == 0)
+        slot.generation = 1;
+    return { index, slot.generation };
+}
+
+TextureHandle Renderer::LoadPictureFile(const std::filesystem::path& file, const std::string& key)
+{
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (!surface) {
+        Log::Warning("Picture not found: {}", key);
+        _pictures[key] = {};
+        return {};
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    int w = surface->w, h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        Log::Warning("Picture {} cannot be used: {}", key, SDL_GetError());
+        _pictures[key] = {};
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    TextureHandle handle = AddTexture(texture, w, h);
+    _pictures[key] = handle;
+    return handle;
+}
+
+TextureHandle Renderer::Picture(const std::string& name)
+{
+    auto it = _pictures.find(name);
+    if (it != _pictures.end())
+        return it->second;
+    std::filesystem::path rel(name);
+    if (!IsSafeRelativeName(rel)) {
+        Log::Warning("Picture name refused: {}", name);
+        _pictures[name] = {};
+        return {};
+    }
+    std::filesystem::path file = _pictureFolder / rel;
+    if (!rel.has_extension()) {
+        for (const char* ext : { ".png", ".jpg", ".jpeg" }) {
+            std::filesystem::path candidate = file;
+            candidate += ext;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) {
+                file = candidate;
+                break;
+            }
+        }
+    }
+    return LoadPictureFile(file, name);
+}
+
+TextureHandle Renderer::PictureFile(const std::filesystem::path& file)
+{
+    std::string key = "file:" + file.string();
+    auto it = _pictures.find(key);
+    if (it != _pictures.end())
+        return it->second;
+    return LoadPictureFile(file, key);
+}
+
+std::optional<Vec2> Renderer::PictureSize(const std::string& name)
+{
+    return TextureSize(Picture(name));
+}
+
+TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingFormat format)
+{
+    if (width < 1 || height < 1)
+        return {};
+    Uint32 pixelFormat = format == StreamingFormat::Yuv420 ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, pixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) {
+        Log::Error("Cannot create a {}x{} texture: {}", width, height, SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    TextureHandle handle = AddTexture(texture, width, height);
+    _slots[handle.index].format = format;
+    return handle;
+}
+
+bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitch)
+{
+    SDL_Texture* t = Texture(texture);
+    if (!t || !pixels || _slots[texture.index].format != StreamingFormat::Rgba32)
+        return false;
+    return SDL_UpdateTexture(t, nullptr, pixels, pitch) == 0;
+}
+
+bool Renderer::UpdateYuvTexture(TextureHandle texture, const uint8_t* y, int yPitch, const uint8_t* u, int uPitch,
+    const uint8_t* v, int vPitch)
+{
+    SDL_Texture* t = Texture(texture);
+    if (!t || !y || !u || !v || _slots[texture.index].format != StreamingFormat::Yuv420)
+        return false;
+    return SDL_UpdateYUVTexture(t, nullptr, y, yPitch, u, uPitch, v, vPitch) == 0;
+}
+
+void Renderer::DestroyTexture(TextureHandle texture)
+{
+    if (!Texture(texture))
+        return;
+    Slot& slot = _slots[texture.index];
+    SDL_DestroyTexture(slot.texture);
+    slot.texture = nullptr;
+    ++slot.generation;
+    _freeSlots.push_back(texture.index);
+    for (auto it = _pictures.begin(); it != _pictures.end();)
+        it = it->second == texture ? _pictures.erase(it) : std::next(it);
+}
+
+SDL_Texture* Renderer::Texture(TextureHandle texture) const
+{
+    if (!texture.Valid() || texture.index >= _slots.size())
+        return nullptr;
+    const Slot& slot = _slots[texture.index];
+    return slot.generation == texture.generation ? slot.texture : nullptr;
+}
+
+std::optional<Vec2> Renderer::TextureSize(TextureHandle texture) const
+{
+    if (!Texture(texture))
+        return std::nullopt;
+    const Slot& slot = _slots[texture.index];
+    return Vec2 { static_cast<float>(slot.width), static_cast<float>(slot.height) };
+}
+
+void Renderer::BeginFrame(Color clear)
+{
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+    SDL_RenderClear(_renderer);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::EndFrame()
+{
+    _text->Age();
+}
+
+void Renderer::Present()
+{
+    SDL_RenderPresent(_renderer);
+}
+
+bool Renderer::BeginOffscreen(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return false;
+    EndOffscreen();
+    if (_offscreen && (_offscreenWidth != width || _offscreenHeight != height)) {
+        SDL_DestroyTexture(_offscreen);
+        _offscreen = nullptr;
+    }
+    if (!_offscreen) {
+        _offscreen = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!_offscreen) {
+            Log::Error("Cannot draw offscreen: {}", SDL_GetError());
+            return false;
+        }
+        _offscreenWidth = width;
+        _offscreenHeight = height;
+    }
+    if (SDL_SetRenderTarget(_renderer, _offscreen) != 0) {
+        Log::Error("Cannot draw offscreen: {}", SDL_GetError());
+        return false;
+    }
+    _offscreenActive = true;
+    return true;
+}
+
+void Renderer::EndOffscreen()
+{
+    if (!_offscreenActive)
+        return;
+    SDL_SetRenderTarget(_renderer, nullptr);
+    _offscreenActive = false;
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    width = OutputWidth();
+    height = OutputHeight();
+    if (width < 1 || height < 1)
+        return false;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        Log::Error("Cannot read the picture back: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::string Renderer::SavePng(const std::filesystem::path& file)
+{
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!ReadPixels(pixels, w, h))
+        return std::string("cannot read the screen: ") + SDL_GetError();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return std::string("cannot make the picture: ") + SDL_GetError();
+    std::string error;
+    if (IMG_SavePNG(surface, file.c_str()) != 0)
+        error = "cannot write " + file.string() + ": " + IMG_GetError();
+    SDL_FreeSurface(surface);
+    return error;
+}
+
+} // namespace wp

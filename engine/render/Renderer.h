@@ -1,0 +1,113 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/TextureHandle.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace wp {
+
+// Owns the SDL_Renderer and what it draws with: pictures loaded by name from the content folder
+// (PNG, JPEG), textures whose pixels change every frame (camera and video pictures), and the text
+// cache. Either draws into a window (hardware accelerated, software when that fails) or, headless,
+// into a surface of its own through SDL's software renderer.
+class Renderer {
+public:
+    // Draws into the window; vsync asks the driver to pace Present().
+    static std::unique_ptr<Renderer> ForWindow(SDL_Window* window, bool vsync);
+    // Draws into a width x height surface; no video device needed.
+    static std::unique_ptr<Renderer> ForSurface(int width, int height);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* Sdl() const { return _renderer; }
+    bool IsSoftware() const { return _software; }
+    // Pixel size of what is drawn into (the offscreen target while one is set).
+    int OutputWidth() const;
+    int OutputHeight() const;
+    // Surface renderers only: a new surface of that size (content is lost).
+    bool ResizeSurface(int width, int height);
+    void SetVSync(bool on);
+
+    // ---- pictures
+    // Pictures are named relative to this folder (usually the content folder's "pictures").
+    void SetPictureFolder(std::filesystem::path folder);
+    const std::filesystem::path& PictureFolder() const { return _pictureFolder; }
+    // Loads once and keeps it. A name without extension tries .png, .jpg and .jpeg. A name that is
+    // absolute or climbs out of the folder ("..") is refused; a missing picture is logged once and
+    // gives an invalid handle from then on.
+    TextureHandle Picture(const std::string& name);
+    // A picture file anywhere (downloaded images), kept by its path.
+    TextureHandle PictureFile(const std::filesystem::path& file);
+    // Pixel size of a picture (for native-size layout); nothing when it cannot be loaded.
+    std::optional<Vec2> PictureSize(const std::string& name);
+
+    // ---- textures updated every frame
+    TextureHandle CreateStreamingTexture(int width, int height, StreamingFormat format = StreamingFormat::Rgba32);
+    // Whole-texture update: RGBA32 rows `pitch` bytes apart.
+    bool UpdateTexture(TextureHandle texture, const void* pixels, int pitch);
+    // Whole-texture update of a Yuv420 texture from its three planes.
+    bool UpdateYuvTexture(TextureHandle texture, const uint8_t* y, int yPitch, const uint8_t* u, int uPitch,
+        const uint8_t* v, int vPitch);
+    void DestroyTexture(TextureHandle texture);
+    SDL_Texture* Texture(TextureHandle texture) const;
+    std::optional<Vec2> TextureSize(TextureHandle texture) const;
+
+    // ---- text
+    TextCache& Text() { return *_text; }
+
+    // ---- frames
+    // Clears the target and resets clipping and the draw colour.
+    void BeginFrame(Color clear);
+    // Ages the caches; call once per drawn frame.
+    void EndFrame();
+    void Present();
+
+    // Draws into a width x height texture instead of the window or surface until EndOffscreen()
+    // (frames for the video recorder are drawn this way). False when the renderer cannot.
+    bool BeginOffscreen(int width, int height);
+    void EndOffscreen();
+
+    // Reads back what has been drawn into the current target (before Present for a window), as
+    // rows of RGBA bytes, top row first.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // PNG of the current target; returns an error message or empty.
+    std::string SavePng(const std::filesystem::path& file);
+
+private:
+    Renderer() = default;
+    void Init();
+    TextureHandle AddTexture(SDL_Texture* texture, int width, int height);
+    TextureHandle LoadPictureFile(const std::filesystem::path& file, const std::string& key);
+
+    struct Slot {
+        SDL_Texture* texture { nullptr };
+        int width { 0 };
+        int height { 0 };
+        uint32_t generation { 0 };
+        StreamingFormat format { StreamingFormat::Rgba32 };
+    };
+
+    SDL_Renderer* _renderer { nullptr };
+    SDL_Surface* _surface { nullptr }; // owned, surface renderers only
+    bool _software { false };
+    std::unique_ptr<TextCache> _text;
+    std::filesystem::path _pictureFolder;
+    std::unordered_map<std::string, TextureHandle> _pictures; // also remembers misses (invalid)
+    std::vector<Slot> _slots { Slot {} };                     // slot 0 unused: index 0 is "none"
+    std::vector<uint32_t> _freeSlots;
+    SDL_Texture* _offscreen { nullptr }; // kept between frames once made
+    bool _offscreenActive { false };
+    int _offscreenWidth { 0 };
+    int _offscreenHeight { 0 };
+};
+
+} // namespace wp

@@ -1,0 +1,215 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL_image.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace wp;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / fmt::format("wp_renderer_{}_{}", ::getpid(), ::testing::UnitTest::GetInstance()->random_seed());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "pictures" / "icons");
+        renderer = Renderer::ForSurface(64, 48);
+        ASSERT_TRUE(renderer);
+        renderer->SetPictureFolder(dir / "pictures");
+        Log::SetConsoleEnabled(false);
+    }
+    void TearDown() override
+    {
+        renderer.reset();
+        fs::remove_all(dir);
+    }
+
+    // A w x h picture of one colour, written as PNG (or JPEG).
+    void WritePicture(const fs::path& file, int w, int h, SDL_Color c, bool jpeg = false)
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+        ASSERT_EQ(jpeg ? IMG_SaveJPG(s, file.c_str(), 95) : IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+
+    std::array<int, 4> PixelAt(int x, int y)
+    {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->ReadPixels(px, w, h));
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return { px[i], px[i + 1], px[i + 2], px[i + 3] };
+    }
+
+    fs::path dir;
+    std::unique_ptr<Renderer> renderer;
+};
+
+} // namespace
+
+TEST_F(RendererTest, PicturesLoadByNameWithOrWithoutExtension)
+{
+    WritePicture(dir / "pictures" / "call.png", 30, 20, { 255, 0, 0, 255 });
+    WritePicture(dir / "pictures" / "icons" / "photo.jpg", 8, 12, { 0, 0, 255, 255 }, true);
+    struct Case {
+        std::string name;
+        Vec2 size;
+    };
+    for (const Case& c : { Case { "call", { 30, 20 } }, Case { "call.png", { 30, 20 } }, Case { "icons/photo", { 8, 12 } } }) {
+        auto size = renderer->PictureSize(c.name);
+        ASSERT_TRUE(size) << c.name;
+        EXPECT_EQ(*size, c.size) << c.name;
+    }
+    EXPECT_EQ(renderer->Picture("call"), renderer->Picture("call")) << "loaded once, then cached";
+}
+
+TEST_F(RendererTest, PictureNamesCannotLeaveThePictureFolder)
+{
+    WritePicture(dir / "secret.png", 4, 4, { 1, 2, 3, 255 });
+    int64_t since = Log::Next();
+    for (const std::string& name : std::vector<std::string> { "../secret.png", "icons/../../secret", (dir / "secret.png").string() })
+        EXPECT_FALSE(renderer->Picture(name).Valid()) << name;
+    EXPECT_TRUE(Log::Contains("Picture name refused: ../secret.png", since));
+    // An absolute file is reachable only through the explicit call.
+    EXPECT_TRUE(renderer->PictureFile(dir / "secret.png").Valid());
+}
+
+TEST_F(RendererTest, MissingPictureIsReportedOnce)
+{
+    int64_t since = Log::Next();
+    EXPECT_FALSE(renderer->Picture("nothing_here").Valid());
+    EXPECT_FALSE(renderer->Picture("nothing_here").Valid());
+    EXPECT_FALSE(renderer->PictureSize("nothing_here"));
+    int reports = 0;
+    for (const auto& line : Log::Since(since))
+        reports += line.text == "Picture not found: nothing_here";
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(RendererTest, StreamingTextureShowsTheLatestPixels)
+{
+    TextureHandle t = renderer->CreateStreamingTexture(2, 2);
+    ASSERT_TRUE(t.Valid());
+    auto drawFrame = [&](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> frame(2 * 2 * 4);
+        for (size_t i = 0; i < 4; ++i) {
+            frame[i * 4] = r;
+            frame[i * 4 + 1] = g;
+            frame[i * 4 + 2] = b;
+            frame[i * 4 + 3] = 255;
+        }
+        ASSERT_TRUE(renderer->UpdateTexture(t, frame.data(), 8));
+        renderer->BeginFrame({ 0, 0, 0, 1 });
+        SDL_RenderCopy(renderer->Sdl(), renderer->Texture(t), nullptr, nullptr);
+    };
+    drawFrame(10, 200, 30);
+    EXPECT_EQ(PixelAt(32, 24), (std::array<int, 4> { 10, 200, 30, 255 }));
+    drawFrame(250, 0, 5);
+    EXPECT_EQ(PixelAt(32, 24), (std::array<int, 4> { 250, 0, 5, 255 }));
+
+    TextureHandle yuv = renderer->CreateStreamingTexture(4, 4, StreamingFormat::Yuv420);
+    ASSERT_TRUE(yuv.Valid());
+    std::vector<uint8_t> y(16, 235), u(4, 128), v(4, 128);
+    EXPECT_TRUE(renderer->UpdateYuvTexture(yuv, y.data(), 4, u.data(), 2, v.data(), 2));
+    EXPECT_FALSE(renderer->UpdateTexture(yuv, y.data(), 4)) << "wrong update for the format";
+    renderer->BeginFrame({ 0, 0, 0, 1 });
+    SDL_RenderCopy(renderer->Sdl(), renderer->Texture(yuv), nullptr, nullptr);
+    EXPECT_GT(PixelAt(10, 10)[0], 240) << "video white";
+}
+
+TEST_F(RendererTest, DestroyedTextureHandleFindsNothingEvenWhenItsSlotIsReused)
+{
+    TextureHandle first = renderer->CreateStreamingTexture(4, 4);
+    renderer->DestroyTexture(first);
+    TextureHandle second = renderer->CreateStreamingTexture(8, 8);
+    EXPECT_EQ(first.index, second.index) << "slot reused";
+    EXPECT_EQ(renderer->Texture(first), nullptr);
+    EXPECT_FALSE(renderer->UpdateTexture(first, std::vector<uint8_t>(64).data(), 16));
+    EXPECT_EQ(renderer->TextureSize(second), (Vec2 { 8, 8 }));
+    renderer->DestroyTexture(first); // a stale destroy leaves the new texture alone
+    EXPECT_NE(renderer->Texture(second), nullptr);
+}
+
+TEST_F(RendererTest, TextIsRenderedOnceAndReusedAcrossFrames)
+{
+    TextCache& text = renderer->Text();
+    TextRequest request { "Xin chào, Việt Nam! Đặng Thị Hồng", 24 };
+    const TextImage* image = text.Get(request);
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->width, 100);
+    EXPECT_GT(image->height, 15);
+    int64_t renders = text.RenderCount();
+    for (int frame = 0; frame < 200; ++frame) {
+        ASSERT_EQ(text.Get(request), image);
+        renderer->EndFrame();
+    }
+    EXPECT_EQ(text.RenderCount(), renders) << "steady frames render no glyphs";
+
+    TextRequest bold = request;
+    bold.weight = TextWeight::Bold;
+    TextRequest wrapped = request;
+    wrapped.wrapWidth = 120;
+    const TextImage* boldImage = text.Get(bold);
+    const TextImage* wrappedImage = text.Get(wrapped);
+    ASSERT_TRUE(boldImage && wrappedImage);
+    EXPECT_NE(boldImage, image);
+    EXPECT_LE(wrappedImage->width, 120);
+    EXPECT_GE(wrappedImage->height, 2 * image->height) << "wrapped onto several lines";
+    EXPECT_EQ(text.Get({ "", 24 }), nullptr);
+}
+
+TEST_F(RendererTest, UnusedTextIsDroppedAfterAWhile)
+{
+    TextCache& text = renderer->Text();
+    text.Get({ "old", 20 });
+    for (int frame = 0; frame < 400; ++frame) {
+        text.Get({ "kept", 20 });
+        renderer->EndFrame();
+    }
+    EXPECT_EQ(text.Size(), 1u);
+}
+
+TEST_F(RendererTest, SavedPngHoldsWhatWasDrawn)
+{
+    renderer->BeginFrame({ 0, 0, 1, 1 });
+    SDL_SetRenderDrawColor(renderer->Sdl(), 255, 255, 0, 255);
+    SDL_Rect r { 0, 0, 10, 10 };
+    SDL_RenderFillRect(renderer->Sdl(), &r);
+    fs::path file = dir / "shot.png";
+    EXPECT_EQ(renderer->SavePng(file), "");
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 64);
+    EXPECT_EQ(loaded->h, 48);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    auto* px = static_cast<uint8_t*>(rgba->pixels);
+    EXPECT_EQ((std::array<int, 3> { px[0], px[1], px[2] }), (std::array<int, 3> { 255, 255, 0 }));
+    uint8_t* far = px + 40 * rgba->pitch + 60 * 4;
+    EXPECT_EQ((std::array<int, 3> { far[0], far[1], far[2] }), (std::array<int, 3> { 0, 0, 255 }));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    EXPECT_NE(renderer->SavePng(dir / "no" / "such" / "folder.png"), "");
+}
+
+TEST_F(RendererTest, OffscreenTargetHasItsOwnSize)
+{
+    renderer->BeginFrame({ 1, 0, 0, 1 });
+    ASSERT_TRUE(renderer->BeginOffscreen(20, 30));
+    EXPECT_EQ(renderer->OutputWidth(), 20);
+    renderer->BeginFrame({ 0, 1, 0, 1 });
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadPixels(px, w, h));
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 30);
+    EXPECT_EQ(px[1], 255);
+    renderer->EndOffscreen();
+    EXPECT_EQ(renderer->OutputWidth(), 64);
+    EXPECT_EQ(PixelAt(5, 5)[0], 255) << "the main target kept its picture";
+}
