@@ -1,0 +1,52 @@
+#include "engine/platform/JsonLinesFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace wp {
+
+namespace fs = std::filesystem;
+
+JsonLinesFile::JsonLinesFile(fs::path path, uintmax_t maxBytes)
+    : _path(std::move(path))
+    , _maxBytes(maxBytes)
+{
+}
+
+std::string JsonLinesFile::Append(const nlohmann::ordered_json& record, std::string* error)
+{
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return std::string {};
+    };
+    const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+
+    std::error_code ec;
+    if (_path.has_parent_path()) {
+        fs::create_directories(_path.parent_path(), ec);
+        if (ec)
+            return fail("cannot create " + _path.parent_path().string() + ": " + ec.message());
+    }
+    const uintmax_t size = fs::exists(_path, ec) ? fs::file_size(_path, ec) : 0;
+    if (!ec && size > 0 && size + line.size() + 1 > _maxBytes) {
+        fs::path old = _path;
+        old += ".1";
+        fs::rename(_path, old, ec);
+        if (ec)
+            return fail("cannot rotate " + _path.string() + ": " + ec.message());
+    }
+
+    std::ofstream out(_path, std::ios::binary | std::ios::app);
+    if (!out)
+        return fail("cannot open " + _path.string() + ": " + std::strerror(errno));
+    out << line << '\n';
+    out.flush();
+    if (!out)
+        return fail("cannot write " + _path.string() + ": " + std::strerror(errno));
+    return line;
+}
+
+} // namespace wp
