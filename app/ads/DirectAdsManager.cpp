@@ -1,0 +1,30 @@
+#include "app/ads/DirectAdsManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+
+void DirectAdsManager::Awake()
+{
+    if (instance && instance != this) {
+        GetRuntime().Destroy(GetObject());
+        return;
+    }
+    instance = this;
+    GetRuntime().DontDestroyOnLoad(GetObject());
+    GetRuntime().AddResetHook([] { instance = nullptr; });
+}
+
+void DirectAdsManager::OnDestroy()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+void DirectAdsManager::ShowAdInter(std::function<void()> action)
+{
+    if (doneAdsInterval)
+        wp::Log::Error("Interstitial ad is not ready yet.");
+    if (action)
+        action();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <functional>
+
+// The direct ad network's interstitial, the fallback when the mediation service has none ready.
+// Until the direct network is built it never has an ad: every request goes on at once.
+class DirectAdsManager : public wp::Component {
+public:
+    static inline DirectAdsManager* instance = nullptr;
+
+    // Pacing gate of this network (separate from the mediation one).
+    bool doneAdsInterval { true };
+    bool isDebug { false };
+
+    // Shows this network's interstitial and runs action when it closes, or runs action at once.
+    void ShowAdInter(std::function<void()> action);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
