@@ -5,6 +5,7 @@
 namespace wp {
 
 class CanvasGroup;
+class Component;
 class Graphic;
 class Image;
 class Object;

@@ -1,0 +1,229 @@
+#include "engine/ui/RectTransformUtility.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace wp {
+
+namespace {
+    Canvas* EnabledCanvas(const Object& o)
+    {
+        auto* c = o.GetComponent<Canvas>();
+        return c && c->Enabled() ? c : nullptr;
+    }
+
+    UiGeometry RootGeometry()
+    {
+        UiGeometry g;
+        g.onCanvas = true;
+        const float w = Canvas::kReferenceWidth, h = Canvas::kReferenceHeight;
+        g.localRect = { -w / 2, -h / 2, w, h };
+        // Element space is y up with the origin at the centre; canvas space is y down from the
+        // top left.
+        g.toCanvas = { 1, 0, 0, -1, w / 2, h / 2 };
+        g.corners = { Vec2 { 0, 0 }, Vec2 { w, 0 }, Vec2 { w, h }, Vec2 { 0, h } };
+        g.rect = { 0, 0, w, h };
+        return g;
+    }
+
+    void FinishCorners(UiGeometry& g)
+    {
+        const Rect& r = g.localRect;
+        g.corners = { g.toCanvas.Apply({ r.x, r.y + r.h }), g.toCanvas.Apply({ r.x + r.w, r.y + r.h }),
+            g.toCanvas.Apply({ r.x + r.w, r.y }), g.toCanvas.Apply({ r.x, r.y }) };
+        float minX = g.corners[0].x, maxX = minX, minY = g.corners[0].y, maxY = minY;
+        for (auto& c : g.corners) {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        g.rect = { minX, minY, maxX - minX, maxY - minY };
+    }
+
+    // The chain from the root canvas down to the object (both included), or empty.
+    std::vector<const Object*> ChainFromRootCanvas(const Object& object)
+    {
+        std::vector<const Object*> chain;
+        size_t rootIndex = 0;
+        bool found = false;
+        for (const Object* o = &object; o; o = o->Parent()) {
+            chain.push_back(o);
+            if (EnabledCanvas(*o)) {
+                rootIndex = chain.size();
+                found = true;
+            }
+        }
+        if (!found)
+            return {};
+        chain.resize(rootIndex);
+        std::reverse(chain.begin(), chain.end());
+        return chain;
+    }
+
+    Vec2 AnchorReference(const Rect& parentRect, const Transform& t)
+    {
+        Vec2 size { parentRect.w, parentRect.h };
+        return { parentRect.x + size.x * (t.anchorMin.x + (t.anchorMax.x - t.anchorMin.x) * t.pivot.x),
+            parentRect.y + size.y * (t.anchorMin.y + (t.anchorMax.y - t.anchorMin.y) * t.pivot.y) };
+    }
+}
+
+Canvas* RectTransformUtility::CanvasOf(const Object& object)
+{
+    for (const Object* o = &object; o; o = o->Parent())
+        if (auto* c = EnabledCanvas(*o))
+            return c;
+    return nullptr;
+}
+
+Canvas* RectTransformUtility::RootCanvasOf(const Object& object)
+{
+    Canvas* root = nullptr;
+    for (const Object* o = &object; o; o = o->Parent())
+        if (auto* c = EnabledCanvas(*o))
+            root = c;
+    return root;
+}
+
+UiGeometry RectTransformUtility::ChildGeometry(const UiGeometry& parent, const Object& child)
+{
+    const Transform& t = child.GetTransform();
+    const Rect& pr = parent.localRect;
+    UiGeometry g;
+    g.onCanvas = parent.onCanvas;
+    Vec2 size { pr.w * (t.anchorMax.x - t.anchorMin.x) + t.sizeDelta.x, pr.h * (t.anchorMax.y - t.anchorMin.y) + t.sizeDelta.y };
+    Vec2 pivotPos = AnchorReference(pr, t) + t.anchoredPosition;
+    Affine2 local = Affine2::Translate(pivotPos) * Affine2::Rotate(t.localEulerAngles.z)
+        * Affine2::Scale({ t.localScale.x, t.localScale.y });
+    g.toCanvas = parent.toCanvas * local;
+    g.localRect = { -t.pivot.x * size.x, -t.pivot.y * size.y, size.x, size.y };
+    g.rotation = parent.rotation + t.localEulerAngles.z;
+    g.scale = { parent.scale.x * t.localScale.x, parent.scale.y * t.localScale.y };
+    FinishCorners(g);
+    return g;
+}
+
+UiGeometry RectTransformUtility::Geometry(const Object& object)
+{
+    auto chain = ChainFromRootCanvas(object);
+    if (chain.empty())
+        return {};
+    UiGeometry g = RootGeometry();
+    for (size_t i = 1; i < chain.size(); ++i)
+        g = ChildGeometry(g, *chain[i]);
+    return g;
+}
+
+Vec2 RectTransformUtility::RectSize(const Object& object)
+{
+    UiGeometry g = Geometry(object);
+    if (!g.onCanvas)
+        return object.GetTransform().sizeDelta;
+    return { g.localRect.w, g.localRect.h };
+}
+
+Vec2 RectTransformUtility::ParentRectSize(const Object& object)
+{
+    Canvas* own = EnabledCanvas(object);
+    if (!object.Parent() || (own && own == RootCanvasOf(object)))
+        return Canvas::ReferenceSize();
+    return RectSize(*object.Parent());
+}
+
+void RectTransformUtility::SetSizeWithCurrentAnchors(Object& object, int axis, float size)
+{
+    Transform& t = object.GetTransform();
+    Vec2 parent = ParentRectSize(object);
+    if (axis == 0)
+        t.sizeDelta.x = size - parent.x * (t.anchorMax.x - t.anchorMin.x);
+    else
+        t.sizeDelta.y = size - parent.y * (t.anchorMax.y - t.anchorMin.y);
+}
+
+Vec2 RectTransformUtility::LocalPosition(const Object& object)
+{
+    const Transform& t = object.GetTransform();
+    if (!object.Parent())
+        return t.anchoredPosition;
+    UiGeometry pg = Geometry(*object.Parent());
+    if (!pg.onCanvas)
+        return { t.localPosition.x, t.localPosition.y };
+    return AnchorReference(pg.localRect, t) + t.anchoredPosition;
+}
+
+void RectTransformUtility::SetLocalPosition(Object& object, Vec2 position)
+{
+    Transform& t = object.GetTransform();
+    UiGeometry pg = object.Parent() ? Geometry(*object.Parent()) : UiGeometry {};
+    if (!pg.onCanvas) {
+        t.localPosition.x = position.x;
+        t.localPosition.y = position.y;
+        return;
+    }
+    t.anchoredPosition = position - AnchorReference(pg.localRect, t);
+}
+
+float RectTransformUtility::GroupAlpha(const Object& object)
+{
+    float alpha = 1;
+    for (const Object* o = &object; o; o = o->Parent()) {
+        bool stop = false;
+        for (auto& c : o->Components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+                alpha *= g->Alpha();
+                stop = stop || g->IgnoreParentGroups();
+            }
+        if (stop)
+            break;
+    }
+    return alpha;
+}
+
+float RectTransformUtility::EffectiveAlpha(const Object& object)
+{
+    float alpha = GroupAlpha(object);
+    for (auto& c : object.Components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
+            return alpha * g->GetColor().a;
+    return alpha;
+}
+
+bool RectTransformUtility::GroupsBlockRaycasts(const Object& object)
+{
+    for (const Object* o = &object; o; o = o->Parent()) {
+        bool stop = false;
+        for (auto& c : o->Components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+                if (!g->BlocksRaycasts())
+                    return false;
+                stop = stop || g->IgnoreParentGroups();
+            }
+        if (stop)
+            break;
+    }
+    return true;
+}
+
+bool RectTransformUtility::GroupsAllowInteraction(const Object& object)
+{
+    for (const Object* o = &object; o; o = o->Parent()) {
+        bool stop = false;
+        for (auto& c : o->Components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+                if (!g->Interactable())
+                    return false;
+                stop = stop || g->IgnoreParentGroups();
+            }
+        if (stop)
+            break;
+    }
+    return true;
+}
+
+} // namespace wp

@@ -1,0 +1,290 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputRouter.h"
+#include "engine/ui/LayoutController.h"
+#include "engine/ui/LayoutElementSource.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
+
+namespace wp {
+
+namespace {
+    void AddUnique(std::vector<std::weak_ptr<Component>>& list, Component* c)
+    {
+        std::erase_if(list, [](auto& w) { return w.expired(); });
+        for (auto& w : list)
+            if (w.lock().get() == c)
+                return;
+        list.push_back(c->weak_from_this());
+    }
+
+    void Remove(std::vector<std::weak_ptr<Component>>& list, Component* c)
+    {
+        std::erase_if(list, [c](auto& w) {
+            auto p = w.lock();
+            return !p || p.get() == c;
+        });
+    }
+
+    int Depth(const Object* o)
+    {
+        int d = 0;
+        for (; o; o = o->Parent())
+            ++d;
+        return d;
+    }
+
+    bool IsUnder(const Object* o, const Object* root)
+    {
+        for (; o; o = o->Parent())
+            if (o == root)
+                return true;
+        return false;
+    }
+
+    Rect Intersect(const Rect& a, const Rect& b)
+    {
+        float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+        float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+        return { x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0) };
+    }
+
+    struct WalkState {
+        float alpha;
+        bool clickThrough;
+        bool clipped;
+        Rect clip;
+    };
+
+    void Walk(const Object& o, const UiGeometry& g, WalkState s, std::vector<UiDrawItem>& out)
+    {
+        Graphic* graphic = nullptr;
+        bool mask = false;
+        for (auto& c : o.Components()) {
+            Component* comp = c.get();
+            if (!comp->Enabled())
+                continue;
+            if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+                if (group->IgnoreParentGroups()) {
+                    s.alpha = group->Alpha();
+                    s.clickThrough = !group->BlocksRaycasts();
+                } else {
+                    s.alpha *= group->Alpha();
+                    s.clickThrough = s.clickThrough || !group->BlocksRaycasts();
+                }
+            } else if (!graphic && (graphic = dynamic_cast<Graphic*>(comp))) {
+            } else if (dynamic_cast<RectMask*>(comp)) {
+                mask = true;
+            }
+        }
+        if (mask) {
+            s.clip = s.clipped ? Intersect(s.clip, g.rect) : g.rect;
+            s.clipped = true;
+        }
+        if (graphic) {
+            UiDrawItem item;
+            item.object = const_cast<Object*>(&o);
+            item.graphic = graphic;
+            item.geometry = g;
+            item.groupAlpha = s.alpha;
+            item.alpha = s.alpha * graphic->GetColor().a;
+            item.clipped = s.clipped;
+            item.clip = s.clip;
+            item.raycastable = graphic->RaycastTarget() && !s.clickThrough;
+            out.push_back(item);
+        }
+        for (auto& child : o.Children())
+            if (child->ActiveSelf() && !child->IsDestroyed())
+                Walk(*child, RectTransformUtility::ChildGeometry(g, *child), s, out);
+    }
+}
+
+UiSystem& UiSystem::Install(Runtime& runtime)
+{
+    if (auto* existing = runtime.GetServices().Get<UiSystem>())
+        return *existing;
+    auto ui = std::make_shared<UiSystem>(runtime);
+    runtime.GetServices().Provide<UiSystem>(ui);
+    runtime.GetServices().Provide<InputRouter>(ui->_input);
+    std::weak_ptr<UiSystem> weak = ui;
+    runtime.AddFrameHook(FramePhase::BeforeUpdate, [weak] {
+        if (auto s = weak.lock())
+            s->Input().ProcessQueued();
+    });
+    runtime.AddFrameHook(FramePhase::AfterLateUpdate, [weak] {
+        if (auto s = weak.lock())
+            s->OnAfterLateUpdate();
+    });
+    return *ui;
+}
+
+UiSystem* UiSystem::Find(Runtime& runtime) { return runtime.GetServices().Get<UiSystem>(); }
+
+UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime), _input(std::make_shared<InputRouter>(*this)) { }
+
+UiSystem::~UiSystem() = default;
+
+// ---------------------------------------------------------------- scaling
+
+void UiSystem::SetScreenSize(int widthPixels, int heightPixels)
+{
+    _screen = { static_cast<float>(std::max(1, widthPixels)), static_cast<float>(std::max(1, heightPixels)) };
+}
+
+float UiSystem::ScaleFactor() const
+{
+    return std::min(_screen.x / Canvas::kReferenceWidth, _screen.y / Canvas::kReferenceHeight);
+}
+
+Vec2 UiSystem::CanvasToScreen(Vec2 p) const
+{
+    float s = ScaleFactor();
+    Vec2 offset { (_screen.x - Canvas::kReferenceWidth * s) / 2, (_screen.y - Canvas::kReferenceHeight * s) / 2 };
+    return offset + p * s;
+}
+
+Vec2 UiSystem::ScreenToCanvas(Vec2 p) const
+{
+    float s = ScaleFactor();
+    Vec2 offset { (_screen.x - Canvas::kReferenceWidth * s) / 2, (_screen.y - Canvas::kReferenceHeight * s) / 2 };
+    return (p - offset) * (1 / s);
+}
+
+Rect UiSystem::CanvasToScreen(Rect r) const
+{
+    Vec2 a = CanvasToScreen(Vec2 { r.x, r.y });
+    float s = ScaleFactor();
+    return { a.x, a.y, r.w * s, r.h * s };
+}
+
+// ---------------------------------------------------------------- drawing
+
+std::vector<Canvas*> UiSystem::RootCanvases() const
+{
+    std::vector<Canvas*> roots;
+    for (auto& w : _canvases) {
+        auto c = w.lock();
+        if (!c || !c->IsActiveAndEnabled())
+            continue;
+        auto* canvas = static_cast<Canvas*>(c.get());
+        if (RectTransformUtility::RootCanvasOf(*canvas->GetObject()) == canvas)
+            roots.push_back(canvas);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        auto key = [](Canvas* c) { return std::make_tuple(c->RenderMode() == CanvasRenderMode::Overlay ? 1 : 0, c->SortingOrder(), c->EnableOrder()); };
+        return key(a) < key(b);
+    });
+    return roots;
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) const
+{
+    out.canvases.clear();
+    for (Canvas* canvas : RootCanvases()) {
+        UiCanvasDraw draw;
+        draw.canvas = canvas;
+        draw.items.reserve(64);
+        // The canvas's own groups are applied by the walk; start from the groups above it.
+        WalkState s { 1, false, false, {} };
+        if (auto* parent = canvas->GetObject()->Parent()) {
+            s.alpha = RectTransformUtility::GroupAlpha(*parent);
+            s.clickThrough = !RectTransformUtility::GroupsBlockRaycasts(*parent);
+        }
+        Walk(*canvas->GetObject(), RectTransformUtility::Geometry(*canvas->GetObject()), s, draw.items);
+        out.canvases.push_back(std::move(draw));
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::ForceLayout() { RunLayout(nullptr); }
+
+void UiSystem::ForceRebuildLayoutImmediate(Object& root) { RunLayout(&root); }
+
+void UiSystem::RunLayout(Object* root)
+{
+    struct Entry {
+        std::shared_ptr<Component> keep;
+        LayoutController* controller;
+        int depth;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(_controllers.size());
+    for (auto& w : _controllers) {
+        auto c = w.lock();
+        if (!c || !c->IsActiveAndEnabled())
+            continue;
+        if (root && !IsUnder(c->GetObject(), root))
+            continue;
+        auto* lc = static_cast<LayoutController*>(c.get());
+        entries.push_back({ c, lc, Depth(c->GetObject()) });
+    }
+    if (entries.empty())
+        return;
+    // Parents before children; on one object the fitters before the groups.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        return a.controller->IsSelfController() && !b.controller->IsSelfController();
+    });
+    auto guarded = [](LayoutController* c, auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            Log::Error("Layout of {} failed: {}", c->GetObject()->Name(), e.what());
+        }
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        // Sizes are asked for bottom up, then set top down.
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (auto* src = dynamic_cast<LayoutElementSource*>(it->controller))
+                guarded(it->controller, [&] {
+                    if (axis == 0)
+                        src->CalculateLayoutInputHorizontal();
+                    else
+                        src->CalculateLayoutInputVertical();
+                });
+        for (auto& e : entries)
+            guarded(e.controller, [&] {
+                if (axis == 0)
+                    e.controller->SetLayoutHorizontal();
+                else
+                    e.controller->SetLayoutVertical();
+            });
+    }
+}
+
+void UiSystem::OnAfterLateUpdate()
+{
+    RunLayout(nullptr);
+    std::erase_if(_scrolls, [](auto& w) { return w.expired(); });
+    auto scrolls = _scrolls;
+    float dt = static_cast<float>(_runtime.GetTime().unscaledDeltaTime);
+    for (auto& w : scrolls)
+        if (auto c = w.lock(); c && c->IsActiveAndEnabled()) {
+            try {
+                static_cast<ScrollRect*>(c.get())->AfterLayout(dt);
+            } catch (const std::exception& e) {
+                Log::Error("Scroll view {} failed: {}", c->GetObject()->Name(), e.what());
+            }
+        }
+}
+
+// ---------------------------------------------------------------- registration
+
+void UiSystem::Register(Canvas* canvas) { AddUnique(_canvases, canvas); }
+void UiSystem::Unregister(Canvas* canvas) { Remove(_canvases, canvas); }
+void UiSystem::Register(LayoutController* controller) { AddUnique(_controllers, controller); }
+void UiSystem::Unregister(LayoutController* controller) { Remove(_controllers, controller); }
+void UiSystem::Register(ScrollRect* scroll) { AddUnique(_scrolls, scroll); }
+void UiSystem::Unregister(ScrollRect* scroll) { Remove(_scrolls, scroll); }
+
+} // namespace wp
