@@ -1,0 +1,338 @@
+#include "DataTestSupport.h"
+
+#include "app/data/AudioClipConfig.h"
+#include "app/data/Base64.h"
+#include "app/data/CallVideoConfigSO.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace datatest;
+
+namespace {
+
+// The stored form of the payload filled by FillPayload, as the serialiser must write it.
+const std::string ExpectedJson = R"({"IsNoAd":false,"StartTimeString":"03/07/2026 14:05:09","IsVibrationOn":true,)"
+                                 R"("IsMusicOn":false,"IsSoundOn":true,"IsDoneVideoCall":true,"IsZezIzaOpened":false,)"
+                                 R"("IsDoneTutorialChat":true,"ChatHistory":[{"CharacterIndex":2,)"
+                                 R"("LatestChatContent":["Hi","Ça va? \"yes\" \\o/"],"IsUser":[true,false],)"
+                                 R"("LastSeen":false,"LastMessageTimeAsLong":"639084891090000000"}],)"
+                                 R"("UnlockedVideo":[3],"UnlockedCallCharacter":[],"UnlockedMusicPlayers":[0,2],)"
+                                 R"("LanguageType":1})";
+
+void FillPayload(UserSaveData& d)
+{
+    d.IsMusicOn = false;
+    d.IsDoneVideoCall = true;
+    d.IsDoneTutorialChat = true;
+    ChatHistoryItem chat;
+    chat.CharacterIndex = 2;
+    chat.AddNewMessage("Hi", true, true);
+    chat.AddNewMessage("Ça va? \"yes\" \\o/", false, false);
+    d.ChatHistory = { chat };
+    d.UnlockedVideo = { 3 };
+    d.UnlockedMusicPlayers = { 0, 2 };
+    d.LanguageType = LanguageEnum::Vietnamese;
+}
+
+std::shared_ptr<AudioClipConfig> SoundBoard()
+{
+    auto entry = [](int id, bool free) {
+        AudioClipContent c;
+        c.Id = id;
+        c.IsUnlocked = free;
+        c.Name = "Song " + std::to_string(id);
+        return c;
+    };
+    // The repeated id 2 is authored twice; a new user must get it once.
+    return std::make_shared<AudioClipConfig>(
+        std::vector<AudioClipContent> { entry(0, true), entry(1, false), entry(2, true), entry(2, true), entry(3, false) });
+}
+
+int CountErrorsContaining(int64_t since, const std::string& part)
+{
+    int n = 0;
+    for (auto& line : wp::Log::Since(since))
+        n += line.level == wp::LogLevel::Error && line.text.find(part) != std::string::npos;
+    return n;
+}
+
+class SubclassedCallTable : public CallVideoConfigSO { };
+
+} // namespace
+
+TEST(DataManagerStoredForm, PreferencesHoldBase64OfTheCompactJsonInFieldOrder)
+{
+    TempDir dir;
+    {
+        DataRun run(dir.path, ESaveType::Preferences);
+        FillPayload(run.user->UserSaveData());
+        run.user->SaveData();
+        // Flushed at once: a second parser reads it from disk while the app still runs.
+        auto onDisk = nlohmann::json::parse(ReadBytes(run.PrefsFile()));
+        ASSERT_EQ(onDisk["UserData"]["type"], "string");
+        auto decoded = Base64::Decode(onDisk["UserData"]["value"].get<std::string>());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(*decoded, ExpectedJson);
+    }
+    DataRun next(dir.path, ESaveType::Preferences);
+    const UserSaveData& d = next.user->UserSaveData();
+    EXPECT_FALSE(d.IsMusicOn);
+    EXPECT_TRUE(d.IsDoneVideoCall);
+    ASSERT_EQ(d.ChatHistory.size(), 1u);
+    EXPECT_EQ(d.ChatHistory[0].LatestChatContent[1], "Ça va? \"yes\" \\o/");
+    EXPECT_EQ(d.ChatHistory[0].IsUser, (std::vector<bool> { true, false }));
+    EXPECT_EQ(d.UnlockedMusicPlayers, (std::vector<int> { 0, 2 }));
+    EXPECT_EQ(d.LanguageType, LanguageEnum::Vietnamese);
+    EXPECT_EQ(DataManager::Serialize(nlohmann::ordered_json(d)), ExpectedJson);
+}
+
+TEST(DataManagerStoredForm, FileHoldsTheJsonXoredWithTheDeviceIdentifier)
+{
+    TempDir dir;
+    const std::string device = "0f9c-phone";
+    {
+        DataRun run(dir.path, ESaveType::File, {}, device);
+        FillPayload(run.user->UserSaveData());
+        run.user->SaveData();
+    }
+    const std::string bytes = ReadBytes(dir.path / "Save" / "UserData");
+    ASSERT_EQ(bytes.size(), ExpectedJson.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(static_cast<char>(bytes[i] ^ device[i % device.size()]), ExpectedJson[i]) << "byte " << i;
+
+    DataRun sameDevice(dir.path, ESaveType::File, {}, device);
+    EXPECT_TRUE(sameDevice.user->HasData());
+    EXPECT_EQ(sameDevice.user->UserSaveData().UnlockedMusicPlayers, (std::vector<int> { 0, 2 }));
+}
+
+TEST(DataManagerNewUser, FirstRunStartsWithDefaultsAndFreeSoundsAndWritesNothing)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences, { SoundBoard() });
+    EXPECT_FALSE(run.user->HasData());
+    const UserSaveData& d = run.user->UserSaveData();
+    EXPECT_TRUE(d.IsMusicOn);
+    EXPECT_TRUE(d.IsSoundOn);
+    EXPECT_TRUE(d.IsVibrationOn);
+    EXPECT_FALSE(d.IsNoAd);
+    EXPECT_FALSE(d.IsDoneVideoCall);
+    EXPECT_FALSE(d.IsDoneTutorialChat);
+    EXPECT_EQ(d.LanguageType, LanguageEnum::English);
+    EXPECT_EQ(d.StartTimeString, "03/07/2026 14:05:09");
+    EXPECT_EQ(d.UnlockedMusicPlayers, (std::vector<int> { 0, 2 }));
+    EXPECT_TRUE(d.ChatHistory.empty());
+    EXPECT_FALSE(run.rt.Prefs().HasKey("UserData"));
+    EXPECT_FALSE(fs::exists(run.PrefsFile()));
+}
+
+TEST(DataManagerNewUser, FileModeCreatesTheSaveFolderButNoFile)
+{
+    TempDir dir;
+    int64_t mark = wp::Log::Next();
+    DataRun run(dir.path, ESaveType::File);
+    EXPECT_TRUE(fs::is_directory(dir.path / "Save"));
+    EXPECT_FALSE(fs::exists(dir.path / "Save" / "UserData"));
+    EXPECT_TRUE(wp::Log::Contains("save path : " + (dir.path / "Save").string(), mark));
+}
+
+TEST(DataManagerSaving, PauseAndQuitSaveChangesMadeOnThePayload)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences);
+    run.user->UserSaveData().UnlockedVideo.push_back(4);
+    run.rt.Pause(false);
+    EXPECT_FALSE(run.rt.Prefs().HasKey("UserData")); // coming back to the foreground saves nothing
+    run.rt.Pause(true);
+    auto stored = [&] {
+        wp::Preferences p;
+        p.Open(run.PrefsFile());
+        auto json = nlohmann::json::parse(*Base64::Decode(p.GetString("UserData")));
+        return json["UnlockedVideo"];
+    };
+    EXPECT_EQ(stored(), nlohmann::json::array({ 4 }));
+    run.user->UserSaveData().UnlockedVideo.push_back(5);
+    run.rt.Quit();
+    EXPECT_EQ(stored(), nlohmann::json::array({ 4, 5 }));
+    // The manager's quit step saves instead of clearing its slot.
+    EXPECT_TRUE(DataManager::HasInstance());
+}
+
+TEST(DataManagerSaving, UnlockingASoundTwiceKeepsOneEntryAndSavesOnce)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences, { SoundBoard() });
+    run.user->UnlockMusicPlayer(3);
+    EXPECT_TRUE(run.user->IsUnlockedMusicPlayer(3));
+    const std::string afterFirst = run.rt.Prefs().GetString("UserData");
+    EXPECT_EQ(nlohmann::json::parse(*Base64::Decode(afterFirst))["UnlockedMusicPlayers"], nlohmann::json::array({ 0, 2, 3 }));
+    run.rt.Prefs().SetString("UserData", "marker");
+    run.user->UnlockMusicPlayer(3);
+    EXPECT_EQ(run.rt.Prefs().GetString("UserData"), "marker");
+    EXPECT_EQ(run.user->UserSaveData().UnlockedMusicPlayers, (std::vector<int> { 0, 2, 3 }));
+}
+
+TEST(DataManagerSaving, SettersSaveAtOnce)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences);
+    run.user->SetMusic(false);
+    run.user->SetVibration(false);
+    run.user->SetDoneChatTutorial();
+    auto json = nlohmann::json::parse(*Base64::Decode(run.rt.Prefs().GetString("UserData")));
+    EXPECT_EQ(json["IsMusicOn"], false);
+    EXPECT_EQ(json["IsVibrationOn"], false);
+    EXPECT_EQ(json["IsSoundOn"], true);
+    EXPECT_EQ(json["IsDoneTutorialChat"], true);
+}
+
+// A stored payload that cannot be read must neither stop the app nor be lost.
+struct UnreadablePreference {
+    const char* what;
+    std::function<void(wp::Preferences&)> store;
+};
+
+class DataManagerUnreadablePreference : public testing::TestWithParam<UnreadablePreference> { };
+
+TEST_P(DataManagerUnreadablePreference, IsKeptAsideAndTheAppStartsAsANewUser)
+{
+    TempDir dir;
+    {
+        wp::Preferences p;
+        p.Open(dir.path / "prefs.json");
+        GetParam().store(p);
+        p.SetInt("IsSoundOn", 1); // other preferences are not touched
+        p.Save();
+    }
+    wp::Preferences before;
+    before.Open(dir.path / "prefs.json");
+    const auto original = before.All().at("UserData");
+
+    int64_t mark = wp::Log::Next();
+    DataRun run(dir.path, ESaveType::Preferences, { SoundBoard() });
+    EXPECT_EQ(run.user->UserSaveData().UnlockedMusicPlayers, (std::vector<int> { 0, 2 }));
+    EXPECT_TRUE(run.user->UserSaveData().IsMusicOn);
+    EXPECT_EQ(CountErrorsContaining(mark, "\"UserData.unreadable\""), 1);
+
+    // Already on disk before anything else is saved.
+    wp::Preferences after;
+    after.Open(dir.path / "prefs.json");
+    EXPECT_FALSE(after.HasKey("UserData"));
+    ASSERT_TRUE(after.HasKey("UserData.unreadable"));
+    EXPECT_EQ(after.All().at("UserData.unreadable"), original);
+    EXPECT_EQ(after.GetInt("IsSoundOn"), 1);
+
+    run.user->SetSound(false);
+    EXPECT_TRUE(Base64::Decode(run.rt.Prefs().GetString("UserData")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, DataManagerUnreadablePreference,
+    testing::Values(UnreadablePreference { "BadBase64", [](auto& p) { p.SetString("UserData", "eyJ@@@=="); } },
+        UnreadablePreference { "Unpadded", [](auto& p) { p.SetString("UserData", "eyJ9IA"); } },
+        UnreadablePreference { "NotJson", [](auto& p) { p.SetString("UserData", Base64::Encode("{\"IsMusicOn\":fal")); } },
+        UnreadablePreference { "NotAnObject", [](auto& p) { p.SetString("UserData", Base64::Encode("[1,2]")); } },
+        UnreadablePreference { "NotAText", [](auto& p) { p.SetInt("UserData", 7); } }),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(DataManagerUnreadable, AnEarlierUnreadablePayloadIsNeverOverwritten)
+{
+    TempDir dir;
+    {
+        wp::Preferences p;
+        p.Open(dir.path / "prefs.json");
+        p.SetString("UserData", "first!");
+        p.Save();
+    }
+    { DataRun run(dir.path, ESaveType::Preferences); }
+    {
+        wp::Preferences p;
+        p.Open(dir.path / "prefs.json");
+        p.SetString("UserData", "second!");
+        p.Save();
+    }
+    DataRun run(dir.path, ESaveType::Preferences);
+    EXPECT_EQ(run.rt.Prefs().GetString("UserData.unreadable"), "first!");
+    EXPECT_EQ(run.rt.Prefs().GetString("UserData.unreadable.2"), "second!");
+}
+
+TEST(DataManagerUnreadable, AFileFromAnotherDeviceIsKeptAsideAndTheAppStartsAsANewUser)
+{
+    TempDir dir;
+    {
+        DataRun phoneA(dir.path, ESaveType::File, {}, "phone-A-identifier");
+        phoneA.user->SetMusic(false);
+    }
+    const std::string written = ReadBytes(dir.path / "Save" / "UserData");
+
+    int64_t mark = wp::Log::Next();
+    DataRun phoneB(dir.path, ESaveType::File, { SoundBoard() }, "another-phone-B");
+    EXPECT_TRUE(phoneB.user->UserSaveData().IsMusicOn);
+    EXPECT_EQ(phoneB.user->UserSaveData().UnlockedMusicPlayers, (std::vector<int> { 0, 2 }));
+    EXPECT_EQ(CountErrorsContaining(mark, (dir.path / "Save" / "UserData.unreadable").string()), 1);
+    EXPECT_FALSE(fs::exists(dir.path / "Save" / "UserData"));
+    // Kept as written, so it can still be read on the phone it came from.
+    EXPECT_EQ(ReadBytes(dir.path / "Save" / "UserData.unreadable"), written);
+    EXPECT_NE(DataManager::Scramble(written, "phone-A-identifier").find("\"IsMusicOn\":false"), std::string::npos);
+}
+
+TEST(DataManagerLookup, OnlyTheExactClassMatches)
+{
+    TempDir dir;
+    auto calls = std::make_shared<SubclassedCallTable>();
+    auto board = SoundBoard();
+    DataRun run(dir.path, ESaveType::Preferences, { calls, board });
+    EXPECT_EQ(run.manager->GetConfig<CallVideoConfigSO>(), nullptr);
+    EXPECT_EQ(run.manager->GetConfig<SubclassedCallTable>(), calls.get());
+    EXPECT_EQ(run.manager->GetConfig<AudioClipConfig>(), board.get());
+    EXPECT_EQ(run.manager->GetData<UserData>(), run.user);
+    EXPECT_EQ(run.manager->GetData<GameData>(), nullptr);
+}
+
+TEST(DataManagerLookup, AnEmptySlotLogsTheMissingTypeAndFindsNothing)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences, { nullptr, SoundBoard() });
+    int64_t mark = wp::Log::Next();
+    EXPECT_EQ(run.manager->GetConfig<AudioClipConfig>(), nullptr);
+    EXPECT_TRUE(wp::Log::Contains("Missing GameConfig: AudioClipConfig", mark));
+    run.manager->GameDatasList.insert(run.manager->GameDatasList.begin(), nullptr);
+    EXPECT_EQ(run.manager->GetData<UserData>(), nullptr);
+    EXPECT_TRUE(wp::Log::Contains("Missing GameData: UserData", mark));
+}
+
+TEST(DataManagerDeleteSave, PreferencesModeErasesEveryPreference)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences);
+    run.user->SetMusic(false);
+    run.rt.Prefs().SetInt("RATE_US", 1);
+    run.manager->DeleteSave();
+    EXPECT_TRUE(run.rt.Prefs().All().empty());
+    wp::Preferences onDisk;
+    onDisk.Open(run.PrefsFile());
+    EXPECT_TRUE(onDisk.All().empty());
+}
+
+TEST(DataManagerDeleteSave, FileModeDeletesTheSaveFolder)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::File);
+    run.user->SetMusic(false);
+    ASSERT_TRUE(fs::exists(dir.path / "Save" / "UserData"));
+    int64_t mark = wp::Log::Next();
+    run.manager->DeleteSave();
+    EXPECT_FALSE(fs::exists(dir.path / "Save"));
+    EXPECT_TRUE(wp::Log::Contains("Folder exists. Deleting the folder...", mark));
+    EXPECT_TRUE(wp::Log::Contains("Folder deleted.", mark));
+}
+
+TEST(DataManagerDeleteAllData, GivesANewUserPayloadWithoutSaving)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences, { SoundBoard() });
+    run.user->SetMusic(false);
+    const std::string stored = run.rt.Prefs().GetString("UserData");
+    run.manager->DeleteAllData();
+    EXPECT_TRUE(run.user->HasMusic());
+    EXPECT_EQ(run.rt.Prefs().GetString("UserData"), stored);
+}
