@@ -12,12 +12,11 @@ Object::Object(Runtime& runtime, std::string name) : _runtime(runtime), _name(st
 
 Object::~Object() = default;
 
-bool Object::ActiveInHierarchy() const
+void Object::RefreshActiveInHierarchy()
 {
-    for (const Object* o = this; o; o = o->_parent)
-        if (!o->_activeSelf)
-            return false;
-    return true;
+    _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    for (auto& c : _children)
+        c->RefreshActiveInHierarchy();
 }
 
 void Object::SetActive(bool active)
@@ -26,6 +25,7 @@ void Object::SetActive(bool active)
         return;
     bool before = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     bool after = ActiveInHierarchy();
     if (before != after)
         _runtime.OnHierarchyActiveChanged(this, after);
@@ -51,6 +51,7 @@ void Object::SetParent(Object* parent)
             scene->_roots.push_back(self);
         SetSceneRecursive(scene);
     }
+    RefreshActiveInHierarchy();
     bool after = ActiveInHierarchy();
     if (before != after)
         _runtime.OnHierarchyActiveChanged(this, after);

@@ -26,7 +26,7 @@ public:
     void SetName(std::string name) { _name = std::move(name); }
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     Transform& GetTransform() { return _transform; }
@@ -106,10 +106,13 @@ private:
     void Attach(std::shared_ptr<Component> component);
     void DetachFromParent();
     void SetSceneRecursive(Scene* scene);
+    // Recomputes the cached hierarchy state of this subtree.
+    void RefreshActiveInHierarchy();
 
     Runtime& _runtime;
     std::string _name;
     bool _activeSelf { true };
+    bool _activeInHierarchy { true };
     bool _destroyed { false };
     bool _wasActive { false }; // was active in the hierarchy at some point
     Transform _transform {};

@@ -72,6 +72,7 @@ Object* Runtime::CreateObject(std::string name, Object* parent)
     if (parent) {
         raw->_parent = parent;
         raw->_scene = parent->_scene;
+        raw->_activeInHierarchy = parent->_activeInHierarchy;
         parent->_children.push_back(std::move(o));
     } else {
         raw->_scene = _activeScene.get();
@@ -232,6 +233,17 @@ void Runtime::DontDestroyOnLoad(Object* object)
     root->SetSceneRecursive(_keepAliveScene.get());
 }
 
+void Runtime::CollectActive(Object* o, std::vector<Component*>& out)
+{
+    if (!o->_activeSelf || o->_destroyed)
+        return;
+    for (auto& c : o->_components)
+        if (c->_enabled && c->_awoken)
+            out.push_back(c.get());
+    for (auto& child : o->_children)
+        CollectActive(child.get(), out);
+}
+
 void Runtime::CollectComponents(std::vector<std::shared_ptr<Component>>& out) const
 {
     std::function<void(Object*)> walk = [&](Object* o) {
@@ -351,6 +363,13 @@ bool Runtime::LoadScene(const std::string& name)
         Log::Error("Scene '{}' couldn't be loaded: no scene has that name", name);
         return false;
     }
+    if (_inFrame) {
+        // Objects of this frame are still in use: switch at the start of the next one.
+        auto op = std::make_shared<AsyncOperation>();
+        op->progress = 0.9f;
+        _loads.push_back({ name, op, _time.frameCount });
+        return true;
+    }
     SwitchToScene(name);
     return true;
 }
@@ -418,34 +437,40 @@ void Runtime::Step(double realDelta)
     for (auto& h : _hooks[FramePhase::BeforeUpdate])
         h();
 
-    std::vector<std::shared_ptr<Component>> comps;
-    comps.reserve(1024);
-    CollectComponents(comps);
-    for (auto& c : comps)
+    // Raw pointers are safe for the whole frame: objects are freed only by the deferred destroys
+    // at its end, and scene switches requested during the frame wait for the next one.
+    _inFrame = true;
+    auto& comps = _frameComponents;
+    comps.clear();
+    for (Scene* s : LoadedScenes())
+        for (size_t i = 0; i < s->_roots.size(); ++i)
+            CollectActive(s->_roots[i].get(), comps);
+    for (Component* c : comps)
         if (!c->_started && c->IsActiveAndEnabled()) {
             c->_started = true;
-            Guarded("Start", c.get(), [&] { c->Start(); });
+            Guarded("Start", c, [&] { c->Start(); });
         }
 
     if (_time.timeScale > 0) {
         while (_time.fixedTime + _time.fixedDeltaTime <= _time.time + kTimeEpsilon) {
             _time.fixedTime += _time.fixedDeltaTime;
-            for (auto& c : comps)
+            for (Component* c : comps)
                 if (c->_started && c->IsActiveAndEnabled())
-                    Guarded("FixedUpdate", c.get(), [&] { c->FixedUpdate(); });
+                    Guarded("FixedUpdate", c, [&] { c->FixedUpdate(); });
         }
     }
 
-    for (auto& c : comps)
+    for (Component* c : comps)
         if (c->_started && c->IsActiveAndEnabled())
-            Guarded("Update", c.get(), [&] { c->Update(); });
+            Guarded("Update", c, [&] { c->Update(); });
 
     _tweens.Tick(static_cast<float>(_time.deltaTime), static_cast<float>(_time.unscaledDeltaTime));
     ResumeRoutines();
 
-    for (auto& c : comps)
+    for (Component* c : comps)
         if (c->_started && c->IsActiveAndEnabled())
-            Guarded("LateUpdate", c.get(), [&] { c->LateUpdate(); });
+            Guarded("LateUpdate", c, [&] { c->LateUpdate(); });
+    _inFrame = false;
 
     for (auto& h : _hooks[FramePhase::AfterLateUpdate])
         h();

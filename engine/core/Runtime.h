@@ -145,6 +145,7 @@ private:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void CollectComponents(std::vector<std::shared_ptr<Component>>& out) const;
+    static void CollectActive(Object* o, std::vector<Component*>& out);
     void ResumeRoutines();
     void RunDestroys();
     void SwitchToScene(const std::string& name);
@@ -160,6 +161,8 @@ private:
     bool _quit { false };
     bool _quitRequested { false };
     int _constructionDepth { 0 };
+    bool _inFrame { false };
+    std::vector<Component*> _frameComponents;
     std::vector<std::weak_ptr<Component>> _pendingAwake;
     std::vector<std::weak_ptr<Object>> _pendingDestroy;
     std::vector<std::shared_ptr<RoutineState>> _routines;
