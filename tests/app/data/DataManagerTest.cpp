@@ -192,6 +192,8 @@ struct UnreadablePreference {
     std::function<void(wp::Preferences&)> store;
 };
 
+void PrintTo(const UnreadablePreference& c, std::ostream* os) { *os << c.what; }
+
 class DataManagerUnreadablePreference : public testing::TestWithParam<UnreadablePreference> { };
 
 TEST_P(DataManagerUnreadablePreference, IsKeptAsideAndTheAppStartsAsANewUser)

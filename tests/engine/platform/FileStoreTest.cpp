@@ -1,0 +1,68 @@
+#include "engine/platform/FileStore.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+    fs::path path;
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "wp-files-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Folder() { fs::remove_all(path); }
+};
+
+} // namespace
+
+TEST(FileStore, WritesReadsBackAndReplacesWholeFiles)
+{
+    Folder f;
+    const fs::path file = f.path / "a" / "b" / "record";
+    const std::string bytes("\0binary\xff\r\n", 10);
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(file, bytes)); // missing folders are made
+    EXPECT_EQ(wp::FileStore::Read(file), bytes);
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(file, "short"));
+    EXPECT_EQ(wp::FileStore::Read(file), "short");
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(wp::FileStore::IsFile(file));
+    EXPECT_TRUE(wp::FileStore::IsDirectory(f.path / "a"));
+}
+
+TEST(FileStore, MissingFilesAndFoldersReadAsNothing)
+{
+    Folder f;
+    EXPECT_FALSE(wp::FileStore::Read(f.path / "missing"));
+    EXPECT_FALSE(wp::FileStore::Read(f.path)); // a folder is not a file
+    EXPECT_FALSE(wp::FileStore::Exists(f.path / "missing"));
+    std::string error;
+    EXPECT_FALSE(wp::FileStore::Rename(f.path / "missing", f.path / "other", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(FileStore, RenameReplacesAndRemoveAllDeletesFolders)
+{
+    Folder f;
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(f.path / "s" / "x", "new"));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(f.path / "s" / "y", "old"));
+    ASSERT_TRUE(wp::FileStore::Rename(f.path / "s" / "x", f.path / "s" / "y"));
+    EXPECT_EQ(wp::FileStore::Read(f.path / "s" / "y"), "new");
+    EXPECT_FALSE(wp::FileStore::Exists(f.path / "s" / "x"));
+    ASSERT_TRUE(wp::FileStore::RemoveAll(f.path / "s"));
+    EXPECT_FALSE(wp::FileStore::Exists(f.path / "s"));
+    EXPECT_TRUE(wp::FileStore::RemoveAll(f.path / "never-was"));
+}
+
+TEST(FileStore, AWriteThatCannotHappenReportsWhy)
+{
+    Folder f;
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(f.path / "plain", "x"));
+    std::string error;
+    EXPECT_FALSE(wp::FileStore::WriteAtomically(f.path / "plain" / "under-a-file", "x", &error));
+    EXPECT_NE(error.find("under-a-file"), std::string::npos) << error;
+}
