@@ -162,6 +162,16 @@ void Renderer::SetVSync(bool on)
 
 void Renderer::SetPictureFolder(std::filesystem::path folder)
 {
+    if (folder == _pictureFolder)
+        return;
+    // Names now mean other files: forget what was loaded (and what was missing).
+    std::vector<TextureHandle> loaded;
+    for (auto& [name, handle] : _pictures)
+        if (handle.Valid())
+            loaded.push_back(handle);
+    _pictures.clear();
+    for (TextureHandle h : loaded)
+        DestroyTexture(h);
     _pictureFolder = std::move(folder);
 }
 
@@ -176,6 +186,7 @@ TextureHandle Renderer::AddTexture(SDL_Texture* texture, int width, int height)
         _slots.push_back({});
     }
     Slot& slot = _slots[index];
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     slot.texture = texture;
     slot.width = width;
     slot.height = height;

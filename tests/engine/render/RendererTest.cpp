@@ -144,6 +144,7 @@ TEST_F(RendererTest, TextIsRenderedOnceAndReusedAcrossFrames)
     ASSERT_NE(image, nullptr);
     EXPECT_GT(image->width, 100);
     EXPECT_GT(image->height, 15);
+    EXPECT_EQ(image->lines, 1);
     int64_t renders = text.RenderCount();
     for (int frame = 0; frame < 200; ++frame) {
         ASSERT_EQ(text.Get(request), image);
@@ -153,15 +154,104 @@ TEST_F(RendererTest, TextIsRenderedOnceAndReusedAcrossFrames)
 
     TextRequest bold = request;
     bold.weight = TextWeight::Bold;
-    TextRequest wrapped = request;
-    wrapped.wrapWidth = 120;
     const TextImage* boldImage = text.Get(bold);
-    const TextImage* wrappedImage = text.Get(wrapped);
-    ASSERT_TRUE(boldImage && wrappedImage);
+    ASSERT_NE(boldImage, nullptr);
     EXPECT_NE(boldImage, image);
-    EXPECT_LE(wrappedImage->width, 120);
-    EXPECT_GE(wrappedImage->height, 2 * image->height) << "wrapped onto several lines";
+    EXPECT_GT(boldImage->width, image->width);
     EXPECT_EQ(text.Get({ "", 24 }), nullptr);
+}
+
+TEST_F(RendererTest, VietnameseGlyphsAreDrawnNotReplaced)
+{
+    // The same letters with and without their marks differ in ink: a font without the
+    // precomposed forms would draw the same box for each.
+    auto ink = [&](std::string_view s) {
+        const TextImage* image = renderer->Text().Get({ s, 40 });
+        EXPECT_NE(image, nullptr) << s;
+        renderer->BeginFrame({ 0, 0, 0, 1 });
+        SDL_Rect dst { 0, 0, image->width, image->height };
+        SDL_RenderCopy(renderer->Sdl(), image->texture, nullptr, &dst);
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        renderer->ReadPixels(px, w, h);
+        long sum = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            sum += px[i];
+        return sum;
+    };
+    ASSERT_TRUE(renderer->ResizeSurface(400, 80));
+    long plain = ink("ae");
+    long marked = ink("ặế");
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(marked, plain) << "the marks add ink";
+    EXPECT_NE(ink("ặ"), ink("ế"));
+}
+
+TEST_F(RendererTest, TextLayoutWrapsAlignsSpacesAndTruncates)
+{
+    TextCache& text = renderer->Text();
+    const std::string sentence = "one two three four five six seven eight nine ten";
+    Vec2 line = text.Measure({ sentence, 20 });
+    Vec2 oneWord = text.Measure({ "one", 20 });
+
+    struct Case {
+        const char* what;
+        TextRequest request;
+        int minLines, maxLines;
+    };
+    TextRequest wrapped { sentence, 20 };
+    wrapped.wrapWidth = 120;
+    TextRequest spaced = wrapped;
+    spaced.lineSpacing = 2;
+    TextRequest truncated = wrapped;
+    truncated.maxHeight = static_cast<int>(line.y * 2.2f);
+    TextRequest tiny = wrapped;
+    tiny.maxHeight = 3;
+    TextRequest longWord { "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 20 };
+    longWord.wrapWidth = 100;
+    TextRequest breaks { "first\nsecond\n\nfourth", 20 };
+    const Case cases[] = {
+        { "wrapped", wrapped, 3, 8 },
+        { "truncated to what fits", truncated, 2, 2 },
+        { "the first line stays in a rectangle too small for it", tiny, 1, 1 },
+        { "a word longer than the line is broken", longWord, 3, 8 },
+        { "explicit breaks, empty line kept", breaks, 4, 4 },
+    };
+    for (const Case& c : cases) {
+        const TextImage* image = text.Get(c.request);
+        ASSERT_NE(image, nullptr) << c.what;
+        EXPECT_GE(image->lines, c.minLines) << c.what;
+        EXPECT_LE(image->lines, c.maxLines) << c.what;
+        if (c.request.wrapWidth > 0) {
+            EXPECT_LE(image->width, c.request.wrapWidth) << c.what;
+        }
+        Vec2 measured = text.Measure(c.request);
+        EXPECT_EQ(measured.y, static_cast<float>(image->height)) << c.what << ": measure and drawing agree";
+    }
+    const TextImage* plainWrap = text.Get(wrapped);
+    const TextImage* spacedWrap = text.Get(spaced);
+    ASSERT_TRUE(plainWrap && spacedWrap);
+    EXPECT_EQ(plainWrap->lines, spacedWrap->lines);
+    EXPECT_GT(spacedWrap->height, plainWrap->height + (plainWrap->lines - 1) * static_cast<int>(line.y) * 3 / 4);
+    EXPECT_LT(oneWord.x, line.x);
+}
+
+TEST_F(RendererTest, BestFitShrinksTextUntilItFits)
+{
+    TextRequest r { "A title that is far too long for its box", 60 };
+    r.fitWidth = 300;
+    r.bestFitMinSize = 10;
+    const TextImage* fitted = renderer->Text().Get(r);
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_LT(fitted->pixelSize, 60);
+    EXPECT_LE(fitted->width, 300);
+    // One size up would not have fitted: the largest fitting size is chosen.
+    Vec2 larger = renderer->Text().Measure({ r.text, fitted->pixelSize + 1 });
+    EXPECT_GT(larger.x, 300);
+
+    TextRequest roomy = r;
+    roomy.fitWidth = 5000;
+    EXPECT_EQ(renderer->Text().Get(roomy)->pixelSize, 60) << "text that fits keeps its size";
 }
 
 TEST_F(RendererTest, UnusedTextIsDroppedAfterAWhile)

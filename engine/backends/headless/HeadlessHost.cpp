@@ -1,0 +1,102 @@
+#include "engine/backends/headless/HeadlessHost.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/render/FontTextMeasurer.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/PictureSizeProvider.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/SpriteSizeProvider.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace wp {
+
+HeadlessHost::HeadlessHost(Runtime& runtime, HeadlessHostOptions options) : _runtime(runtime), _options(options)
+{
+    _options.fps = std::max(1, _options.fps);
+    _options.width = std::max(1, _options.width);
+    _options.height = std::max(1, _options.height);
+    _renderer = Renderer::ForSurface(_options.width, _options.height);
+    if (!_renderer) {
+        // Without a surface there are no screenshots and no font metrics; frames still run.
+        Log::Error("Headless drawing unavailable");
+        return;
+    }
+    _frames = std::make_unique<FrameRenderer>(*_renderer);
+    _measurer = std::make_shared<FontTextMeasurer>(*_renderer);
+    _sizes = std::make_shared<PictureSizeProvider>(*_renderer);
+    _runtime.GetServices().Provide<TextMeasurer>(_measurer);
+    _runtime.GetServices().Provide<SpriteSizeProvider>(_sizes);
+    if (UiSystem* ui = UiSystem::Find(_runtime))
+        ui->SetScreenSize(_options.width, _options.height);
+}
+
+HeadlessHost::~HeadlessHost()
+{
+    // The services point into the renderer, which goes with this host.
+    if (_runtime.GetServices().Get<TextMeasurer>() == _measurer.get())
+        _runtime.GetServices().Provide<TextMeasurer>(nullptr);
+    if (_runtime.GetServices().Get<SpriteSizeProvider>() == _sizes.get())
+        _runtime.GetServices().Provide<SpriteSizeProvider>(nullptr);
+}
+
+void HeadlessHost::StepOnce()
+{
+    if (_frames)
+        _frames->SyncPictureFolder(_runtime);
+    double dt = 1.0 / _options.fps;
+    _runtime.Step(dt);
+    if (AudioMixer* mixer = _runtime.GetServices().Get<AudioMixer>())
+        mixer->Advance(dt);
+}
+
+void HeadlessHost::RunFrames(int n)
+{
+    for (int i = 0; i < n && !_runtime.HasQuit(); ++i)
+        StepOnce();
+}
+
+int HeadlessHost::Settle(double timeoutSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / _options.fps));
+    auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+    auto next = start;
+    while (_runtime.Dispatcher().PendingWork() > 0 && !_runtime.HasQuit() && Clock::now() < deadline) {
+        StepOnce();
+        next += frame;
+        auto now = Clock::now();
+        if (next < now)
+            next = now; // a slow frame does not make the next ones rush
+        std::this_thread::sleep_until(std::min(next, deadline));
+    }
+    return _runtime.Dispatcher().PendingWork();
+}
+
+std::string HeadlessHost::Screenshot(const std::string& file)
+{
+    if (!_renderer)
+        return "no drawing surface";
+    _frames->Draw(_runtime);
+    return _renderer->SavePng(file);
+}
+
+bool HeadlessHost::SetOutputSize(int width, int height)
+{
+    if (!_renderer || !_renderer->ResizeSurface(width, height))
+        return false;
+    _options.width = width;
+    _options.height = height;
+    if (UiSystem* ui = UiSystem::Find(_runtime))
+        ui->SetScreenSize(width, height);
+    return true;
+}
+
+} // namespace wp

@@ -1,0 +1,60 @@
+#pragma once
+#include "engine/core/AppHost.h"
+
+#include <memory>
+#include <string>
+
+namespace wp {
+
+class FontTextMeasurer;
+class FrameRenderer;
+class PictureSizeProvider;
+class Renderer;
+class Runtime;
+
+struct HeadlessHostOptions {
+    int fps { 60 };
+    // Size of screenshots (the reference canvas fills it when the aspect matches).
+    int width { 1080 };
+    int height { 1920 };
+};
+
+// Drives the runtime without a window: every frame advances game and real time by exactly 1/fps,
+// and the audio mixer (when the runtime has one) by the same real time, so playback positions
+// and clip ends follow the virtual clock. Nothing is drawn during frames; a screenshot draws the
+// current state into a software surface on demand, so frames stay cheap.
+//
+// Provides the runtime's TextMeasurer and SpriteSizeProvider services (layout then measures
+// with the fonts and pictures the screenshots use); destroy the host before the runtime.
+class HeadlessHost : public AppHost {
+public:
+    explicit HeadlessHost(Runtime& runtime, HeadlessHostOptions options = {});
+    ~HeadlessHost() override;
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    void RunFrames(int n) override;
+    // Frames paced to real time (each still 1/fps of virtual time, but background threads get
+    // the wall time to finish) until nothing is pending or timeoutSeconds of real time passed.
+    // No frame runs when nothing is pending to begin with.
+    int Settle(double timeoutSeconds) override;
+    std::string Screenshot(const std::string& file) override;
+    int FramesPerSecond() const override { return _options.fps; }
+
+    // Size of the screenshots from now on.
+    bool SetOutputSize(int width, int height);
+    Renderer& GetRenderer() { return *_renderer; }
+    FrameRenderer& Frames() { return *_frames; }
+
+private:
+    void StepOnce();
+
+    Runtime& _runtime;
+    HeadlessHostOptions _options;
+    std::unique_ptr<Renderer> _renderer;
+    std::unique_ptr<FrameRenderer> _frames;
+    std::shared_ptr<FontTextMeasurer> _measurer;
+    std::shared_ptr<PictureSizeProvider> _sizes;
+};
+
+} // namespace wp

@@ -1,0 +1,75 @@
+#include "engine/render/FrameRenderer.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera3D.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+namespace wp {
+
+FrameRenderer::FrameRenderer(Renderer& renderer) : _renderer(renderer), _ui(renderer) { }
+
+void FrameRenderer::SyncPictureFolder(Runtime& runtime)
+{
+    std::filesystem::path pictures = runtime.GetPaths().contentPath / "pictures";
+    if (_renderer.PictureFolder() != pictures)
+        _renderer.SetPictureFolder(pictures);
+}
+
+void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
+{
+    SyncPictureFolder(runtime);
+
+    _stats = {};
+    _ui.ResetStats();
+    _viewport = CanvasViewport::Fit(_renderer.OutputWidth(), _renderer.OutputHeight(), Canvas::ReferenceSize());
+    auto* camera = runtime.FindObjectOfType<Camera3D>();
+    _renderer.BeginFrame(camera ? camera->backgroundColor : Color { 0, 0, 0, 1 });
+
+    _list.canvases.clear();
+    if (UiSystem* ui = UiSystem::Find(runtime))
+        ui->BuildDrawList(_list);
+    // The list comes camera-mode canvases first; the 3D scene goes between the two kinds.
+    size_t i = 0;
+    for (; i < _list.canvases.size(); ++i) {
+        const UiCanvasDraw& c = _list.canvases[i];
+        if (!c.canvas || c.canvas->RenderMode() != CanvasRenderMode::Camera)
+            break;
+        _ui.DrawCanvas(c, _viewport);
+        ++_stats.canvases;
+        _stats.items += static_cast<int>(c.items.size());
+    }
+    _ui.EndFrame();
+    _stats.world = _world.Draw(_renderer.Sdl(), runtime, _viewport.screenRect);
+    if (withOverlay) {
+        for (; i < _list.canvases.size(); ++i) {
+            _ui.DrawCanvas(_list.canvases[i], _viewport);
+            ++_stats.canvases;
+            _stats.items += static_cast<int>(_list.canvases[i].items.size());
+        }
+        _ui.EndFrame();
+    }
+    _stats.ui = _ui.FrameStats();
+    _renderer.EndFrame();
+}
+
+void FrameRenderer::Draw(Runtime& runtime)
+{
+    DrawLayers(runtime, true);
+}
+
+bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba)
+{
+    if (!_renderer.BeginOffscreen(width, height))
+        return false;
+    CanvasViewport screen = _viewport;
+    DrawLayers(runtime, false);
+    int w = 0, h = 0;
+    bool ok = _renderer.ReadPixels(rgba, w, h);
+    _renderer.EndOffscreen();
+    _viewport = screen;
+    return ok;
+}
+
+} // namespace wp

@@ -1,0 +1,330 @@
+#include "engine/render/UiRenderer.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wp {
+
+namespace {
+    constexpr float kAxisEpsilon = 0.01f;
+
+    Uint8 ToByte(float v) { return static_cast<Uint8>(Clamp01(v) * 255.f + 0.5f); }
+
+    SDL_Color ColorOf(const Graphic& g, float alpha)
+    {
+        const Color& c = g.GetColor();
+        const Color& t = g.Tint();
+        return { ToByte(c.r * t.r), ToByte(c.g * t.g), ToByte(c.b * t.b), ToByte(alpha * t.a) };
+    }
+
+    // Corners of an element-space rectangle (y up) on the canvas: top left, top right, bottom
+    // right, bottom left.
+    std::array<Vec2, 4> CanvasCorners(const UiGeometry& g, const Rect& r)
+    {
+        return { g.toCanvas.Apply({ r.x, r.y + r.h }), g.toCanvas.Apply({ r.x + r.w, r.y + r.h }),
+            g.toCanvas.Apply({ r.x + r.w, r.y }), g.toCanvas.Apply({ r.x, r.y }) };
+    }
+
+    std::array<Vec2, 4> ToScreen(const std::array<Vec2, 4>& q, const CanvasViewport& v)
+    {
+        return { v.ToScreen(q[0]), v.ToScreen(q[1]), v.ToScreen(q[2]), v.ToScreen(q[3]) };
+    }
+
+    const std::array<Vec2, 4> kWholeTexture { Vec2 { 0, 0 }, Vec2 { 1, 0 }, Vec2 { 1, 1 }, Vec2 { 0, 1 } };
+}
+
+UiRenderer::UiRenderer(Renderer& renderer) : _renderer(renderer) { }
+
+UiRenderer::~UiRenderer()
+{
+    for (auto& [source, upload] : _uploads)
+        _renderer.DestroyTexture(upload.handle);
+}
+
+void UiRenderer::DrawCanvas(const UiCanvasDraw& canvas, const CanvasViewport& viewport)
+{
+    for (const UiDrawItem& item : canvas.items)
+        DrawItem(item, viewport);
+}
+
+void UiRenderer::DrawItem(const UiDrawItem& item, const CanvasViewport& viewport)
+{
+    if (!item.graphic || !item.geometry.onCanvas || ToByte(item.alpha * item.graphic->Tint().a) == 0) {
+        ++_stats.skipped;
+        return;
+    }
+    SetClip(item, viewport);
+    switch (item.graphic->Kind()) {
+    case GraphicKind::Image: DrawImage(item, static_cast<const Image&>(*item.graphic), viewport); break;
+    case GraphicKind::RawImage: DrawRawImage(item, static_cast<const RawImage&>(*item.graphic), viewport); break;
+    case GraphicKind::Text: DrawText(item, static_cast<const Text&>(*item.graphic), viewport); break;
+    }
+}
+
+void UiRenderer::SetClip(const UiDrawItem& item, const CanvasViewport& viewport)
+{
+    SDL_Renderer* r = _renderer.Sdl();
+    if (!item.clipped) {
+        if (_clipOn) {
+            SDL_RenderSetClipRect(r, nullptr);
+            _clipOn = false;
+        }
+        return;
+    }
+    Vec2 a = viewport.ToScreen({ item.clip.x, item.clip.y });
+    Vec2 b = viewport.ToScreen({ item.clip.x + item.clip.w, item.clip.y + item.clip.h });
+    SDL_Rect clip { static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), 0, 0 };
+    clip.w = std::max(0, static_cast<int>(std::ceil(b.x)) - clip.x);
+    clip.h = std::max(0, static_cast<int>(std::ceil(b.y)) - clip.y);
+    if (_clipOn && clip.x == _clip.x && clip.y == _clip.y && clip.w == _clip.w && clip.h == _clip.h)
+        return;
+    // SDL treats an empty clip rectangle as "no clipping"; a one-pixel rectangle far outside the
+    // target clips everything instead.
+    SDL_Rect effective = clip.w > 0 && clip.h > 0 ? clip : SDL_Rect { -10, -10, 1, 1 };
+    SDL_RenderSetClipRect(r, &effective);
+    _clip = clip;
+    _clipOn = true;
+}
+
+void UiRenderer::EndFrame()
+{
+    if (_clipOn) {
+        SDL_RenderSetClipRect(_renderer.Sdl(), nullptr);
+        _clipOn = false;
+    }
+    ++_frame;
+    for (auto it = _uploads.begin(); it != _uploads.end();) {
+        if (it->second.owner.expired() || _frame - it->second.lastUsed > 120) {
+            _renderer.DestroyTexture(it->second.handle);
+            it = _uploads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size)
+{
+    if (!source || source->Width() < 1 || source->Height() < 1 || !source->Pixels())
+        return nullptr;
+    auto it = _uploads.find(source.get());
+    // The same address may now belong to another source: the weak owner tells.
+    if (it != _uploads.end() && it->second.owner.lock() != source) {
+        _renderer.DestroyTexture(it->second.handle);
+        _uploads.erase(it);
+        it = _uploads.end();
+    }
+    // A new size, or a texture the renderer lost (its surface was remade), is uploaded anew.
+    if (it != _uploads.end()
+        && (it->second.width != source->Width() || it->second.height != source->Height() || !_renderer.Texture(it->second.handle))) {
+        _renderer.DestroyTexture(it->second.handle);
+        _uploads.erase(it);
+        it = _uploads.end();
+    }
+    if (it == _uploads.end()) {
+        Upload u;
+        u.owner = source;
+        u.width = source->Width();
+        u.height = source->Height();
+        u.handle = _renderer.CreateStreamingTexture(u.width, u.height);
+        if (!u.handle.Valid())
+            return nullptr;
+        u.version = source->Version() - 1; // forces the first upload
+        it = _uploads.emplace(source.get(), u).first;
+    }
+    Upload& u = it->second;
+    u.lastUsed = _frame;
+    if (u.version != source->Version()) {
+        _renderer.UpdateTexture(u.handle, source->Pixels(), u.width * 4);
+        u.version = source->Version();
+    }
+    *size = { static_cast<float>(u.width), static_cast<float>(u.height) };
+    return _renderer.Texture(u.handle);
+}
+
+void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, SDL_Color color)
+{
+    SDL_Renderer* r = _renderer.Sdl();
+    bool axisAligned = std::fabs(s[0].y - s[1].y) < kAxisEpsilon && std::fabs(s[3].y - s[2].y) < kAxisEpsilon
+        && std::fabs(s[0].x - s[3].x) < kAxisEpsilon && std::fabs(s[1].x - s[2].x) < kAxisEpsilon;
+    bool uvAligned = std::fabs(uv[0].y - uv[1].y) < 1e-6f && std::fabs(uv[0].x - uv[3].x) < 1e-6f;
+    auto isEdge = [](float v) { return std::fabs(v) < 1e-6f || std::fabs(v - 1) < 1e-6f; };
+    bool wholeTexture = uvAligned && isEdge(uv[0].x) && isEdge(uv[0].y) && isEdge(uv[2].x) && isEdge(uv[2].y)
+        && std::fabs(uv[0].x - uv[2].x) > 0.5f && std::fabs(uv[0].y - uv[2].y) > 0.5f;
+
+    if (axisAligned && (!texture || wholeTexture)) {
+        float x0 = std::min(s[0].x, s[1].x), x1 = std::max(s[0].x, s[1].x);
+        float y0 = std::min(s[0].y, s[3].y), y1 = std::max(s[0].y, s[3].y);
+        SDL_FRect dst { x0, y0, x1 - x0, y1 - y0 };
+        if (dst.w <= 0 || dst.h <= 0)
+            return;
+        if (!texture) {
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(r, &dst);
+            return;
+        }
+        // Mirroring comes from the geometry (a negative scale) and from the UV rectangle.
+        bool flipH = (s[1].x < s[0].x) != (uv[1].x < uv[0].x);
+        bool flipV = (s[3].y < s[0].y) != (uv[3].y < uv[0].y);
+        int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyExF(r, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = { s[static_cast<size_t>(i)].x, s[static_cast<size_t>(i)].y };
+        v[i].color = color;
+        v[i].tex_coord = { uv[static_cast<size_t>(i)].x, uv[static_cast<size_t>(i)].y };
+    }
+    static const int kIndices[6] = { 0, 1, 2, 0, 2, 3 };
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(r, texture, v, 4, kIndices, 6);
+}
+
+void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const CanvasViewport& viewport)
+{
+    SDL_Texture* texture = nullptr;
+    Vec2 size {};
+    if (image.Texture()) {
+        texture = Resolve(image.Texture(), &size);
+        if (!texture) {
+            ++_stats.skipped;
+            return;
+        }
+    } else if (!image.Sprite().empty()) {
+        // A sprite that cannot be loaded (logged once) leaves the plain colour, so the layout
+        // stays visible.
+        TextureHandle h = _renderer.Picture(image.Sprite());
+        texture = _renderer.Texture(h);
+        if (texture)
+            size = *_renderer.TextureSize(h);
+    }
+    Rect rect = item.geometry.localRect;
+    if (texture && image.PreserveAspect() && size.y > 0)
+        rect = Image::FitAspect(rect, size.x / size.y);
+    if (rect.w == 0 || rect.h == 0) {
+        ++_stats.skipped;
+        return;
+    }
+    SDL_Color color = ColorOf(image, item.alpha);
+
+    if (image.Type() == ImageType::Filled && image.FillAmount() < 1) {
+        std::vector<Vec2> tris = image.FillTriangles();
+        if (tris.size() < 3) {
+            ++_stats.skipped;
+            return;
+        }
+        std::vector<SDL_Vertex> verts;
+        verts.reserve(tris.size());
+        for (Vec2 p : tris) {
+            Vec2 canvas = item.geometry.toCanvas.Apply({ rect.x + p.x * rect.w, rect.y + p.y * rect.h });
+            Vec2 screen = viewport.ToScreen(canvas);
+            SDL_Vertex v {};
+            v.position = { screen.x, screen.y };
+            v.color = color;
+            v.tex_coord = { p.x, 1 - p.y };
+            verts.push_back(v);
+        }
+        if (texture) {
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        } else {
+            SDL_SetRenderDrawBlendMode(_renderer.Sdl(), SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(_renderer.Sdl(), texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+        ++_stats.drawn;
+        return;
+    }
+    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, rect), viewport), kWholeTexture, color);
+    ++_stats.drawn;
+}
+
+void UiRenderer::DrawRawImage(const UiDrawItem& item, const RawImage& raw, const CanvasViewport& viewport)
+{
+    SDL_Texture* texture = nullptr;
+    Vec2 size {};
+    if (raw.Texture())
+        texture = Resolve(raw.Texture(), &size);
+    else if (!raw.TextureName().empty())
+        texture = _renderer.Texture(_renderer.Picture(raw.TextureName()));
+    if (!texture) {
+        // A raw image without pixels (a camera not started yet) shows nothing, not a white box.
+        ++_stats.skipped;
+        return;
+    }
+    // UV rectangles have their origin at the bottom left; texture rows run top down.
+    const Rect& uv = raw.UvRect();
+    float top = 1 - (uv.y + uv.h), bottom = 1 - uv.y;
+    Quad uvs { Vec2 { uv.x, top }, Vec2 { uv.x + uv.w, top }, Vec2 { uv.x + uv.w, bottom }, Vec2 { uv.x, bottom } };
+    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, item.geometry.localRect), viewport), uvs, ColorOf(raw, item.alpha));
+    ++_stats.drawn;
+}
+
+void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, const CanvasViewport& viewport)
+{
+    const std::string& s = text.GetText();
+    const TextStyle& style = text.Style();
+    const Rect& lr = item.geometry.localRect;
+    float scale = viewport.scale;
+    if (s.empty() || scale <= 0) {
+        ++_stats.skipped;
+        return;
+    }
+    TextRequest request;
+    request.text = s;
+    request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) * scale)));
+    request.weight = style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldAndItalic ? TextWeight::Bold : TextWeight::Regular;
+    request.italic = style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldAndItalic;
+    float h = HorizontalAlignment(style.alignment), v = VerticalAlignment(style.alignment);
+    request.lineAlign = h < 0.25f ? TextLineAlign::Left : (h > 0.75f ? TextLineAlign::Right : TextLineAlign::Center);
+    request.lineSpacing = style.lineSpacing;
+    int boxWidth = std::max(1, static_cast<int>(std::floor(std::fabs(lr.w) * scale + 0.01f)));
+    int boxHeight = std::max(1, static_cast<int>(std::floor(std::fabs(lr.h) * scale + 0.01f)));
+    if (style.horizontalOverflow == HorizontalWrap::Wrap)
+        request.wrapWidth = boxWidth;
+    if (style.verticalOverflow == VerticalWrap::Truncate)
+        request.maxHeight = boxHeight;
+    if (style.bestFit) {
+        request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.bestFitMaxSize) * scale)));
+        request.bestFitMinSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.bestFitMinSize) * scale)));
+        request.fitWidth = boxWidth;
+        request.maxHeight = boxHeight;
+    }
+    const TextImage* image = _renderer.Text().Get(request);
+    if (!image) {
+        ++_stats.skipped;
+        return;
+    }
+    // The block sits in the element's rectangle by the alignment (element space is y up).
+    float bw = static_cast<float>(image->width) / scale, bh = static_cast<float>(image->height) / scale;
+    float x0 = lr.x + (lr.w - bw) * h;
+    float top = lr.y + lr.h - (lr.h - bh) * v;
+    // Whole output pixels keep glyphs sharp when nothing rotates or scales the text.
+    Quad screen = ToScreen(CanvasCorners(item.geometry, { x0, top - bh, bw, bh }), viewport);
+    const Affine2& m = item.geometry.toCanvas;
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && std::fabs(std::fabs(m.a) - 1) < 1e-6f
+        && std::fabs(std::fabs(m.d) - 1) < 1e-6f) {
+        float dx = std::round(screen[0].x) - screen[0].x, dy = std::round(screen[0].y) - screen[0].y;
+        for (Vec2& p : screen)
+            p = { p.x + dx, p.y + dy };
+    }
+    DrawQuad(image->texture, screen, kWholeTexture, ColorOf(text, item.alpha));
+    ++_stats.drawn;
+}
+
+} // namespace wp

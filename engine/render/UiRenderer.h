@@ -1,0 +1,73 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/render/CanvasViewport.h"
+#include "engine/render/TextureHandle.h"
+
+#include <SDL.h>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace wp {
+
+class Image;
+class RawImage;
+class Renderer;
+class Text;
+class TextureSource;
+struct UiCanvasDraw;
+struct UiDrawItem;
+
+// Draws the UI's draw list with SDL_Renderer: images (sprite, run-time texture or plain colour;
+// tint; preserved aspect; horizontal, vertical and radial fills as triangles), raw images with
+// their UV rectangle, and texts (wrapped, aligned, truncated, best fit), each with its
+// canvas-group alpha, rotation and scale, clipped by the masks above it. Axis-aligned quads go
+// through SDL_RenderCopy; rotated, skewed or partial ones through SDL_RenderGeometry.
+class UiRenderer {
+public:
+    struct Stats {
+        int drawn { 0 };
+        int skipped { 0 }; // transparent, empty or without pixels
+    };
+
+    explicit UiRenderer(Renderer& renderer);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    void DrawCanvas(const UiCanvasDraw& canvas, const CanvasViewport& viewport);
+    void DrawItem(const UiDrawItem& item, const CanvasViewport& viewport);
+    // Restores the unclipped state after the last canvas; ages run-time texture uploads.
+    void EndFrame();
+    const Stats& FrameStats() const { return _stats; }
+    void ResetStats() { _stats = {}; }
+
+private:
+    struct Upload {
+        std::weak_ptr<TextureSource> owner;
+        TextureHandle handle;
+        int width { 0 };
+        int height { 0 };
+        uint64_t version { 0 };
+        int64_t lastUsed { 0 };
+    };
+    using Quad = std::array<Vec2, 4>; // top left, top right, bottom right, bottom left
+
+    void DrawImage(const UiDrawItem& item, const Image& image, const CanvasViewport& viewport);
+    void DrawRawImage(const UiDrawItem& item, const RawImage& raw, const CanvasViewport& viewport);
+    void DrawText(const UiDrawItem& item, const Text& text, const CanvasViewport& viewport);
+    // Screen-space quad with texture coordinates (texture may be null: a plain colour).
+    void DrawQuad(SDL_Texture* texture, const Quad& screen, const Quad& uv, SDL_Color color);
+    void SetClip(const UiDrawItem& item, const CanvasViewport& viewport);
+    SDL_Texture* Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size);
+
+    Renderer& _renderer;
+    std::unordered_map<const TextureSource*, Upload> _uploads;
+    int64_t _frame { 0 };
+    bool _clipOn { false };
+    SDL_Rect _clip {};
+    Stats _stats;
+};
+
+} // namespace wp

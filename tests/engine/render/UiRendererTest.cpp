@@ -1,0 +1,328 @@
+#include "engine/render/UiRenderer.h"
+
+#include "engine/backends/headless/HeadlessHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera3D.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PixelTexture.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+
+#include <SDL_image.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace wp;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A screenshot read back from its PNG, sampled in canvas units.
+class Shot {
+public:
+    explicit Shot(const fs::path& file)
+    {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (!loaded)
+            return;
+        _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Shot()
+    {
+        if (_surface)
+            SDL_FreeSurface(_surface);
+    }
+    bool Ok() const { return _surface != nullptr; }
+    int Width() const { return _surface->w; }
+    int Height() const { return _surface->h; }
+    Rgb AtCanvas(float x, float y) const
+    {
+        float s = static_cast<float>(_surface->w) / 1080.f;
+        return AtPixel(static_cast<int>(x * s), static_cast<int>(y * s));
+    }
+    Rgb AtPixel(int x, int y) const
+    {
+        auto* p = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
+        return { p[0], p[1], p[2] };
+    }
+    // Pixels in a canvas rectangle brighter than `threshold` in any channel.
+    int BrightIn(Rect r, int threshold = 128) const
+    {
+        float s = static_cast<float>(_surface->w) / 1080.f;
+        int n = 0;
+        for (int y = static_cast<int>(r.y * s); y < static_cast<int>((r.y + r.h) * s); ++y)
+            for (int x = static_cast<int>(r.x * s); x < static_cast<int>((r.x + r.w) * s); ++x) {
+                Rgb c = AtPixel(x, y);
+                n += std::max({ c.r, c.g, c.b }) > threshold;
+            }
+        return n;
+    }
+
+private:
+    SDL_Surface* _surface { nullptr };
+};
+
+void ExpectColor(const Shot& shot, float x, float y, Rgb expected, const char* what, int tolerance = 3)
+{
+    Rgb c = shot.AtCanvas(x, y);
+    EXPECT_NEAR(c.r, expected.r, tolerance) << what << " at " << x << "," << y << " got " << c;
+    EXPECT_NEAR(c.g, expected.g, tolerance) << what << " at " << x << "," << y << " got " << c;
+    EXPECT_NEAR(c.b, expected.b, tolerance) << what << " at " << x << "," << y << " got " << c;
+}
+
+class UiRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::SetConsoleEnabled(false);
+        dir = fs::temp_directory_path() / fmt::format("wp_uirender_{}_{}", ::getpid(), ::testing::UnitTest::GetInstance()->random_seed());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "pictures");
+        WritePicture("white.png", { 255, 255, 255, 255 });
+        WritePicture("swatch.png", { 200, 100, 50, 255 });
+        rt.GetPaths().contentPath = dir;
+        host = std::make_unique<HeadlessHost>(rt, HeadlessHostOptions { 60, 540, 960 });
+    }
+    void TearDown() override
+    {
+        host.reset();
+        fs::remove_all(dir);
+    }
+
+    void WritePicture(const std::string& name, SDL_Color c)
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+        IMG_SavePNG(s, (dir / "pictures" / name).c_str());
+        SDL_FreeSurface(s);
+    }
+
+    Object* MakeCanvas(const std::string& name, CanvasRenderMode mode = CanvasRenderMode::Overlay)
+    {
+        Object* o = rt.CreateObject(name);
+        o->AddComponent<Canvas>()->SetRenderMode(mode);
+        return o;
+    }
+
+    // Element at canvas-like coordinates inside its parent: top left (x, y), size (w, h).
+    Object* Place(Object* parent, const std::string& name, float x, float y, float w, float h)
+    {
+        Object* o = rt.CreateObject(name, parent);
+        Transform& t = o->GetTransform();
+        t.anchorMin = t.anchorMax = { 0, 1 };
+        t.pivot = { 0, 1 };
+        t.anchoredPosition = { x, -y };
+        t.sizeDelta = { w, h };
+        return o;
+    }
+
+    Object* Stretched(Object* parent, const std::string& name)
+    {
+        Object* o = rt.CreateObject(name, parent);
+        o->GetTransform().StretchToParent();
+        return o;
+    }
+
+    Image* Box(Object* parent, const std::string& name, Rect r, Color c)
+    {
+        auto* image = Place(parent, name, r.x, r.y, r.w, r.h)->AddComponent<Image>();
+        image->SetColor(c);
+        return image;
+    }
+
+    Shot TakeShot(const std::string& name = "shot.png")
+    {
+        rt.Step(1.0 / 60);
+        fs::path file = dir / name;
+        EXPECT_EQ(host->Screenshot(file.string()), "");
+        // Set WP_RENDER_SHOTS to a folder to look at the pictures.
+        if (const char* keep = std::getenv("WP_RENDER_SHOTS")) {
+            std::error_code ec;
+            fs::copy_file(file, fs::path(keep) / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name),
+                fs::copy_options::overwrite_existing, ec);
+        }
+        return Shot(file);
+    }
+
+    fs::path dir;
+    Runtime rt;
+    std::unique_ptr<HeadlessHost> host;
+};
+
+} // namespace
+
+TEST_F(UiRendererTest, WidgetsDrawTheirPixels)
+{
+    Object* canvas = MakeCanvas("Canvas");
+    Stretched(canvas, "Background")->AddComponent<Image>()->SetColor({ 0, 0, 0, 1 });
+
+    Box(canvas, "HalfBlue", { 0, 0, 200, 200 }, { 0, 0, 1, 0.5f });
+    Box(canvas, "GreenPicture", { 200, 0, 200, 200 }, { 0, 1, 0, 1 })->SetSprite("white");
+    Image* tinted = Box(canvas, "TintedPicture", { 200, 200, 200, 200 }, { 1, 1, 1, 1 });
+    tinted->SetSprite("swatch");
+    tinted->SetTint({ 0.5f, 1, 1, 1 });
+
+    Object* outer = Stretched(canvas, "Outer");
+    outer->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Object* inner = Stretched(outer, "Inner");
+    inner->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    Box(inner, "Quarter", { 400, 0, 200, 200 }, { 1, 1, 1, 1 });
+
+    Object* hidden = Stretched(canvas, "Hidden");
+    hidden->AddComponent<CanvasGroup>()->SetAlpha(0);
+    Box(hidden, "Invisible", { 600, 0, 200, 200 }, { 1, 0, 0, 1 });
+
+    Image* half = Box(canvas, "HalfFill", { 0, 400, 400, 200 }, { 1, 1, 1, 1 });
+    half->SetType(ImageType::Filled);
+    half->SetFillMethod(FillMethod::Horizontal);
+    half->SetFillAmount(0.5f);
+    Image* radial = Box(canvas, "Radial", { 600, 400, 400, 400 }, { 1, 1, 1, 1 });
+    radial->SetType(ImageType::Filled);
+    radial->SetFillMethod(FillMethod::Radial360);
+    radial->SetFillOrigin(static_cast<int>(Origin360::Bottom));
+    radial->SetFillAmount(0.25f);
+
+    Object* mask = Place(canvas, "Mask", 0, 800, 200, 200);
+    mask->AddComponent<RectMask>();
+    Box(mask, "Overflowing", { 0, 0, 600, 200 }, { 1, 1, 1, 1 });
+
+    auto texture = std::make_shared<PixelTexture>();
+    const uint8_t redBlue[] = { 255, 0, 0, 255, 0, 0, 255, 255 };
+    texture->SetPixels(2, 1, redBlue);
+    auto* raw = Place(canvas, "Raw", 0, 1000, 400, 200)->AddComponent<RawImage>();
+    raw->SetTexture(texture);
+    auto* mirrored = Place(canvas, "Mirrored", 400, 1000, 400, 200)->AddComponent<RawImage>();
+    mirrored->SetTexture(texture);
+    mirrored->SetUvRect({ 1, 0, -1, 1 });
+
+    Object* turned = Place(canvas, "Turned", 200, 1400, 200, 200);
+    turned->GetTransform().pivot = { 0.5f, 0.5f };
+    turned->GetTransform().localEulerAngles.z = 45;
+    turned->AddComponent<Image>();
+
+    auto* label = Place(canvas, "Label", 0, 1700, 1080, 200)->AddComponent<Text>();
+    label->SetText("Wobble");
+    label->SetFontSize(80);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+
+    Shot shot = TakeShot();
+    ASSERT_TRUE(shot.Ok());
+    EXPECT_EQ(shot.Width(), 540);
+    EXPECT_EQ(shot.Height(), 960);
+
+    ExpectColor(shot, 100, 100, { 0, 0, 128 }, "half-transparent blue blends with black");
+    ExpectColor(shot, 300, 100, { 0, 255, 0 }, "white picture coloured green");
+    ExpectColor(shot, 300, 300, { 100, 100, 50 }, "picture colour times the control tint");
+    ExpectColor(shot, 500, 100, { 64, 64, 64 }, "nested group alphas multiply");
+    ExpectColor(shot, 700, 100, { 0, 0, 0 }, "a transparent group draws nothing");
+    ExpectColor(shot, 100, 500, { 255, 255, 255 }, "filled half");
+    ExpectColor(shot, 300, 500, { 0, 0, 0 }, "unfilled half");
+    ExpectColor(shot, 700, 700, { 255, 255, 255 }, "radial quarter from the bottom, clockwise: lower left");
+    ExpectColor(shot, 900, 500, { 0, 0, 0 }, "radial quarter leaves the upper right");
+    ExpectColor(shot, 900, 700, { 0, 0, 0 }, "and the lower right");
+    ExpectColor(shot, 100, 900, { 255, 255, 255 }, "inside the mask");
+    ExpectColor(shot, 300, 900, { 0, 0, 0 }, "clipped by the mask");
+    ExpectColor(shot, 100, 1100, { 255, 0, 0 }, "raw image left texel", 40);
+    ExpectColor(shot, 300, 1100, { 0, 0, 255 }, "raw image right texel", 40);
+    ExpectColor(shot, 500, 1100, { 0, 0, 255 }, "mirrored UV rectangle", 40);
+    // Centred on (200, 1400): the diamond's top corner reaches 141 up, its box's corner is empty.
+    ExpectColor(shot, 200, 1400, { 255, 255, 255 }, "rotated square centre");
+    ExpectColor(shot, 200, 1275, { 255, 255, 255 }, "rotated square's corner reaches above its box");
+    ExpectColor(shot, 110, 1310, { 0, 0, 0 }, "the unrotated corner is empty");
+    EXPECT_GT(shot.BrightIn({ 300, 1700, 480, 200 }), 200) << "text is drawn";
+    EXPECT_EQ(shot.BrightIn({ 0, 1700, 250, 200 }), 0) << "centred text leaves the sides";
+}
+
+TEST_F(UiRendererTest, SteadyFramesRenderNoNewTextAndChangedTextShows)
+{
+    Object* canvas = MakeCanvas("Canvas");
+    auto* label = Place(canvas, "Label", 0, 0, 1080, 300)->AddComponent<Text>();
+    label->SetText("Xin chào! Bạn có khoẻ không?");
+    label->SetFontSize(60);
+    TakeShot();
+    TextCache& text = host->GetRenderer().Text();
+    int64_t renders = text.RenderCount();
+    TakeShot();
+    TakeShot();
+    EXPECT_EQ(text.RenderCount(), renders);
+    label->SetColor({ 1, 0, 0, 1 });
+    Shot red = TakeShot();
+    EXPECT_EQ(text.RenderCount(), renders) << "a colour change reuses the glyphs";
+    EXPECT_GT(red.BrightIn({ 0, 0, 1080, 300 }), 100);
+    label->SetText("");
+    EXPECT_EQ(TakeShot().BrightIn({ 0, 0, 1080, 300 }), 0);
+}
+
+TEST_F(UiRendererTest, CameraCanvasLiesUnderThe3DSceneAndOverlayOverIt)
+{
+    Object* background = MakeCanvas("CameraPicture", CanvasRenderMode::Camera);
+    Stretched(background, "Picture")->AddComponent<Image>()->SetColor({ 0, 1, 0, 1 });
+    Object* overlay = MakeCanvas("Interface");
+    Box(overlay, "Badge", { 490, 910, 100, 100 }, { 1, 1, 1, 1 });
+
+    Object* cam = rt.CreateObject("ARCamera");
+    cam->AddComponent<Camera3D>();
+    Object* box = rt.CreateObject("Character");
+    box->GetTransform().localPosition = { 0, 0, 3 };
+    box->AddComponent<MeshRenderer>(Mesh::Box({ 1, 1, 1 }), Color { 1, 0, 0, 1 });
+
+    Shot shot = TakeShot();
+    ExpectColor(shot, 540, 960, { 255, 255, 255 }, "overlay over the 3D view");
+    Rgb lit = shot.AtCanvas(540, 800);
+    EXPECT_GT(lit.r, 150) << "3D box over the camera-mode canvas";
+    EXPECT_EQ(lit.g, 0);
+    ExpectColor(shot, 40, 40, { 0, 255, 0 }, "camera-mode canvas under everything");
+
+    // What the camera sees, for recording: no overlay interface, at its own size.
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(host->Frames().DrawCameraView(rt, 72, 128, rgba));
+    ASSERT_EQ(rgba.size(), 72u * 128u * 4u);
+    size_t centre = (64 * 72 + 36) * 4;
+    EXPECT_GT(rgba[centre], 150);
+    EXPECT_EQ(rgba[centre + 1], 0) << "no overlay in the camera view";
+    EXPECT_EQ(rgba[1], 255) << "camera picture in the corner";
+    EXPECT_EQ(host->GetRenderer().OutputWidth(), 540) << "back to the screen afterwards";
+}
+
+TEST_F(UiRendererTest, CanvasIsFittedIntoOtherAspectsWithBars)
+{
+    ASSERT_TRUE(host->SetOutputSize(400, 400));
+    Object* canvas = MakeCanvas("Canvas");
+    Stretched(canvas, "Fill")->AddComponent<Image>()->SetColor({ 1, 1, 1, 1 });
+    Shot shot = TakeShot();
+    ASSERT_EQ(shot.Width(), 400);
+    // 1080x1920 fits 400 high: 225 wide, centred.
+    EXPECT_EQ(shot.AtPixel(200, 200), (Rgb { 255, 255, 255 }));
+    EXPECT_EQ(shot.AtPixel(80, 200), (Rgb { 0, 0, 0 }));
+    EXPECT_EQ(shot.AtPixel(95, 200), (Rgb { 255, 255, 255 }));
+    EXPECT_EQ(shot.AtPixel(320, 200), (Rgb { 0, 0, 0 }));
+}
+
+TEST_F(UiRendererTest, MissingPictureLeavesThePlainColour)
+{
+    Object* canvas = MakeCanvas("Canvas");
+    Box(canvas, "Broken", { 0, 0, 200, 200 }, { 0, 0, 1, 1 })->SetSprite("no_such_picture");
+    auto* raw = Place(canvas, "NoCamera", 200, 0, 200, 200)->AddComponent<RawImage>();
+    raw->SetColor({ 1, 1, 1, 1 });
+    Shot shot = TakeShot();
+    ExpectColor(shot, 100, 100, { 0, 0, 255 }, "image without its picture");
+    ExpectColor(shot, 300, 100, { 0, 0, 0 }, "raw image without a texture shows nothing");
+}
