@@ -6,6 +6,7 @@
 #include "engine/media/AudioSource.h"
 #include "framework/FriendlyGUID.h"
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -80,9 +81,9 @@ public:
         // The delay counts in both cases: a delayed one-shot is stopped when it has been heard to
         // its end, not `delay` seconds early.
         if (isSetTimeStop)
-            ScheduleStop(stopAfter + wait);
+            ScheduleStop(stopAfter + wait, [this] { Stop(); });
         else if (!isLoop)
-            ScheduleStop(static_cast<float>(length) + wait);
+            ScheduleStop(static_cast<float>(length) + wait, [this] { StopWhenHeard(); });
     }
 
     void Stop()
@@ -104,11 +105,24 @@ public:
     }
 
 private:
-    void ScheduleStop(float seconds)
+    void ScheduleStop(float seconds, std::function<void()> stop)
     {
         // Audio follows real time, so its automatic stop does too.
-        _autoStopTween = Source->GetRuntime().Tweens().DelayedCall(seconds > 0 ? seconds : 0.f, [this] { Stop(); });
+        _autoStopTween = Source->GetRuntime().Tweens().DelayedCall(seconds > 0 ? seconds : 0.f, std::move(stop));
         _autoStopTween.SetTarget(_owner);
+    }
+
+    // The timer counts from the frame the sound was asked for, while the audio starts with the
+    // next mixed block, so the timer can come up to a frame early: a one-shot still sounding gets
+    // the rest of its clip instead of losing its tail.
+    void StopWhenHeard()
+    {
+        constexpr double kTolerance = 0.5 / wp::kAudioSampleRate;
+        const double rest = Source->ClipLength() - Source->Time();
+        if (Source->IsPlaying() && rest > kTolerance)
+            ScheduleStop(static_cast<float>(rest), [this] { StopWhenHeard(); });
+        else
+            Stop();
     }
 
     void Emit(const char* action)

@@ -4,7 +4,6 @@
 #include "engine/media/AudioDecoder.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/AudioSource.h"
-
 #include "engine/platform/FileStore.h"
 
 #include <fmt/format.h>

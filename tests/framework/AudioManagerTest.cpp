@@ -494,6 +494,41 @@ INSTANTIATE_TEST_SUITE_P(Playbacks, AudioManagerTimingTest,
         TimingCase { "LoopWithoutStopTimePlaysOn", ESound::click, true, false, 0, 0, -1 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Plays a click from its third Update, as a button handler would, and records what the source did.
+class ClickInUpdate : public Component {
+public:
+    AudioManager::SoundChannel* channel { nullptr };
+    std::vector<AudioPlaybackEvent> seen;
+
+protected:
+    void Update() override
+    {
+        if (++_frames != 3)
+            return;
+        channel = AudioManager::Instance()->PlaySound(ESound::click, 1);
+        channel->Source->SetObserver([this](AudioSource&, AudioPlaybackEvent e) { seen.push_back(e); });
+    }
+
+private:
+    int _frames { 0 };
+};
+
+TEST_F(AudioManagerTest, OneShotAskedForDuringAFrameIsHeardToItsEndBeforeItsChannelIsFreed)
+{
+    CreateManager();
+    auto* player = rt.CreateObject("Button")->AddComponent<ClickInUpdate>();
+    RunFrames(3);
+    ASSERT_NE(player->channel, nullptr);
+    int frames = 0;
+    while (player->channel->IsPlay && frames < 30) {
+        RunFrames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(player->channel->IsPlay);
+    // Ended by itself, then freed; never stopped while it was still sounding.
+    EXPECT_EQ(player->seen, (std::vector { AudioPlaybackEvent::Ended }));
+}
+
 TEST_F(AudioManagerTest, StopByIdReachesChannelsWhoseClipHasEndedAndCancelsTheirPendingStop)
 {
     CreateManager();
