@@ -59,6 +59,7 @@ public:
     // Path (Object::Path) of the element that took the last press, empty when the last press hit
     // nothing; nullopt before any press.
     const std::optional<std::string>& LastPressPath() const { return _lastPressPath; }
+    void ForgetLastPress() { _lastPressPath.reset(); }
     int TouchCount() const { return static_cast<int>(_pointers.size()); }
     bool IsTouching(int pointerId) const { return _pointers.count(pointerId) > 0; }
     InputField* Focused() const { return _focused.Get(); }

@@ -1,0 +1,144 @@
+#include "engine/backends/headless/HeadlessHost.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/AudioSource.h"
+#include "engine/ui/SpriteSizeProvider.h"
+#include "engine/ui/TextMeasurer.h"
+
+#include <SDL_image.h>
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace wp;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempDir(const char* tag)
+{
+    auto dir = fs::temp_directory_path() / fmt::format("wp_{}_{}_{}", tag, ::getpid(), ::testing::UnitTest::GetInstance()->random_seed());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(HeadlessHost, FramesAdvanceBothClocksByOneFrameStep)
+{
+    Runtime rt;
+    HeadlessHost host(rt, { 30, 108, 192 });
+    rt.SetTimeScale(0.5f);
+    host.RunFrames(15);
+    EXPECT_EQ(rt.GetTime().frameCount, 15);
+    EXPECT_NEAR(rt.GetTime().unscaledTime, 0.5, 1e-9);
+    EXPECT_NEAR(rt.GetTime().time, 0.25, 1e-9) << "game time follows the time scale";
+    EXPECT_EQ(host.FramesPerSecond(), 30);
+}
+
+TEST(HeadlessHost, AudioFollowsTheVirtualClock)
+{
+    Runtime rt;
+    auto mixer = std::make_shared<AudioMixer>();
+    rt.GetServices().Provide<AudioMixer>(mixer);
+    HeadlessHost host(rt, { 60, 108, 192 });
+    auto* source = rt.CreateObject("Speaker")->AddComponent<AudioSource>();
+    source->SetClip(std::make_shared<AudioClip>("tone", std::vector<float>(48000 * 2, 0.1f))); // 1 s
+    source->Play();
+    host.RunFrames(30);
+    EXPECT_NEAR(source->Time(), 0.5, 0.02);
+    EXPECT_TRUE(source->IsPlaying());
+    host.RunFrames(40);
+    EXPECT_FALSE(source->IsPlaying()) << "the clip ended after one second of frames";
+}
+
+TEST(HeadlessHost, SettleRunsFramesUntilBackgroundWorkHasLanded)
+{
+    Runtime rt;
+    HeadlessHost host(rt, { 60, 108, 192 });
+    EXPECT_EQ(host.Settle(5), 0);
+    EXPECT_EQ(rt.GetTime().frameCount, 0) << "nothing pending: no frames";
+
+    std::atomic<bool> release { false };
+    bool delivered = false;
+    rt.Dispatcher().BeginWork();
+    std::thread worker([&] {
+        while (!release)
+            std::this_thread::yield();
+        rt.Dispatcher().Post([&] { delivered = true; });
+        rt.Dispatcher().EndWork();
+    });
+    // The worker finishes once frames have started: settle must keep running them meanwhile.
+    rt.AddFrameHook(FramePhase::BeforeUpdate, [&] {
+        if (rt.GetTime().frameCount == 3)
+            release = true;
+    });
+    EXPECT_EQ(host.Settle(10), 0);
+    worker.join();
+    EXPECT_TRUE(delivered) << "the result reached the main thread";
+    EXPECT_GE(rt.GetTime().frameCount, 4);
+    EXPECT_NEAR(rt.GetTime().unscaledTime, static_cast<double>(rt.GetTime().frameCount) / 60, 1e-9)
+        << "settled frames are ordinary frames of the virtual clock";
+}
+
+TEST(HeadlessHost, SettleGivesUpAtTheTimeoutWithTheCountLeft)
+{
+    Runtime rt;
+    HeadlessHost host(rt, { 60, 108, 192 });
+    rt.Dispatcher().BeginWork();
+    rt.Dispatcher().BeginWork();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(host.Settle(0.1), 2);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(took, 0.09);
+    EXPECT_GT(rt.GetTime().frameCount, 0);
+    rt.Dispatcher().EndWork();
+    rt.Dispatcher().EndWork();
+}
+
+TEST(HeadlessHost, ScreenshotWritesAPngOfTheChosenSize)
+{
+    auto dir = TempDir("headless_shot");
+    Runtime rt;
+    HeadlessHost host(rt, { 60, 90, 160 });
+    EXPECT_EQ(host.Screenshot((dir / "a.png").string()), "");
+    SDL_Surface* s = IMG_Load((dir / "a.png").c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 90);
+    EXPECT_EQ(s->h, 160);
+    SDL_FreeSurface(s);
+
+    ASSERT_TRUE(host.SetOutputSize(1080, 1920));
+    EXPECT_EQ(host.Screenshot((dir / "b.png").string()), "");
+    s = IMG_Load((dir / "b.png").c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 1080);
+    SDL_FreeSurface(s);
+
+    EXPECT_NE(host.Screenshot((dir / "missing" / "c.png").string()), "") << "a folder that is not there";
+    fs::remove_all(dir);
+}
+
+TEST(HeadlessHost, ProvidesMeasuringServicesForItsLifetime)
+{
+    Runtime rt;
+    {
+        HeadlessHost host(rt, { 60, 108, 192 });
+        auto* measurer = rt.GetServices().Get<TextMeasurer>();
+        ASSERT_NE(measurer, nullptr);
+        TextStyle style;
+        style.fontSize = 40;
+        Vec2 one = measurer->Measure("Wobble", style, 0);
+        Vec2 wrapped = measurer->Measure("Wobble wobble wobble", style, 200);
+        EXPECT_GT(one.x, 60);
+        EXPECT_GT(wrapped.y, one.y * 1.5f);
+        EXPECT_LE(wrapped.x, 200);
+        EXPECT_NE(rt.GetServices().Get<SpriteSizeProvider>(), nullptr);
+        EXPECT_EQ(rt.GetServices().Get<SpriteSizeProvider>()->SpriteSize("nothing"), (Vec2 {}));
+    }
+    EXPECT_EQ(rt.GetServices().Get<TextMeasurer>(), nullptr) << "no service left pointing into a gone renderer";
+}

@@ -1,0 +1,295 @@
+#include "engine/backends/sdl/SdlHost.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/InputRouter.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+
+#include <SDL_image.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace wp;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Set in the child that runs under a virtual X display.
+constexpr const char* kUnderXvfb = "WP_SDL_TEST_UNDER_XVFB";
+
+class PauseJournal : public Component {
+public:
+    std::vector<bool> pauses;
+
+protected:
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+void PushWindowEvent(SDL_Window* window, Uint8 event)
+{
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+void PushMouse(SDL_Window* window, Uint32 type, int x, int y)
+{
+    SDL_Event e {};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+// A window on SDL's dummy video driver: real SDL windows, renderer and event queue, no display.
+class SdlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::SetConsoleEnabled(false);
+        if (!std::getenv(kUnderXvfb))
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    Object* CanvasWithButton(Button** button)
+    {
+        Object* canvas = rt.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        Object* b = rt.CreateObject("ClickCall", canvas);
+        b->GetTransform().sizeDelta = { 400, 200 }; // centred on the canvas
+        b->AddComponent<Image>()->SetColor({ 1, 0, 0, 1 });
+        *button = b->AddComponent<Button>();
+        return canvas;
+    }
+
+    Runtime rt;
+};
+
+} // namespace
+
+TEST_F(SdlHostTest, OpensAWindowDrawsAndQuitsWhenClosed)
+{
+    Button* button = nullptr;
+    CanvasWithButton(&button);
+    SdlHost host(rt, {});
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    if (std::getenv(kUnderXvfb))
+        EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    int w = 0, h = 0;
+    SDL_GetWindowSize(host.Window(), &w, &h);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_TRUE(SDL_GetWindowFlags(host.Window()) & SDL_WINDOW_RESIZABLE);
+
+    host.RunFrames(3);
+    EXPECT_EQ(rt.GetTime().frameCount, 3);
+    EXPECT_GT(rt.GetTime().unscaledTime, 0);
+    EXPECT_LE(rt.GetTime().unscaledDeltaTime, 1.0 / 3.0 + 1e-9);
+
+    auto dir = fs::temp_directory_path() / fmt::format("wp_sdlhost_{}", ::getpid());
+    fs::create_directories(dir);
+    ASSERT_EQ(host.Screenshot((dir / "window.png").string()), "");
+    SDL_Surface* shot = IMG_Load((dir / "window.png").c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, host.GetRenderer().OutputWidth());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    auto* centre = static_cast<uint8_t*>(rgba->pixels) + (rgba->h / 2) * rgba->pitch + (rgba->w / 2) * 4;
+    EXPECT_EQ(centre[0], 255) << "the button's red is on screen";
+    EXPECT_EQ(centre[1], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    fs::remove_all(dir);
+
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    host.RunUntilQuit();
+    EXPECT_TRUE(rt.QuitRequested());
+    rt.Quit();
+    host.RunFrames(5);
+    EXPECT_TRUE(rt.HasQuit());
+}
+
+TEST_F(SdlHostTest, MouseClicksReachWidgetsInCanvasCoordinates)
+{
+    Button* button = nullptr;
+    CanvasWithButton(&button);
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    host.RunFrames(1);
+
+    EXPECT_NEAR(host.WindowToCanvas({ 270, 480 }).x, 540, 1e-3);
+    EXPECT_NEAR(host.WindowToCanvas({ 270, 480 }).y, 960, 1e-3);
+
+    PushMouse(host.Window(), SDL_MOUSEBUTTONDOWN, 270, 480);
+    PushMouse(host.Window(), SDL_MOUSEBUTTONUP, 272, 481);
+    host.RunFrames(2);
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(UiSystem::Find(rt)->Input().LastPressPath());
+    EXPECT_EQ(*UiSystem::Find(rt)->Input().LastPressPath(), "Canvas/ClickCall");
+
+    // (20, 20) in the window is (40, 40) on the canvas: outside the button.
+    PushMouse(host.Window(), SDL_MOUSEBUTTONDOWN, 20, 20);
+    PushMouse(host.Window(), SDL_MOUSEBUTTONUP, 20, 20);
+    host.RunFrames(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SdlHostTest, MinimisingPausesAndRestoringResumes)
+{
+    auto* journal = rt.CreateObject("Journal")->AddComponent<PauseJournal>();
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    host.RunFrames(1);
+    journal->pauses.clear();
+
+    PushWindowEvent(host.Window(), SDL_WINDOWEVENT_MINIMIZED);
+    host.RunFrames(1);
+    EXPECT_TRUE(rt.IsPaused());
+    PushWindowEvent(host.Window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    host.RunFrames(1);
+    PushWindowEvent(host.Window(), SDL_WINDOWEVENT_RESTORED);
+    host.RunFrames(1);
+    EXPECT_TRUE(rt.IsPaused()) << "still in the background: restored but without the focus";
+    PushWindowEvent(host.Window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    host.RunFrames(1);
+    EXPECT_FALSE(rt.IsPaused());
+    EXPECT_EQ(journal->pauses, (std::vector<bool> { true, false })) << "one notification per change";
+
+    // A pause that did not come from the window is not undone by it.
+    rt.Pause(true);
+    PushWindowEvent(host.Window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(host.Window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    host.RunFrames(1);
+    EXPECT_TRUE(rt.IsPaused());
+}
+
+TEST_F(SdlHostTest, TypedTextGoesToTheFocusedField)
+{
+    Object* canvas = rt.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Object* fieldObject = rt.CreateObject("_inputField", canvas);
+    fieldObject->GetTransform().sizeDelta = { 600, 120 };
+    fieldObject->AddComponent<Image>();
+    auto* field = fieldObject->AddComponent<InputField>();
+    Object* label = rt.CreateObject("Text", fieldObject);
+    label->GetTransform().StretchToParent();
+    field->SetTextComponent(label->AddComponent<Text>());
+
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    host.RunFrames(1);
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no keyboard while nothing is focused";
+
+    field->ActivateInputField();
+    host.RunFrames(1);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event e {};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "Chào");
+    SDL_PushEvent(&e);
+    SDL_Event back {};
+    back.type = SDL_KEYDOWN;
+    back.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&back);
+    host.RunFrames(2);
+    EXPECT_EQ(field->GetText(), "Chà");
+
+    field->DeactivateInputField();
+    host.RunFrames(1);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(SdlHostTest, AudioDeviceOpensOnceThereIsAMixer)
+{
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    host.RunFrames(1);
+    EXPECT_FALSE(host.AudioOpen());
+    rt.GetServices().Provide<AudioMixer>(std::make_shared<AudioMixer>());
+    host.RunFrames(1);
+    EXPECT_TRUE(host.AudioOpen());
+    rt.GetServices().Provide<AudioMixer>(nullptr);
+    host.RunFrames(1);
+    EXPECT_FALSE(host.AudioOpen()) << "the device never outlives its mixer";
+}
+
+TEST_F(SdlHostTest, ResizingRefitsTheCanvas)
+{
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    UiSystem& ui = UiSystem::Install(rt);
+    host.RunFrames(1);
+    SDL_SetWindowSize(host.Window(), 800, 800);
+    host.RunFrames(2);
+    EXPECT_EQ(ui.ScreenSize(), (Vec2 { static_cast<float>(host.GetRenderer().OutputWidth()), static_cast<float>(host.GetRenderer().OutputHeight()) }));
+    if (host.GetRenderer().OutputWidth() == 800) {
+        // 1080x1920 in 800x800: scale 800/1920, bars at the sides.
+        Vec2 c = host.WindowToCanvas({ 400, 400 });
+        EXPECT_NEAR(c.x, 540, 0.5);
+        EXPECT_NEAR(c.y, 960, 0.5);
+    }
+}
+
+// The same window on a real X server (a virtual one): the test binary runs itself again under
+// xvfb-run, so CTest exercises the X11 path wherever xvfb is installed.
+TEST(SdlHostOnX11, StartsAndQuitsCleanlyUnderAVirtualDisplay)
+{
+    if (std::getenv(kUnderXvfb))
+        GTEST_SKIP() << "already the child";
+    const char* xvfb = "/usr/bin/xvfb-run";
+    if (!fs::exists(xvfb))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=SdlHostTest.OpensAWindowDrawsAndQuitsWhenClosed:SdlHostTest.MouseClicksReachWidgetsInCanvasCoordinates";
+    std::vector<std::string> args { xvfb, "-a", "-s", "-screen 0 1280x1024x24", self, filter };
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0)
+            env.emplace_back(*e);
+    env.emplace_back(std::string(kUnderXvfb) + "=1");
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, xvfb, nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window tests failed on X11 (see their output above)";
+}
