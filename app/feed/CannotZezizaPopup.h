@@ -1,0 +1,19 @@
+#pragma once
+#include "app/shell/AnimatedPopup.h"
+
+namespace wp {
+class Button;
+}
+
+// Tells the user that the short-video feed opens after a first finished video call. Its panel
+// (_panel) pops in over _moveDuration, which the authored view sets; both buttons just close it.
+class CannotZezizaPopup : public AnimatedPopup {
+public:
+    wp::Button* _btnClose { nullptr };
+    wp::Button* _btnConfirm { nullptr };
+
+    void OnInit(UIManager* uiManager) override;
+
+private:
+    void Close();
+};

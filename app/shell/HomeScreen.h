@@ -1,0 +1,49 @@
+#pragma once
+#include "app/shell/GameMode.h"
+#include "app/shell/ScreenBase.h"
+
+namespace wp {
+class Button;
+class Object;
+} // namespace wp
+
+class GameController;
+
+// The hub of the app: one button per feature (calls, chat, the short-video feed, the AR view, the
+// sound board) and a settings button. Every feature comes back here with ShowScreen<HomeScreen>.
+// Most transitions first give the mediation ad manager its interstitial and move on in the
+// completion, which always runs once.
+class HomeScreen : public ScreenBase {
+public:
+    wp::Button* _btnSetting { nullptr };
+    wp::Button* _arButton { nullptr };
+    // Lock mark on the feed button, shown until a first video call has been finished.
+    wp::Object* _goLockZezIza { nullptr };
+    wp::Button* _soundBoardButton { nullptr };
+    // Set by GameController at start.
+    GameController* _gameController { nullptr };
+    // An AR entry is in progress: the AR, settings and sound-board buttons do nothing meanwhile.
+    bool _isCheckAr { false };
+
+    void OnInit(UIManager* uiManager) override;
+    void OnShow() override;
+
+    void ClickCall();
+    void ClickChat();
+    void ClickZezIza();
+    void ClickSetting();
+    void OnARButtonClicked();
+    void OnSoundBoardButtonClicked();
+
+    // Arms the chat list's new-chat timer once the chat tutorial is done (called when a call ends).
+    void CheckTimerRandomText();
+    // Arms the call list's random-call timer once a first video call is done.
+    void CheckTimerRandomCall();
+
+private:
+    void EnterArMode();
+    void OnArEntered(bool success);
+    GameController* Controller() const;
+    void SetMode(GameMode mode);
+    static bool IsDoneVideoCall();
+};

@@ -1,0 +1,66 @@
+#pragma once
+#include "app/shell/PopupBase.h"
+#include "engine/core/Math.h"
+
+#include <vector>
+
+namespace wp {
+class Button;
+class Image;
+class Object;
+} // namespace wp
+
+class IntroStep;
+
+// The pages shown at every start of the app, before the home screen: each Next slides the current
+// picture away to the left and brings the Next button back in from the right; the last page also
+// raises the Start button. Closing (Start, or Next onto a last page that remote configuration
+// switched off) gives the "close_intro" interstitial its chance and then shows the home screen.
+class IntroPopup : public PopupBase {
+public:
+    // The pages, in order.
+    std::vector<wp::Image*> _introImageList;
+    // Resting place of the Next button.
+    wp::Object* _tfShowButton { nullptr };
+    // Where the Start button goes on the last page.
+    wp::Object* _tfTopShowButton { nullptr };
+    wp::Button* _btnNext { nullptr };
+    wp::Button* _btnStart { nullptr };
+    IntroStep* _introStep { nullptr };
+    // The intro's native ad view; active only while the intro is open.
+    wp::Object* nativeAdsLoadOnce { nullptr };
+    int _currentIntro { 0 };
+    // Target of the Next button's slide-in.
+    wp::Object* _moveTf { nullptr };
+
+    static constexpr float kPageSlideX = -2000;
+    static constexpr float kPageSlideDuration = 1;
+    static constexpr float kButtonOffsetX = 2000;
+    static constexpr float kNextDelay = 1;
+    static constexpr float kNextDuration = 0.5f;
+    static constexpr float kStartDelay = 2;
+    static constexpr float kStartDuration = 0.5f;
+
+    void OnInit(UIManager* uiManager) override;
+    void OnShow() override;
+    void OnHide() override;
+
+    // Shows page _currentIntro.
+    void ShowIntro();
+    void OnBtnNextClick();
+    // Closes the intro into the home screen.
+    void ShowHomeScreen();
+
+    int PageCount() const { return static_cast<int>(_introImageList.size()); }
+
+private:
+    void ResetPages();
+    void FinishClosing();
+
+    // Set from the first close request until the intro is shown again, so that a second press
+    // while the interstitial is up cannot close it twice.
+    bool _isClosing { false };
+    // Where the Start button waits until the last page.
+    wp::Vec2 _startRest {};
+    bool _startRestKnown { false };
+};

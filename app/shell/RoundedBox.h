@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Math.h"
+
+#include <memory>
+
+namespace wp {
+class PixelTexture;
+}
+
+// Button and card backgrounds drawn at run time: a rounded rectangle with a vertical colour
+// gradient, an outline and a soft lower shade, anti-aliased, at the exact size it is shown. The
+// picture pack has square icons and full-screen art but no stretchable frames, and stretching a
+// rounded picture to another aspect squashes its corners.
+struct RoundedBox {
+    int width { 400 };
+    int height { 140 };
+    float radius { 70 };
+    wp::Color top { 1, 1, 1, 1 };
+    wp::Color bottom { 1, 1, 1, 1 };
+    wp::Color outline { 0, 0, 0, 0 };
+    float outlineWidth { 0 };
+    // Depth of the darker band along the lower edge (a pressed-in look), in pixels.
+    float shade { 0 };
+
+    std::shared_ptr<wp::PixelTexture> Render() const;
+    // Coverage and colour of one pixel centre (x, y), for tests of the shape.
+    wp::Color PixelAt(float x, float y) const;
+};
