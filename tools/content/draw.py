@@ -167,7 +167,7 @@ class Mvg:
 def convert_cmd(mvg, size, out, background="none", pre=None, post=None):
     """A `convert` command that draws `mvg` on a canvas and writes a PNG.
 
-    background: "none" (transparent), a colour, or any ImageMagick canvas spec such as
+    background: "none" (transparent), a colour, or any ImageMagick canvas such as
     "gradient:#a#b" (passed as is when it contains a colon).
     """
     w, h = size
