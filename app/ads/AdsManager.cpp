@@ -5,6 +5,7 @@
 #include "app/ads/DirectAdsManager.h"
 #include "app/ads/NativeFullScreen.h"
 #include "app/ads/RemoteConfigControl.h"
+#include "app/data/AppSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -57,6 +58,18 @@ std::function<void()> ConnectGuarded(Signal& signal, std::weak_ptr<wp::Component
 double AdsManager::RetryDelay(int n) { return std::pow(2.0, std::min(6, std::max(0, n))); }
 
 // ---------------------------------------------------------------- start
+
+AdsManager::AdsManager()
+{
+    const auto& settings = AppSettings::Current();
+    isDebug = settings.AdsDebug;
+    InterstitialAdUnitId = settings.InterstitialAdUnitId;
+    RewardedAdUnitId = settings.RewardedAdUnitId;
+    BannerAdUnitId = settings.BannerAdUnitId;
+    MrecAdUnitId = settings.MrecAdUnitId;
+    MediationPlatformName = settings.MediationPlatformName;
+    AttributionMediationNetwork = settings.MediationAttributionCode;
+}
 
 void AdsManager::Awake()
 {
@@ -397,19 +410,18 @@ void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, bool
 
 void AdsManager::RunFullScreenCallbacks()
 {
-    // Each slot is emptied before its callback runs, so a callback that starts the next ad
-    // keeps its own new callback.
-    if (actionFullAds) {
-        Action action = std::move(actionFullAds);
-        actionFullAds = nullptr;
-        action();
+    // Both slots are emptied before any callback runs, so a callback that starts the next ad
+    // keeps the new callback it stores (a fresh rewarded one must wait for its own reward).
+    Action full = std::move(actionFullAds);
+    actionFullAds = nullptr;
+    Action rewarded = std::move(actionRewarded);
+    actionRewarded = nullptr;
+    if (full) {
+        full();
         StartIntervalWait();
     }
-    if (actionRewarded) {
-        Action action = std::move(actionRewarded);
-        actionRewarded = nullptr;
-        action();
-    }
+    if (rewarded)
+        rewarded();
 }
 
 void AdsManager::OnInterstitialLoaded()

@@ -16,17 +16,21 @@ public:
 
     static inline AdsManager* instance = nullptr;
 
-    // ---- settings (given with the scene, from the app settings)
+    // Takes the settings below from the app settings (AdsDebug, the ad unit ids, the mediation
+    // account); the scene may change them before the creation step.
+    AdsManager();
+
+    // ---- settings
     // Debug mode: no ad service is started and both show operations run their callback at once.
     bool isDebug { false };
-    std::string InterstitialAdUnitId { "house-interstitial" };
-    std::string RewardedAdUnitId { "house-rewarded" };
-    std::string BannerAdUnitId { "house-banner" };
-    std::string MrecAdUnitId { "house-mrec" };
+    std::string InterstitialAdUnitId {};
+    std::string RewardedAdUnitId {};
+    std::string BannerAdUnitId {};
+    std::string MrecAdUnitId {};
     // Sent as "ad_platform" with every revenue report.
-    std::string MediationPlatformName { "HouseMediation" };
+    std::string MediationPlatformName {};
     // The attribution service's code for the mediation platform.
-    std::string AttributionMediationNetwork { "house_mediation" };
+    std::string AttributionMediationNetwork {};
 
     static constexpr int MRECX_DP = 300;
     static constexpr int MRECY_DP = 250;

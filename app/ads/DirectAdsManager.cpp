@@ -1,8 +1,15 @@
 #include "app/ads/DirectAdsManager.h"
 
+#include "app/data/AppSettings.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+
+DirectAdsManager::DirectAdsManager()
+    : isDebug(AppSettings::Current().AdsDebug)
+{
+}
 
 void DirectAdsManager::Awake()
 {

@@ -11,7 +11,10 @@ public:
 
     // Pacing gate of this network (separate from the mediation one).
     bool doneAdsInterval { true };
+    // From the app settings' AdsDebug.
     bool isDebug { false };
+
+    DirectAdsManager();
 
     // Shows this network's interstitial and runs action when it closes, or runs action at once.
     void ShowAdInter(std::function<void()> action);

@@ -1,0 +1,529 @@
+#include "app/ads/LocalAdService.h"
+
+#include "app/ads/HouseAdPlayback.h"
+#include "app/ads/HouseAdViews.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Knobs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* kInterstitial = "interstitial";
+const char* kRewarded = "rewarded";
+const char* kBanner = "banner";
+const char* kMrec = "mrec";
+
+constexpr float kDefaultBannerWidthDp = 320;
+
+} // namespace
+
+struct LocalAdService::FullScreenSlot {
+    std::string format;
+    wp::FullScreenAdEvents* events { nullptr };
+    bool rewarded { false };
+    std::string adUnitId;
+    bool loading { false };
+    bool ready { false };
+    HouseAdCreative creative;
+};
+
+struct LocalAdService::ViewSlot {
+    std::string format;
+    wp::AdViewEvents* events { nullptr };
+    std::string adUnitId;
+    bool created { false };
+    bool loaded { false };
+    bool wantShown { false };
+    bool impressionPaid { false };
+    wp::AdViewPosition preset { wp::AdViewPosition::BottomCenter };
+    bool custom { false };
+    float xDp { 0 };
+    float yDp { 0 };
+    wp::Vec2 sizeDp {};
+    uint64_t generation { 0 };
+    std::map<std::string, std::string> extras;
+    HouseAdCreative creative;
+    std::weak_ptr<wp::Object> view;
+};
+
+struct LocalAdService::Showing {
+    FullScreenSlot* slot { nullptr };
+    wp::AdInfo info;
+    std::weak_ptr<wp::Object> view;
+    std::weak_ptr<wp::Component> playback;
+};
+
+LocalAdService::LocalAdService(wp::Runtime& runtime, HouseAdInventory inventory)
+    : _runtime(runtime)
+    , _inventory(std::move(inventory))
+{
+    _interstitial = std::make_unique<FullScreenSlot>();
+    _interstitial->format = kInterstitial;
+    _interstitial->events = &interstitialEvents;
+    _rewarded = std::make_unique<FullScreenSlot>();
+    _rewarded->format = kRewarded;
+    _rewarded->events = &rewardedEvents;
+    _rewarded->rewarded = true;
+    _banner = std::make_unique<ViewSlot>();
+    _banner->format = kBanner;
+    _banner->events = &bannerEvents;
+    _banner->sizeDp = { kDefaultBannerWidthDp, BannerHeightDp };
+    _mrec = std::make_unique<ViewSlot>();
+    _mrec->format = kMrec;
+    _mrec->events = &mrecEvents;
+    _mrec->sizeDp = { 300, 250 };
+}
+
+// Nothing of the runtime is touched here: the service may go after the runtime's objects.
+LocalAdService::~LocalAdService() = default;
+
+// ---------------------------------------------------------------- shared
+
+wp::Knobs* LocalAdService::Knobs() const { return _runtime.GetServices().Get<wp::Knobs>(); }
+
+bool LocalAdService::Fill(const std::string& format) const
+{
+    bool fill = _inventory.Format(format).fill;
+    auto* knobs = Knobs();
+    return knobs ? knobs->GetBool("ads." + format + ".fill", fill) : fill;
+}
+
+double LocalAdService::LoadSeconds(const std::string& format) const
+{
+    double seconds = _inventory.Format(format).loadSeconds;
+    if (auto* knobs = Knobs())
+        seconds = knobs->GetNumber("ads." + format + ".load_seconds", seconds);
+    return std::max(0.0, seconds);
+}
+
+bool LocalAdService::Online() const
+{
+    auto* knobs = Knobs();
+    return !knobs || knobs->GetNumber("internet", 2) != 0;
+}
+
+void LocalAdService::Emit(const std::string& format, const std::string& action, nlohmann::json extra) const
+{
+    nlohmann::json fields = { { "format", format }, { "action", action } };
+    for (auto& [k, v] : extra.items())
+        fields[k] = v;
+    _runtime.Events().Emit("ad", std::move(fields));
+}
+
+void LocalAdService::Post(std::function<void()> fn)
+{
+    std::weak_ptr<int> alive = _alive;
+    _runtime.Dispatcher().Post([alive, fn = std::move(fn)] {
+        if (alive.lock())
+            fn();
+    });
+}
+
+void LocalAdService::After(double seconds, std::function<void()> fn)
+{
+    // Counted as background work, so that the automation's `settle` waits for ad loads.
+    _runtime.Dispatcher().BeginWork();
+    std::weak_ptr<int> alive = _alive;
+    wp::Runtime* runtime = &_runtime;
+    auto finish = [this, alive, runtime, fn = std::move(fn)] {
+        runtime->Dispatcher().EndWork();
+        if (alive.lock())
+            Post(fn);
+    };
+    _runtime.Tweens().DelayedCall(static_cast<float>(seconds), finish, /*ignoreTimeScale*/ true);
+}
+
+std::optional<wp::AdError> LocalAdService::LoadOutcome(const std::string& format)
+{
+    if (!Online())
+        return wp::AdError { -1009, "No internet connection" };
+    if (!Fill(format))
+        return wp::AdError { 204, "No fill" };
+    double rate = _inventory.Format(format).loadFailureRate;
+    if (rate >= 1 || (rate > 0 && _runtime.Rng().Value() < rate))
+        return wp::AdError { -1, "The house ad could not be loaded" };
+    return std::nullopt;
+}
+
+HouseAdCreative LocalAdService::PickCreative(const std::string& format)
+{
+    auto list = _inventory.CreativesFor(format);
+    if (list.empty())
+        return HouseAdInventory::Defaults().creatives.front();
+    if (list.size() == 1)
+        return *list.front();
+    return *list[static_cast<size_t>(_runtime.Rng().Range(0, static_cast<int>(list.size())))];
+}
+
+wp::AdInfo LocalAdService::Info(const std::string& format, const std::string& adUnitId, const std::string& placement) const
+{
+    const auto& settings = _inventory.Format(format);
+    wp::AdInfo info;
+    info.adUnitId = adUnitId;
+    info.adFormat = settings.serviceFormat;
+    info.networkName = _inventory.network;
+    info.placement = placement;
+    info.revenue = settings.revenueUsd;
+    return info;
+}
+
+void LocalAdService::Initialize()
+{
+    if (_initialized || _initializing)
+        return;
+    _initializing = true;
+    Post([this] {
+        _initializing = false;
+        _initialized = true;
+        initialized.Emit();
+    });
+}
+
+// ---------------------------------------------------------------- full-screen ads
+
+void LocalAdService::LoadInterstitial(const std::string& adUnitId) { Load(*_interstitial, adUnitId); }
+void LocalAdService::LoadRewardedAd(const std::string& adUnitId) { Load(*_rewarded, adUnitId); }
+
+bool LocalAdService::IsInterstitialReady(const std::string& adUnitId) const
+{
+    return _interstitial->ready && _interstitial->adUnitId == adUnitId;
+}
+
+bool LocalAdService::IsRewardedAdReady(const std::string& adUnitId) const
+{
+    return _rewarded->ready && _rewarded->adUnitId == adUnitId;
+}
+
+void LocalAdService::ShowInterstitial(const std::string& adUnitId, const std::string& placement)
+{
+    Show(*_interstitial, adUnitId, placement);
+}
+
+void LocalAdService::ShowRewardedAd(const std::string& adUnitId, const std::string& placement)
+{
+    Show(*_rewarded, adUnitId, placement);
+}
+
+void LocalAdService::Load(FullScreenSlot& slot, const std::string& adUnitId)
+{
+    Emit(slot.format, "load");
+    if (!_initialized) {
+        Post([this, &slot, adUnitId] {
+            wp::AdError error { -1, "The ad service is not initialized" };
+            Emit(slot.format, "load_failed", { { "error", error.message } });
+            slot.events->loadFailed.Emit(adUnitId, error);
+        });
+        return;
+    }
+    if (slot.loading || (slot.ready && slot.adUnitId == adUnitId))
+        return;
+    slot.adUnitId = adUnitId;
+    slot.ready = false;
+    slot.loading = true;
+    After(LoadSeconds(slot.format), [this, &slot, adUnitId] {
+        slot.loading = false;
+        if (auto error = LoadOutcome(slot.format)) {
+            Emit(slot.format, "load_failed", { { "error", error->message } });
+            slot.events->loadFailed.Emit(adUnitId, *error);
+            return;
+        }
+        slot.ready = true;
+        slot.creative = PickCreative(slot.format);
+        Emit(slot.format, "loaded");
+        slot.events->loaded.Emit(adUnitId, Info(slot.format, adUnitId, ""));
+    });
+}
+
+void LocalAdService::FailDisplay(FullScreenSlot& slot, const std::string& adUnitId, const std::string& placement,
+    wp::AdError error)
+{
+    Post([this, &slot, adUnitId, placement, error] {
+        Emit(slot.format, "display_failed", { { "placement", placement }, { "error", error.message } });
+        slot.events->displayFailed.Emit(adUnitId, error, Info(slot.format, adUnitId, placement));
+    });
+}
+
+void LocalAdService::Show(FullScreenSlot& slot, const std::string& adUnitId, const std::string& placement)
+{
+    Emit(slot.format, "show", { { "placement", placement } });
+    if (_showing) {
+        FailDisplay(slot, adUnitId, placement, { -23, "Another full-screen ad is showing" });
+        return;
+    }
+    if (!slot.ready || slot.adUnitId != adUnitId) {
+        FailDisplay(slot, adUnitId, placement, { -24, "The ad is not ready" });
+        return;
+    }
+    slot.ready = false;
+    double rate = _inventory.Format(slot.format).displayFailureRate;
+    if (rate >= 1 || (rate > 0 && _runtime.Rng().Value() < rate)) {
+        FailDisplay(slot, adUnitId, placement, { -5602, "The house ad failed to display" });
+        return;
+    }
+
+    const auto& settings = _inventory.Format(slot.format);
+    auto view = HouseAdViews::BuildFullScreen(_runtime, slot.rewarded ? RewardedViewName : InterstitialViewName,
+        slot.creative, slot.rewarded);
+    auto* playback = view.root->AddComponent<HouseAdPlayback>();
+    playback->closeAfterSeconds = settings.closeAfterSeconds;
+    playback->watchSeconds = slot.rewarded ? settings.watchSeconds : 0;
+    if (auto* knobs = Knobs(); knobs && knobs->Has("ads.autoclose_seconds"))
+        playback->autoCloseSeconds = knobs->GetNumber("ads.autoclose_seconds", 0);
+    playback->closeButton = view.close;
+    playback->countdown = view.countdown;
+    std::weak_ptr<int> alive = _alive;
+    playback->onWatched = [this, alive] {
+        if (alive.lock())
+            OnWatched();
+    };
+    playback->onAutoClose = [this, alive] {
+        if (alive.lock())
+            Close();
+    };
+    view.close->onClick.AddListener([this, alive] {
+        if (alive.lock())
+            Close();
+    });
+    view.cta->onClick.AddListener([this, alive] {
+        if (alive.lock())
+            ClickFullScreenAd();
+    });
+
+    _showing = std::make_unique<Showing>();
+    _showing->slot = &slot;
+    _showing->info = Info(slot.format, adUnitId, placement);
+    _showing->view = view.root->Weak();
+    _showing->playback = playback->Weak();
+    auto info = _showing->info;
+    Post([this, &slot, info] {
+        Emit(slot.format, "displayed", { { "placement", info.placement } });
+        slot.events->displayed.Emit(info.adUnitId, info);
+        Emit(slot.format, "revenue", { { "placement", info.placement }, { "revenue", info.revenue } });
+        slot.events->revenuePaid.Emit(info.adUnitId, info);
+    });
+}
+
+void LocalAdService::OnWatched()
+{
+    if (!_showing || !_showing->slot->rewarded)
+        return;
+    auto* knobs = Knobs();
+    if (knobs && !knobs->GetBool("ads.rewarded.earn", true))
+        return;
+    if (auto p = _showing->playback.lock())
+        static_cast<HouseAdPlayback*>(p.get())->rewardGranted = true;
+    auto info = _showing->info;
+    wp::AdReward reward { _inventory.rewardLabel, _inventory.rewardAmount };
+    Post([this, info, reward] {
+        Emit(kRewarded, "reward", { { "placement", info.placement } });
+        rewardedEvents.rewardReceived.Emit(info.adUnitId, reward, info);
+    });
+}
+
+void LocalAdService::Close()
+{
+    if (!_showing)
+        return;
+    auto showing = std::move(_showing);
+    if (auto view = showing->view.lock())
+        _runtime.Destroy(view.get());
+    FullScreenSlot* slot = showing->slot;
+    auto info = showing->info;
+    Post([this, slot, info] {
+        Emit(slot->format, "hidden", { { "placement", info.placement } });
+        slot->events->hidden.Emit(info.adUnitId, info);
+    });
+}
+
+bool LocalAdService::IsShowingFullScreenAd() const { return _showing != nullptr; }
+
+void LocalAdService::CloseFullScreenAd() { Close(); }
+
+void LocalAdService::ClickFullScreenAd()
+{
+    if (!_showing)
+        return;
+    FullScreenSlot* slot = _showing->slot;
+    auto info = _showing->info;
+    Post([this, slot, info] {
+        Emit(slot->format, "clicked", { { "placement", info.placement } });
+        slot->events->clicked.Emit(info.adUnitId, info);
+    });
+}
+
+// ---------------------------------------------------------------- banner and MREC
+
+wp::Object* LocalAdService::ViewsCanvas()
+{
+    if (auto canvas = _viewsCanvas.lock(); canvas && !canvas->IsDestroyed())
+        return canvas.get();
+    auto* canvas = HouseAdViews::BuildCanvas(_runtime, ViewsCanvasName, HouseAdViews::ViewsSortingOrder);
+    _viewsCanvas = canvas->Weak();
+    return canvas;
+}
+
+void LocalAdService::Create(ViewSlot& slot, const std::string& adUnitId, wp::AdViewPosition position)
+{
+    Emit(slot.format, "load", { { "position", wp::AdViewPositionName(position) } });
+    slot.adUnitId = adUnitId;
+    slot.created = true;
+    slot.preset = position;
+    slot.custom = false;
+    slot.loaded = false;
+    slot.impressionPaid = false;
+    uint64_t generation = ++slot.generation;
+    if (auto old = slot.view.lock())
+        _runtime.Destroy(old.get());
+    slot.view.reset();
+    if (!_initialized) {
+        Post([this, &slot, adUnitId] {
+            wp::AdError error { -1, "The ad service is not initialized" };
+            Emit(slot.format, "load_failed", { { "error", error.message } });
+            slot.events->loadFailed.Emit(adUnitId, error);
+        });
+        return;
+    }
+    After(LoadSeconds(slot.format), [this, &slot, adUnitId, generation] {
+        // A later create replaced this load.
+        if (generation != slot.generation)
+            return;
+        if (auto error = LoadOutcome(slot.format)) {
+            Emit(slot.format, "load_failed", { { "error", error->message } });
+            slot.events->loadFailed.Emit(adUnitId, *error);
+            return;
+        }
+        slot.loaded = true;
+        slot.creative = PickCreative(slot.format);
+        float d = _inventory.screenDensity;
+        auto layout = &slot == _banner.get() ? HouseAdViews::BoxLayout::Strip : HouseAdViews::BoxLayout::Rectangle;
+        auto box = HouseAdViews::BuildBox(_runtime, ViewsCanvas(), &slot == _banner.get() ? BannerViewName : MRecViewName,
+            slot.creative, layout, { slot.sizeDp.x * d, slot.sizeDp.y * d });
+        std::weak_ptr<int> alive = _alive;
+        auto click = [this, alive, &slot] {
+            if (!alive.lock())
+                return;
+            auto info = Info(slot.format, slot.adUnitId, "");
+            Post([this, &slot, info] {
+                Emit(slot.format, "clicked");
+                slot.events->clicked.Emit(info.adUnitId, info);
+            });
+        };
+        box.body->onClick.AddListener(click);
+        if (box.cta)
+            box.cta->onClick.AddListener(click);
+        slot.view = box.root->Weak();
+        Emit(slot.format, "loaded");
+        slot.events->loaded.Emit(adUnitId, Info(slot.format, adUnitId, ""));
+        Refresh(slot);
+    });
+}
+
+wp::Rect LocalAdService::ViewRect(const ViewSlot& slot) const
+{
+    float d = _inventory.screenDensity;
+    float screenW = wp::Canvas::kReferenceWidth, screenH = wp::Canvas::kReferenceHeight;
+    float w = std::min(slot.sizeDp.x * d, screenW), h = slot.sizeDp.y * d;
+    if (slot.custom)
+        return { slot.xDp * d, slot.yDp * d, w, h };
+    int p = static_cast<int>(slot.preset);
+    int column = p % 3, row = p / 3; // presets run row by row from the top left
+    float x = column == 0 ? 0 : (column == 1 ? (screenW - w) / 2 : screenW - w);
+    float y = row == 0 ? 0 : (row == 1 ? (screenH - h) / 2 : screenH - h);
+    return { x, y, w, h };
+}
+
+void LocalAdService::Refresh(ViewSlot& slot)
+{
+    auto view = slot.view.lock();
+    if (!view || view->IsDestroyed())
+        return;
+    wp::Rect rect = ViewRect(slot);
+    HouseAdViews::Place(*view, rect);
+    bool visible = slot.loaded && slot.wantShown;
+    view->SetActive(visible);
+    if (visible && !slot.impressionPaid) {
+        slot.impressionPaid = true;
+        auto info = Info(slot.format, slot.adUnitId, "");
+        Post([this, &slot, info] {
+            Emit(slot.format, "displayed");
+            Emit(slot.format, "revenue", { { "revenue", info.revenue } });
+            slot.events->revenuePaid.Emit(info.adUnitId, info);
+        });
+    }
+}
+
+void LocalAdService::SetShown(ViewSlot& slot, bool shown)
+{
+    Emit(slot.format, shown ? "show" : "hidden");
+    slot.wantShown = shown;
+    Refresh(slot);
+}
+
+void LocalAdService::CreateBanner(const std::string& adUnitId, wp::AdViewPosition position) { Create(*_banner, adUnitId, position); }
+
+void LocalAdService::SetBannerExtraParameter(const std::string&, const std::string& key, const std::string& value)
+{
+    _banner->extras[key] = value;
+}
+
+void LocalAdService::SetBannerWidth(const std::string&, float widthDp)
+{
+    if (widthDp > 0)
+        _banner->sizeDp.x = widthDp;
+    Refresh(*_banner);
+}
+
+void LocalAdService::ShowBanner(const std::string&) { SetShown(*_banner, true); }
+void LocalAdService::HideBanner(const std::string&) { SetShown(*_banner, false); }
+
+void LocalAdService::CreateMRec(const std::string& adUnitId, wp::AdViewPosition position) { Create(*_mrec, adUnitId, position); }
+void LocalAdService::ShowMRec(const std::string&) { SetShown(*_mrec, true); }
+void LocalAdService::HideMRec(const std::string&) { SetShown(*_mrec, false); }
+
+void LocalAdService::UpdateMRecPosition(const std::string&, wp::AdViewPosition position)
+{
+    _mrec->custom = false;
+    _mrec->preset = position;
+    Emit(kMrec, "position", { { "position", wp::AdViewPositionName(position) } });
+    Refresh(*_mrec);
+}
+
+void LocalAdService::UpdateMRecPosition(const std::string&, float xDp, float yDp)
+{
+    _mrec->custom = true;
+    _mrec->xDp = xDp;
+    _mrec->yDp = yDp;
+    Emit(kMrec, "position", { { "position", "custom" }, { "x", xDp }, { "y", yDp } });
+    Refresh(*_mrec);
+}
+
+bool LocalAdService::IsBannerVisible() const
+{
+    auto v = _banner->view.lock();
+    return v && !v->IsDestroyed() && v->ActiveInHierarchy();
+}
+
+bool LocalAdService::IsMRecVisible() const
+{
+    auto v = _mrec->view.lock();
+    return v && !v->IsDestroyed() && v->ActiveInHierarchy();
+}
+
+std::optional<wp::Rect> LocalAdService::BannerRect() const
+{
+    if (!_banner->view.lock())
+        return std::nullopt;
+    return ViewRect(*_banner);
+}
+
+std::optional<wp::Rect> LocalAdService::MRecRect() const
+{
+    if (!_mrec->view.lock())
+        return std::nullopt;
+    return ViewRect(*_mrec);
+}
