@@ -1,0 +1,134 @@
+#include "engine/core/Runtime.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/InputRouter.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "tests/support/UiBuild.h"
+
+#include <gtest/gtest.h>
+
+using namespace wp;
+using namespace wp::test;
+
+namespace {
+
+// A 1000-high viewport over a column of rows of 100, hanging from the top.
+class ScrollRectTest : public ::testing::Test {
+protected:
+    Runtime rt;
+    Object* canvas { MakeCanvas(rt) };
+    Object* viewport { MakeRect(rt, canvas, "Viewport", { 0, 200, 1080, 1000 }) };
+    Object* content { nullptr };
+    ScrollRect* scroll { nullptr };
+    InputRouter& router { UiSystem::Install(rt).Input() };
+
+    void SetUp() override
+    {
+        viewport->AddComponent<Image>();
+        viewport->AddComponent<RectMask>();
+        scroll = viewport->AddComponent<ScrollRect>();
+        content = rt.CreateObject("Content", viewport);
+        Transform& t = content->GetTransform();
+        t.anchorMin = { 0, 1 };
+        t.anchorMax = { 1, 1 };
+        t.pivot = { 0.5f, 1 };
+        t.sizeDelta = { 0, 0 };
+        auto* column = content->AddComponent<VerticalLayoutGroup>();
+        column->SetChildControlSize(true, true);
+        column->SetChildForceExpand(true, false);
+        content->AddComponent<ContentSizeFitter>()->SetVerticalFit(FitMode::PreferredSize);
+        scroll->SetContent(content);
+    }
+    void AddRows(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            rt.CreateObject("Row", content)->AddComponent<LayoutElement>()->SetPreferredHeight(100);
+    }
+    void Frame() { rt.Step(1.0 / 60); }
+    float ContentY() const { return content->GetTransform().anchoredPosition.y; }
+};
+
+} // namespace
+
+TEST_F(ScrollRectTest, NormalisedPositionIsOneAtTheTopAndZeroAtTheBottomEvenBeforeTheLayoutPass)
+{
+    AddRows(30); // 3000 high: 2000 hidden
+    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
+    scroll->SetVerticalNormalizedPosition(0);
+    EXPECT_NEAR(ContentY(), 2000, 1e-3);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0, 1e-5);
+    scroll->SetVerticalNormalizedPosition(0.25f);
+    EXPECT_NEAR(ContentY(), 1500, 1e-3);
+    Frame();
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.25f, 1e-5);
+}
+
+TEST_F(ScrollRectTest, ShortContentRestsAtTheTopAndCannotBeDraggedAway)
+{
+    AddRows(3);
+    Frame();
+    router.TouchDown(0, { 540, 500 });
+    Frame();
+    for (int i = 1; i <= 10; ++i) {
+        router.TouchMove(0, { 540, 500.f - 40 * i });
+        Frame();
+    }
+    router.TouchUp(0, { 540, 100 });
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_NEAR(ContentY(), 0, 1e-3);
+}
+
+TEST_F(ScrollRectTest, DragsAreClampedAndAFlickCoastsToAStopWithinTheContent)
+{
+    AddRows(30);
+    Frame();
+    int changes = 0;
+    scroll->onValueChanged.AddListener([&](Vec2) { ++changes; });
+    // Dragging down at the top: clamped, nothing moves.
+    router.TouchDown(0, { 540, 500 });
+    Frame();
+    router.TouchMove(0, { 540, 900 });
+    Frame();
+    router.TouchUp(0, { 540, 900 });
+    Frame();
+    EXPECT_NEAR(ContentY(), 0, 1e-3);
+
+    // A quick flick upwards keeps the content moving after the finger lifts, slowing down.
+    router.TouchDown(0, { 540, 1000 });
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+        router.TouchMove(0, { 540, 1000.f - 100 * i });
+        Frame();
+    }
+    float atRelease = ContentY();
+    router.TouchUp(0, { 540, 600 });
+    Frame();
+    float afterOne = ContentY();
+    Frame();
+    float afterTwo = ContentY();
+    EXPECT_GT(afterOne, atRelease);
+    EXPECT_GT(afterTwo, afterOne);
+    EXPECT_LT(afterTwo - afterOne, afterOne - atRelease);
+    for (int i = 0; i < 600; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(scroll->Velocity().y, 0);
+    EXPECT_LE(ContentY(), 2000 + 1e-3);
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(ScrollRectTest, TheWheelScrollsWithinBounds)
+{
+    AddRows(30);
+    Frame();
+    router.Wheel({ 540, 700 }, -300); // wheel down: content up
+    Frame();
+    EXPECT_NEAR(ContentY(), 300, 1e-3);
+    router.Wheel({ 540, 700 }, 1000);
+    Frame();
+    EXPECT_NEAR(ContentY(), 0, 1e-3);
+}
