@@ -3,6 +3,7 @@
 #include "engine/platform/FileStore.h"
 #include "engine/platform/HttpClient.h"
 
+#include <cstring>
 #include <fmt/format.h>
 #include <unordered_map>
 
@@ -19,6 +20,16 @@ bool IsUtf8(std::string_view s)
     size_t i = 0;
     const size_t n = s.size();
     while (i < n) {
+        // Most sheet text is ASCII: skip it eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;
@@ -112,6 +123,11 @@ std::string GoogleSheetHelper::ConvertTSVTextToJsonListObject(std::string_view t
     if (tsv.substr(0, 3) == "\xEF\xBB\xBF")
         tsv.remove_prefix(3);
     records = nlohmann::ordered_json::array();
+    // Sheets run to thousands of rows: size the containers once instead of growing them.
+    size_t lineBreaks = 0;
+    for (char c : tsv)
+        lineBreaks += c == '\n' || c == '\r';
+    records.get_ref<nlohmann::ordered_json::array_t&>().reserve(lineBreaks);
     std::vector<std::string> names;
     std::vector<std::string_view> cells;
     std::string error;
@@ -137,8 +153,10 @@ std::string GoogleSheetHelper::ConvertTSVTextToJsonListObject(std::string_view t
             names.assign(cells.begin(), cells.end());
             return;
         }
-        nlohmann::ordered_json record = nlohmann::ordered_json::object();
+        auto& record = records.emplace_back(nlohmann::ordered_json::object());
+        auto& pairs = record.get_ref<nlohmann::ordered_json::object_t&>();
         const size_t n = std::min(cells.size(), names.size());
+        pairs.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             if (cells[i].empty())
                 continue;
@@ -146,9 +164,9 @@ std::string GoogleSheetHelper::ConvertTSVTextToJsonListObject(std::string_view t
                 error = fmt::format("line {}, column \"{}\": the cell is not UTF-8 text", lineNumber, names[i]);
                 return;
             }
-            record.emplace(names[i], std::string(cells[i]));
+            // Names are unique (checked above), so each pair is appended without a search.
+            pairs.emplace_back(names[i], std::string(cells[i]));
         }
-        records.push_back(std::move(record));
     });
     if (!error.empty())
         records = nlohmann::ordered_json::array();
