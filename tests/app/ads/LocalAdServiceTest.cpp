@@ -1,0 +1,305 @@
+#include "app/ads/HouseAdInventory.h"
+#include "app/ads/LocalAdService.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Knobs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputRouter.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class LocalAdServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wp::Log::SetConsoleEnabled(false);
+        wp::UiSystem::Install(rt);
+        rt.GetServices().Provide<wp::Knobs>(knobs);
+        HouseAdInventory inv = HouseAdInventory::Defaults();
+        inv.formats["interstitial"].loadSeconds = 1;
+        inv.formats["rewarded"].loadSeconds = 1;
+        service = std::make_shared<LocalAdService>(rt, inv);
+        rt.GetServices().Provide<wp::AdService>(service);
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            rt.Step(1.0 / 60);
+    }
+    void Run(double seconds)
+    {
+        double end = rt.GetTime().unscaledTime + seconds;
+        while (rt.GetTime().unscaledTime < end - 1e-9)
+            rt.Step(1.0 / 60);
+    }
+    void Init()
+    {
+        service->Initialize();
+        Frames(1);
+        ASSERT_TRUE(service->IsInitialized());
+    }
+    std::vector<std::string> Actions(const std::string& format, int64_t since = 0)
+    {
+        std::vector<std::string> out;
+        for (auto& e : rt.Events().OfKind("ad", since))
+            if (e["format"] == format)
+                out.push_back(e["action"].get<std::string>());
+        return out;
+    }
+    wp::Object* Root(const std::string& name)
+    {
+        for (auto* s : rt.LoadedScenes())
+            for (auto& r : s->Roots())
+                if (r->Name() == name && !r->IsDestroyed())
+                    return r.get();
+        return nullptr;
+    }
+    void Tap(wp::Vec2 at)
+    {
+        auto& input = wp::UiSystem::Install(rt).Input();
+        input.TouchDown(0, at);
+        Frames(1);
+        input.TouchUp(0, at);
+        Frames(1);
+    }
+
+    wp::Runtime rt;
+    std::shared_ptr<wp::Knobs> knobs { std::make_shared<wp::Knobs>() };
+    std::shared_ptr<LocalAdService> service;
+};
+
+TEST_F(LocalAdServiceTest, EventsArriveInALaterFrameThanTheCall)
+{
+    int initialized = 0, loaded = 0;
+    service->initialized.Connect([&] { ++initialized; });
+    service->interstitialEvents.loaded.Connect([&](const std::string& id, const wp::AdInfo& info) {
+        ++loaded;
+        EXPECT_EQ(id, "inter");
+        EXPECT_EQ(info.adFormat, "INTER");
+        EXPECT_EQ(info.networkName, "HouseAds");
+    });
+    service->Initialize();
+    EXPECT_EQ(initialized, 0);
+    Frames(1);
+    EXPECT_EQ(initialized, 1);
+    knobs->Set("ads.interstitial.load_seconds", 2.5);
+    service->LoadInterstitial("inter");
+    Run(2.4);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(service->IsInterstitialReady("inter"));
+    Run(0.2);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(service->IsInterstitialReady("inter"));
+    EXPECT_FALSE(service->IsInterstitialReady("other-unit"));
+    // A load while one is ready starts nothing new.
+    service->LoadInterstitial("inter");
+    Run(3);
+    EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(LocalAdServiceTest, LoadsFailWithoutFillOrInternetOrInitialisation)
+{
+    std::vector<std::string> errors;
+    service->rewardedEvents.loadFailed.Connect([&](const std::string&, const wp::AdError& e) { errors.push_back(e.message); });
+    service->LoadRewardedAd("rw");
+    Frames(1);
+    Init();
+    knobs->Set("ads.rewarded.fill", false);
+    service->LoadRewardedAd("rw");
+    Run(1.1);
+    knobs->Set("ads.rewarded.fill", true);
+    knobs->Set("internet", 0);
+    service->LoadRewardedAd("rw");
+    Run(1.1);
+    EXPECT_EQ(errors, (std::vector<std::string> { "The ad service is not initialized", "No fill", "No internet connection" }));
+    EXPECT_EQ(Actions("rewarded"), (std::vector<std::string> { "load", "load_failed", "load", "load_failed", "load", "load_failed" }));
+}
+
+TEST_F(LocalAdServiceTest, InterstitialOverEverythingWithALateCloseButtonAndACallToAction)
+{
+    // An app screen with a button in the middle.
+    wp::Object* app = rt.CreateObject("App");
+    app->AddComponent<wp::Canvas>();
+    wp::Object* button = rt.CreateObject("Middle", app);
+    button->GetTransform().sizeDelta = { 400, 400 };
+    button->AddComponent<wp::Image>();
+    int appClicks = 0;
+    button->AddComponent<wp::Button>()->onClick.AddListener([&] { ++appClicks; });
+
+    Init();
+    service->LoadInterstitial("inter");
+    Run(1.1);
+    int displayed = 0, clicked = 0, hidden = 0, revenue = 0;
+    service->interstitialEvents.displayed.Connect([&](const std::string&, const wp::AdInfo& i) {
+        ++displayed;
+        EXPECT_EQ(i.placement, "select_call");
+    });
+    service->interstitialEvents.clicked.Connect([&](const std::string&, const wp::AdInfo&) { ++clicked; });
+    service->interstitialEvents.hidden.Connect([&](const std::string&, const wp::AdInfo&) { ++hidden; });
+    service->interstitialEvents.revenuePaid.Connect([&](const std::string&, const wp::AdInfo& i) {
+        ++revenue;
+        EXPECT_DOUBLE_EQ(i.revenue, 0.012);
+    });
+    int64_t since = rt.Events().Next();
+    service->ShowInterstitial("inter", "select_call");
+    EXPECT_FALSE(service->IsInterstitialReady("inter")) << "a shown ad is used up";
+    Frames(1);
+    EXPECT_EQ(displayed, 1);
+    EXPECT_EQ(revenue, 1);
+
+    Tap({ 540, 960 });
+    EXPECT_EQ(appClicks, 0) << "the ad covers the app";
+    wp::Object* view = Root(LocalAdService::InterstitialViewName);
+    ASSERT_NE(view, nullptr);
+    wp::Object* close = view->FindChild("Close");
+    // Real time: the button comes after 3 s also while the game is paused.
+    rt.SetTimeScale(0);
+    Run(2.9);
+    EXPECT_FALSE(close->ActiveSelf());
+    Run(0.2);
+    EXPECT_TRUE(close->ActiveSelf());
+
+    // Events of a tap reach the app in the frame after it.
+    Tap(wp::RectTransformUtility::CanvasRect(*view->FindChild("Cta")).Center());
+    Frames(1);
+    EXPECT_EQ(clicked, 1);
+    Tap(wp::RectTransformUtility::CanvasRect(*close).Center());
+    Frames(1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(Root(LocalAdService::InterstitialViewName), nullptr);
+    EXPECT_FALSE(service->IsShowingFullScreenAd());
+    Tap({ 540, 960 });
+    EXPECT_EQ(appClicks, 1);
+    EXPECT_EQ(Actions("interstitial", since), (std::vector<std::string> { "show", "displayed", "revenue", "clicked", "hidden" }));
+    for (auto& e : rt.Events().OfKind("ad", since))
+        EXPECT_EQ(e["placement"], "select_call");
+}
+
+TEST_F(LocalAdServiceTest, AutoCloseKnobClosesFullScreenAdsByThemselves)
+{
+    knobs->Set("ads.autoclose_seconds", 1.5);
+    Init();
+    service->LoadRewardedAd("rw");
+    Run(1.1);
+    int hidden = 0, rewards = 0;
+    service->rewardedEvents.hidden.Connect([&](const std::string&, const wp::AdInfo&) { ++hidden; });
+    service->rewardedEvents.rewardReceived.Connect([&](const std::string&, const wp::AdReward&, const wp::AdInfo&) { ++rewards; });
+    service->ShowRewardedAd("rw");
+    Run(1.4);
+    EXPECT_EQ(hidden, 0);
+    Run(0.2);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(rewards, 0) << "closed before the end of the 5 s watch";
+}
+
+TEST_F(LocalAdServiceTest, ShowWithoutAReadyAdOrOverAnotherOneFailsToDisplay)
+{
+    Init();
+    std::vector<std::string> errors;
+    service->interstitialEvents.displayFailed.Connect(
+        [&](const std::string&, const wp::AdError& e, const wp::AdInfo&) { errors.push_back(e.message); });
+    service->ShowInterstitial("inter", "x");
+    Frames(1);
+    service->LoadInterstitial("inter");
+    service->LoadRewardedAd("rw");
+    Run(1.1);
+    service->ShowRewardedAd("rw");
+    service->ShowInterstitial("inter", "y");
+    Frames(1);
+    EXPECT_EQ(errors, (std::vector<std::string> { "The ad is not ready", "Another full-screen ad is showing" }));
+    EXPECT_TRUE(service->IsInterstitialReady("inter")) << "a failed show over another ad keeps this one";
+}
+
+TEST_F(LocalAdServiceTest, BannerWidthIsClampedToTheScreen)
+{
+    Init();
+    service->CreateBanner("b", wp::AdViewPosition::TopCenter);
+    service->SetBannerWidth("b", 5000);
+    service->ShowBanner("b");
+    Run(1.1);
+    ASSERT_TRUE(service->IsBannerVisible());
+    EXPECT_EQ(*service->BannerRect(), (wp::Rect { 0, 0, 1080, 150 }));
+    service->SetBannerWidth("b", 200);
+    EXPECT_EQ(*service->BannerRect(), (wp::Rect { 240, 0, 600, 150 }));
+}
+
+// ---------------------------------------------------------------- inventory
+
+TEST(HouseAdInventory, ShippedInventoryIsValid)
+{
+    std::ifstream in(fs::path(WP_SOURCE_DIR) / "content/ads/inventory.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto inv = HouseAdInventory::Parse(text.str(), &error);
+    ASSERT_TRUE(inv) << error;
+    for (const char* f : { "interstitial", "rewarded", "banner", "mrec" }) {
+        EXPECT_FALSE(inv->CreativesFor(f).empty()) << f;
+        EXPECT_FALSE(inv->Format(f).serviceFormat.empty()) << f;
+        EXPECT_GT(inv->Format(f).revenueUsd, 0) << f;
+    }
+    EXPECT_GT(inv->Format("rewarded").watchSeconds, 0);
+}
+
+TEST(HouseAdInventory, ParseTakesFieldsClampsRatesAndRefusesBadInput)
+{
+    auto inv = HouseAdInventory::Parse(R"({"network":"N","screen_density":2,
+        "formats":{"banner":{"fill":false,"load_failure_rate":3,"revenue_usd":0.5}},
+        "creatives":[{"id":"a","headline":"Hello","background":"#102030","formats":["banner"]}]})");
+    ASSERT_TRUE(inv);
+    EXPECT_EQ(inv->network, "N");
+    EXPECT_FLOAT_EQ(inv->screenDensity, 2);
+    EXPECT_FALSE(inv->Format("banner").fill);
+    EXPECT_EQ(inv->Format("banner").loadFailureRate, 1);
+    EXPECT_EQ(inv->Format("banner").serviceFormat, "BANNER") << "unnamed fields keep the built-in values";
+    EXPECT_EQ(inv->creatives.at(0).background, wp::Color::FromBytes(0x10, 0x20, 0x30));
+    EXPECT_TRUE(inv->CreativesFor("interstitial").empty());
+
+    struct Bad {
+        const char* text;
+        const char* why;
+    };
+    for (const Bad& b : { Bad { "[", "not a JSON object" }, Bad { R"({"screen_density":0})", "screen_density must be above 0" },
+             Bad { R"({"creatives":[]})", "no creatives" }, Bad { R"({"creatives":[{"id":"x"}]})", "creative x has no headline" },
+             Bad { R"({"formats":{"banner":3}})", "format banner must be an object" } }) {
+        std::string error;
+        EXPECT_FALSE(HouseAdInventory::Parse(b.text, &error)) << b.text;
+        EXPECT_EQ(error, b.why);
+    }
+}
+
+TEST(HouseAdInventory, MissingOrBrokenFileServesTheBuiltInAds)
+{
+    wp::Log::SetConsoleEnabled(false);
+    std::string t = (fs::temp_directory_path() / "wp-inv-XXXXXX").string();
+    fs::path dir = mkdtemp(t.data());
+    int64_t logs = wp::Log::Next();
+    auto missing = HouseAdInventory::Load(dir / "inventory.json");
+    EXPECT_EQ(missing.creatives.size(), HouseAdInventory::Defaults().creatives.size());
+    std::ofstream(dir / "inventory.json") << "{ broken";
+    auto broken = HouseAdInventory::Load(dir / "inventory.json");
+    EXPECT_EQ(broken.network, "HouseAds");
+    bool logged = false;
+    for (auto& l : wp::Log::Since(logs))
+        logged |= l.level == wp::LogLevel::Error && l.text.find("is not valid") != std::string::npos;
+    EXPECT_TRUE(logged);
+    fs::remove_all(dir);
+}
+
+} // namespace
