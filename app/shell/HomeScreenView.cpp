@@ -35,7 +35,9 @@ Tile MakeTile(wp::Object* parent, const std::string& name, const std::string& sp
 
     wp::Object* caption = UiBuild::Child(root, "Label");
     UiBuild::PlaceTopLeft(caption, -35, kTile + 2, kTile + 70, kLabelHeight);
-    UiBuild::AddLocalizedText(caption, labelKey, 40, UiBuild::Hex(0x2b2140));
+    // Longer names (other languages) may run past the tile rather than being cut.
+    UiBuild::AddLocalizedText(caption, labelKey, 38, UiBuild::Hex(0x2b2140))
+        ->SetHorizontalOverflow(wp::HorizontalWrap::Overflow);
     return { root, button };
 }
 

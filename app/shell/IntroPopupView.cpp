@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/ViewTemplates.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -34,9 +35,24 @@ constexpr PageText kPages[] {
 // its lower edge at y = 1536 of the reference canvas) and the banner just below it (from
 // y = 1770).
 constexpr float kControlsTop = 1570;
+constexpr float kCaptionHeight = 340;
+constexpr float kCaptionFade = 120;
+constexpr float kCaptionAlpha = 0.62f;
 constexpr float kButtonW = 340;
 constexpr float kButtonH = 136;
 constexpr float kButtonX = 1080 - 56 - kButtonW;
+
+// A full-width vertical shade from alpha `from` at the top to `to` at the bottom.
+std::shared_ptr<wp::PixelTexture> Fade(float height, float from, float to)
+{
+    RoundedBox box;
+    box.width = 1080;
+    box.height = static_cast<int>(height);
+    box.radius = 0;
+    box.top = UiBuild::Hex(0x1a1030, from);
+    box.bottom = UiBuild::Hex(0x1a1030, to);
+    return box.Render();
+}
 
 wp::Button* MakeButton(wp::Object* parent, const std::string& name, const std::string& labelKey, unsigned top,
     unsigned bottom, float x, float y)
@@ -68,18 +84,24 @@ wp::Image* MakePage(wp::Object* parent, int index)
     wp::Object* page = UiBuild::Child(parent, "_introImageList (" + std::to_string(index) + ")");
     auto* image = UiBuild::AddImage(page, text.picture, false);
 
+    // The caption sits on a shade that fades out downwards, over the sky of every picture.
     wp::Object* band = UiBuild::Child(page, "Caption");
-    UiBuild::PlaceTopLeft(band, 0, 0, 1080, 380);
-    UiBuild::AddFill(band, UiBuild::Hex(0x1a1030, 0.55f));
+    UiBuild::PlaceTopLeft(band, 0, 0, 1080, kCaptionHeight);
+    UiBuild::AddFill(band, UiBuild::Hex(0x1a1030, kCaptionAlpha));
     UiBuild::ClickThrough(band);
+    wp::Object* fade = UiBuild::Child(band, "Fade");
+    UiBuild::PlaceTopLeft(fade, 0, kCaptionHeight, 1080, kCaptionFade);
+    fade->AddComponent<wp::Image>()->SetTexture(Fade(kCaptionFade, kCaptionAlpha, 0.f));
+    UiBuild::ClickThrough(fade);
 
     wp::Object* title = UiBuild::Child(band, "Title");
-    UiBuild::PlaceTopLeft(title, 60, 96, 960, 100);
-    UiBuild::AddLocalizedText(title, text.title, 64, UiBuild::Hex(0xffeb04));
+    UiBuild::PlaceTopLeft(title, 40, 60, 1000, 84);
+    UiBuild::AddLocalizedText(title, text.title, 62, UiBuild::Hex(0xffeb04))
+        ->SetHorizontalOverflow(wp::HorizontalWrap::Overflow);
 
     wp::Object* body = UiBuild::Child(band, "Body");
-    UiBuild::PlaceTopLeft(body, 80, 206, 920, 140);
-    auto* bodyText = UiBuild::AddLocalizedText(body, text.body, 44, UiBuild::Hex(0xffffff), wp::TextAnchor::UpperCenter,
+    UiBuild::PlaceTopLeft(body, 70, 156, 940, 170);
+    auto* bodyText = UiBuild::AddLocalizedText(body, text.body, 42, UiBuild::Hex(0xffffff), wp::TextAnchor::UpperCenter,
         wp::FontStyle::Normal);
     bodyText->SetLineSpacing(1.1f);
     return image;
@@ -119,8 +141,8 @@ wp::Object* IntroPopupView::Build(wp::Object* parent)
 
     wp::Object* controls = UiBuild::Child(root, "Controls");
     wp::Object* strip = UiBuild::Child(controls, "Strip");
-    UiBuild::PlaceTopLeft(strip, 0, kControlsTop - 20, 1080, kButtonH + 40);
-    UiBuild::AddFill(strip, UiBuild::Hex(0x1a1030, 0.55f));
+    UiBuild::PlaceTopLeft(strip, 0, kControlsTop - 60, 1080, 1920 - (kControlsTop - 60));
+    strip->AddComponent<wp::Image>()->SetTexture(Fade(1920 - (kControlsTop - 60), 0.f, 0.75f));
     UiBuild::ClickThrough(strip);
 
     wp::Object* stepRoot = UiBuild::Child(controls, "_introStep");
