@@ -1,0 +1,76 @@
+#include "app/ads/HouseAdInventory.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HouseAdInventory, ShippedInventoryIsValid)
+{
+    std::ifstream in(fs::path(WP_SOURCE_DIR) / "content/ads/inventory.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto inv = HouseAdInventory::Parse(text.str(), &error);
+    ASSERT_TRUE(inv) << error;
+    for (const char* f : { "interstitial", "rewarded", "banner", "mrec" }) {
+        EXPECT_FALSE(inv->CreativesFor(f).empty()) << f;
+        EXPECT_FALSE(inv->Format(f).serviceFormat.empty()) << f;
+        EXPECT_GT(inv->Format(f).revenueUsd, 0) << f;
+    }
+    EXPECT_GT(inv->Format("rewarded").watchSeconds, 0);
+}
+
+TEST(HouseAdInventory, ParseTakesFieldsClampsRatesAndRefusesBadInput)
+{
+    auto inv = HouseAdInventory::Parse(R"({"network":"N","screen_density":2,
+        "formats":{"banner":{"fill":false,"load_failure_rate":3,"revenue_usd":0.5}},
+        "creatives":[{"id":"a","headline":"Hello","background":"#102030","formats":["banner"]}]})");
+    ASSERT_TRUE(inv);
+    EXPECT_EQ(inv->network, "N");
+    EXPECT_FLOAT_EQ(inv->screenDensity, 2);
+    EXPECT_FALSE(inv->Format("banner").fill);
+    EXPECT_EQ(inv->Format("banner").loadFailureRate, 1);
+    EXPECT_EQ(inv->Format("banner").serviceFormat, "BANNER") << "unnamed fields keep the built-in values";
+    EXPECT_EQ(inv->creatives.at(0).background, wp::Color::FromBytes(0x10, 0x20, 0x30));
+    EXPECT_TRUE(inv->CreativesFor("interstitial").empty());
+
+    struct Bad {
+        const char* text;
+        const char* why;
+    };
+    for (const Bad& b : { Bad { "[", "not a JSON object" }, Bad { R"({"screen_density":0})", "screen_density must be above 0" },
+             Bad { R"({"creatives":[]})", "no creatives" }, Bad { R"({"creatives":[{"id":"x"}]})", "creative x has no headline" },
+             Bad { R"({"formats":{"banner":3}})", "format banner must be an object" } }) {
+        std::string error;
+        EXPECT_FALSE(HouseAdInventory::Parse(b.text, &error)) << b.text;
+        EXPECT_EQ(error, b.why);
+    }
+}
+
+TEST(HouseAdInventory, MissingOrBrokenFileServesTheBuiltInAds)
+{
+    wp::Log::SetConsoleEnabled(false);
+    std::string t = (fs::temp_directory_path() / "wp-inv-XXXXXX").string();
+    fs::path dir = mkdtemp(t.data());
+    int64_t logs = wp::Log::Next();
+    auto missing = HouseAdInventory::Load(dir / "inventory.json");
+    EXPECT_EQ(missing.creatives.size(), HouseAdInventory::Defaults().creatives.size());
+    std::ofstream(dir / "inventory.json") << "{ broken";
+    auto broken = HouseAdInventory::Load(dir / "inventory.json");
+    EXPECT_EQ(broken.network, "HouseAds");
+    bool logged = false;
+    for (auto& l : wp::Log::Since(logs))
+        logged |= l.level == wp::LogLevel::Error && l.text.find("is not valid") != std::string::npos;
+    EXPECT_TRUE(logged);
+    fs::remove_all(dir);
+}
+
+} // namespace
