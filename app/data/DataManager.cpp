@@ -220,3 +220,9 @@ void DataManager::OnApplicationQuit()
 {
     SaveAllData();
 }
+
+void DataManager::OnDestroy()
+{
+    if (m_Instance == this)
+        m_Instance = nullptr;
+}

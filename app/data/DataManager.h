@@ -103,8 +103,10 @@ public:
 protected:
     void Initiate() override;
     void OnApplicationPause(bool paused) override;
-    // Saves instead of clearing the instance slot.
+    // Saves instead of clearing the instance slot, so services that quit later still reach it.
     void OnApplicationQuit() override;
+    // The slot must not outlive the manager (end of the run, scene change).
+    void OnDestroy() override;
 
 private:
     void SaveText(const std::string& key, const std::string& json);

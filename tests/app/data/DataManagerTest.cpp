@@ -154,8 +154,31 @@ TEST(DataManagerSaving, PauseAndQuitSaveChangesMadeOnThePayload)
     run.user->UserSaveData().UnlockedVideo.push_back(5);
     run.rt.Quit();
     EXPECT_EQ(stored(), nlohmann::json::array({ 4, 5 }));
-    // The manager's quit step saves instead of clearing its slot.
-    EXPECT_TRUE(DataManager::HasInstance());
+}
+
+namespace {
+
+// Quits after the data manager and still saves through it.
+class LateQuitter : public wp::Component {
+protected:
+    void OnApplicationQuit() override { DataManager::Instance()->GetData<UserData>()->SetSound(false); }
+};
+
+} // namespace
+
+TEST(DataManagerSaving, ServicesThatQuitLaterStillReachTheManager)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences);
+    run.rt.CreateObject("late")->AddComponent<LateQuitter>();
+    int64_t mark = wp::Log::Next();
+    run.rt.Quit();
+    EXPECT_FALSE(wp::Log::Contains("No instance of DataManager, a temporary one is created.", mark));
+    wp::Preferences p;
+    p.Open(run.PrefsFile());
+    EXPECT_EQ(nlohmann::json::parse(*Base64::Decode(p.GetString("UserData")))["IsSoundOn"], false);
+    // Once the manager is gone its slot is empty, never left pointing at it.
+    EXPECT_FALSE(DataManager::HasInstance());
 }
 
 TEST(DataManagerSaving, UnlockingASoundTwiceKeepsOneEntryAndSavesOnce)
