@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <cmath>
 
 namespace wp {
 
@@ -87,6 +88,8 @@ Renderer::~Renderer()
     _text.reset();
     if (_offscreen)
         SDL_DestroyTexture(_offscreen);
+    for (auto& [key, tile] : _tiles)
+        SDL_DestroyTexture(tile.texture);
     for (auto& slot : _slots)
         if (slot.texture)
             SDL_DestroyTexture(slot.texture);
@@ -127,6 +130,9 @@ bool Renderer::ResizeSurface(int width, int height)
     // The software renderer draws into the surface it was made with; textures belong to the
     // renderer, so they are made again (pictures on next use; streaming textures stay invalid).
     _text.reset();
+    for (auto& [key, tile] : _tiles)
+        SDL_DestroyTexture(tile.texture);
+    _tiles.clear();
     for (auto& slot : _slots)
         if (slot.texture) {
             SDL_DestroyTexture(slot.texture);
@@ -191,6 +197,7 @@ TextureHandle Renderer::AddTexture(SDL_Texture* texture, int width, int height)
     slot.width = width;
     slot.height = height;
     slot.format = StreamingFormat::Rgba32;
+    slot.opaque = false;
     if (slot.generation == 0)
         slot.generation = 1;
     return { index, slot.generation };
@@ -198,11 +205,28 @@ TextureHandle Renderer::AddTexture(SDL_Texture* texture, int width, int height)
 
 TextureHandle Renderer::LoadPictureFile(const std::filesystem::path& file, const std::string& key)
 {
-    SDL_Surface* surface = IMG_Load(file.c_str());
-    if (!surface) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
         Log::Warning("Picture not found: {}", key);
         _pictures[key] = {};
         return {};
+    }
+    // In the renderer's own layout blits need no conversion, and the alpha is easy to inspect.
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surface) {
+        Log::Warning("Picture {} cannot be used: {}", key, SDL_GetError());
+        _pictures[key] = {};
+        return {};
+    }
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
     int w = surface->w, h = surface->h;
@@ -214,6 +238,7 @@ TextureHandle Renderer::LoadPictureFile(const std::filesystem::path& file, const
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     TextureHandle handle = AddTexture(texture, w, h);
+    _slots[handle.index].opaque = opaque;
     _pictures[key] = handle;
     return handle;
 }
@@ -262,7 +287,9 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
 {
     if (width < 1 || height < 1)
         return {};
-    Uint32 pixelFormat = format == StreamingFormat::Yuv420 ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
+    // RGBA frames are stored in the renderer's own ARGB layout (swizzled on upload): the software
+    // renderer copies those several times faster than any other layout.
+    Uint32 pixelFormat = format == StreamingFormat::Yuv420 ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* texture = SDL_CreateTexture(_renderer, pixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture) {
         Log::Error("Cannot create a {}x{} texture: {}", width, height, SDL_GetError());
@@ -271,6 +298,10 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     TextureHandle handle = AddTexture(texture, width, height);
     _slots[handle.index].format = format;
+    // Frames are usually enlarged; smooth enlarging costs the software renderer three times as
+    // much as picking pixels, so only accelerated renderers smooth them.
+    if (_software)
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return handle;
 }
 
@@ -279,7 +310,21 @@ bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitc
     SDL_Texture* t = Texture(texture);
     if (!t || !pixels || _slots[texture.index].format != StreamingFormat::Rgba32)
         return false;
-    return SDL_UpdateTexture(t, nullptr, pixels, pitch) == 0;
+    const Slot& slot = _slots[texture.index];
+    void* dst = nullptr;
+    int dstPitch = 0;
+    if (SDL_LockTexture(t, nullptr, &dst, &dstPitch) != 0)
+        return false;
+    for (int y = 0; y < slot.height; ++y) {
+        const auto* in = reinterpret_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst) + static_cast<ptrdiff_t>(y) * dstPitch);
+        for (int x = 0; x < slot.width; ++x) {
+            const Uint8* p = in + x * 4;
+            out[x] = (static_cast<Uint32>(p[3]) << 24) | (static_cast<Uint32>(p[0]) << 16) | (static_cast<Uint32>(p[1]) << 8) | p[2];
+        }
+    }
+    SDL_UnlockTexture(t);
+    return true;
 }
 
 bool Renderer::UpdateYuvTexture(TextureHandle texture, const uint8_t* y, int yPitch, const uint8_t* u, int uPitch,
@@ -320,6 +365,71 @@ std::optional<Vec2> Renderer::TextureSize(TextureHandle texture) const
     return Vec2 { static_cast<float>(slot.width), static_cast<float>(slot.height) };
 }
 
+bool Renderer::IsOpaque(TextureHandle texture) const
+{
+    return Texture(texture) && _slots[texture.index].opaque;
+}
+
+namespace {
+    constexpr int kTileSize = 128;
+    constexpr size_t kMaxTiles = 32;
+}
+
+SDL_Texture* Renderer::TileOf(SDL_Color color)
+{
+    uint32_t key = (static_cast<uint32_t>(color.r) << 24) | (static_cast<uint32_t>(color.g) << 16)
+        | (static_cast<uint32_t>(color.b) << 8) | color.a;
+    auto it = _tiles.find(key);
+    if (it != _tiles.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.texture;
+    }
+    if (_tiles.size() >= kMaxTiles) {
+        // A fade goes through many colours; drop the one unused longest.
+        auto oldest = std::min_element(_tiles.begin(), _tiles.end(), [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        SDL_DestroyTexture(oldest->second.texture);
+        _tiles.erase(oldest);
+    }
+    SDL_Texture* tile = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTileSize, kTileSize);
+    if (!tile)
+        return nullptr;
+    std::vector<Uint32> pixels(static_cast<size_t>(kTileSize) * kTileSize,
+        (static_cast<Uint32>(color.a) << 24) | (static_cast<Uint32>(color.r) << 16) | (static_cast<Uint32>(color.g) << 8) | color.b);
+    SDL_UpdateTexture(tile, nullptr, pixels.data(), kTileSize * 4);
+    SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+    _tiles[key] = { tile, _frame };
+    return tile;
+}
+
+void Renderer::FillRect(const SDL_FRect& rect, SDL_Color color)
+{
+    if (color.a == 0 || rect.w <= 0 || rect.h <= 0)
+        return;
+    if (color.a == 255) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, 255);
+        SDL_RenderFillRectF(_renderer, &rect);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    SDL_Texture* tile = _software ? TileOf(color) : nullptr;
+    if (!tile) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(_renderer, &rect);
+        return;
+    }
+    // Whole pixels, as a fill would cover them; each piece is copied 1:1.
+    int x0 = static_cast<int>(std::lround(rect.x)), y0 = static_cast<int>(std::lround(rect.y));
+    int x1 = static_cast<int>(std::lround(rect.x + rect.w)), y1 = static_cast<int>(std::lround(rect.y + rect.h));
+    for (int y = y0; y < y1; y += kTileSize)
+        for (int x = x0; x < x1; x += kTileSize) {
+            SDL_Rect src { 0, 0, std::min(kTileSize, x1 - x), std::min(kTileSize, y1 - y) };
+            SDL_Rect dst { x, y, src.w, src.h };
+            SDL_RenderCopy(_renderer, tile, &src, &dst);
+        }
+}
+
 void Renderer::BeginFrame(Color clear)
 {
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -331,6 +441,7 @@ void Renderer::BeginFrame(Color clear)
 
 void Renderer::EndFrame()
 {
+    ++_frame;
     _text->Age();
 }
 

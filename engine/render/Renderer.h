@@ -60,6 +60,14 @@ public:
     void DestroyTexture(TextureHandle texture);
     SDL_Texture* Texture(TextureHandle texture) const;
     std::optional<Vec2> TextureSize(TextureHandle texture) const;
+    // A picture without any transparent pixel: drawn unmodulated it can be copied, not blended.
+    bool IsOpaque(TextureHandle texture) const;
+
+    // ---- drawing helpers
+    // A plain rectangle (output pixels). Opaque colours are filled, translucent ones blended; the
+    // software renderer blends a cached tile of the colour, which its blitter does several times
+    // faster than a blended fill.
+    void FillRect(const SDL_FRect& rect, SDL_Color color);
 
     // ---- text
     TextCache& Text() { return *_text; }
@@ -94,7 +102,13 @@ private:
         int height { 0 };
         uint32_t generation { 0 };
         StreamingFormat format { StreamingFormat::Rgba32 };
+        bool opaque { false };
     };
+    struct FillTile {
+        SDL_Texture* texture { nullptr };
+        int64_t lastUsed { 0 };
+    };
+    SDL_Texture* TileOf(SDL_Color color);
 
     SDL_Renderer* _renderer { nullptr };
     SDL_Surface* _surface { nullptr }; // owned, surface renderers only
@@ -106,6 +120,8 @@ private:
     std::vector<uint32_t> _freeSlots;
     SDL_Texture* _offscreen { nullptr }; // kept between frames once made
     bool _offscreenActive { false };
+    std::unordered_map<uint32_t, FillTile> _tiles; // by RGBA
+    int64_t _frame { 0 };
     int _offscreenWidth { 0 };
     int _offscreenHeight { 0 };
 };

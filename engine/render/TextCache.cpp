@@ -43,6 +43,7 @@ size_t TextCache::KeyHash::operator()(const Key& k) const
     auto mix = [&h](int v) { h ^= static_cast<size_t>(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     for (int v : { k.pixelSize, k.style, k.wrapWidth, k.lineAlign, k.lineSpacingMilli, k.maxHeight, k.bestFitMinSize, k.fitWidth })
         mix(v);
+    mix(static_cast<int>(k.color));
     return h;
 }
 
@@ -100,6 +101,7 @@ void TextCache::FillKey(const TextRequest& r)
     _probe.maxHeight = std::max(0, r.maxHeight);
     _probe.bestFitMinSize = r.bestFitMinSize > 0 ? std::clamp(r.bestFitMinSize, kMinPixelSize, _probe.pixelSize) : 0;
     _probe.fitWidth = std::max(0, r.fitWidth > 0 ? r.fitWidth : r.wrapWidth);
+    _probe.color = (static_cast<uint32_t>(r.color.r) << 16) | (static_cast<uint32_t>(r.color.g) << 8) | r.color.b;
 }
 
 TextCache::Layout TextCache::LayOutAt(const Key& key, int pixelSize)
@@ -213,26 +215,26 @@ TextCache::Layout TextCache::LayOut(const Key& key)
     return found;
 }
 
-SDL_Texture* TextCache::RenderLayout(const Layout& layout, int style, TextLineAlign align)
+SDL_Texture* TextCache::RenderLayout(const Layout& layout, int style, TextLineAlign align, SDL_Color color)
 {
     TTF_Font* font = Font(layout.pixelSize, style);
     if (!font || layout.width <= 0 || layout.height <= 0)
         return nullptr;
-    SDL_Color white { 255, 255, 255, 255 };
+    SDL_Color ink { color.r, color.g, color.b, 255 };
     SDL_Surface* block = nullptr;
     if (layout.lines.size() == 1) {
-        block = TTF_RenderUTF8_Blended(font, layout.lines[0].c_str(), white);
+        block = TTF_RenderUTF8_Blended(font, layout.lines[0].c_str(), ink);
         ++_renders;
     } else {
         block = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!block)
             return nullptr;
-        // Transparent white, so blending the glyph edges in keeps them white.
-        SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+        // Transparent ink, so blending the glyph edges in keeps their colour.
+        SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
         for (size_t i = 0; i < layout.lines.size(); ++i) {
             if (layout.lines[i].empty())
                 continue;
-            SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), white);
+            SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), ink);
             ++_renders;
             if (!line)
                 continue;
@@ -266,7 +268,7 @@ const TextImage* TextCache::Get(const TextRequest& request)
     Layout layout = LayOut(_probe);
     Image entry;
     entry.lastUsed = _frame;
-    entry.image.texture = RenderLayout(layout, _probe.style, request.lineAlign);
+    entry.image.texture = RenderLayout(layout, _probe.style, request.lineAlign, request.color);
     if (entry.image.texture) {
         // A single line is rendered at its own size, which can differ from the measure by the
         // italic overhang; the texture's size is the truth.
@@ -283,6 +285,7 @@ Vec2 TextCache::Measure(const TextRequest& request)
     if (request.text.empty())
         return {};
     FillKey(request);
+    _probe.color = 0;
     auto it = _measured.find(_probe);
     if (it != _measured.end()) {
         it->second.lastUsed = _frame;

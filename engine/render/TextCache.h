@@ -30,10 +30,13 @@ struct TextRequest {
     // Best fit: > 0 shrinks pixelSize (down to this) until the block fits fitWidth x maxHeight.
     int bestFitMinSize { 0 };
     int fitWidth { 0 }; // for best fit without wrapping; defaults to wrapWidth
+    // Baked into the glyphs: the software renderer blits unmodulated textures several times
+    // faster than colour-modulated ones. Alpha is not baked (fades would fill the cache).
+    SDL_Color color { 255, 255, 255, 255 };
 };
 
 struct TextImage {
-    SDL_Texture* texture { nullptr }; // white glyphs with alpha; tint with the colour modulation
+    SDL_Texture* texture { nullptr }; // glyphs in the request's colour, with alpha
     int width { 0 };
     int height { 0 };
     int pixelSize { 0 }; // the size used (best fit may have chosen a smaller one)
@@ -43,8 +46,8 @@ struct TextImage {
 // Text set with SDL_ttf and the DejaVu Sans fonts (regular, bold; Vietnamese and the rest of
 // Latin are covered): lines broken at spaces (or inside a word longer than the line), aligned,
 // spaced and truncated here, glyphs rendered blended per line. Text textures are kept by what
-// they show, so steady frames render no glyphs; text is rendered white and coloured when drawn,
-// so a colour tween does not fill the cache. Entries that go unused for a while are dropped.
+// they show (text, size, style, wrapping, colour), so steady frames render no glyphs; entries
+// that go unused for a while are dropped. Measuring ignores the colour.
 class TextCache {
 public:
     explicit TextCache(SDL_Renderer* renderer);
@@ -77,6 +80,7 @@ private:
         int maxHeight { 0 };
         int bestFitMinSize { 0 };
         int fitWidth { 0 };
+        uint32_t color { 0 };
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -104,7 +108,7 @@ private:
     void FillKey(const TextRequest& request);
     Layout LayOut(const Key& key);
     Layout LayOutAt(const Key& key, int pixelSize);
-    SDL_Texture* RenderLayout(const Layout& layout, int style, TextLineAlign align);
+    SDL_Texture* RenderLayout(const Layout& layout, int style, TextLineAlign align, SDL_Color color);
 
     SDL_Renderer* _renderer;
     std::filesystem::path _fontFolder { "/usr/share/fonts/truetype/dejavu" };

@@ -109,7 +109,7 @@ void UiRenderer::EndFrame()
     }
 }
 
-SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size)
+SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size, bool* opaque)
 {
     if (!source || source->Width() < 1 || source->Height() < 1 || !source->Pixels())
         return nullptr;
@@ -143,12 +143,76 @@ SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, V
     if (u.version != source->Version()) {
         _renderer.UpdateTexture(u.handle, source->Pixels(), u.width * 4);
         u.version = source->Version();
+        // Camera and video frames are opaque: copying them beats blending.
+        const uint8_t* p = source->Pixels();
+        size_t n = static_cast<size_t>(u.width) * static_cast<size_t>(u.height);
+        u.opaque = true;
+        for (size_t i = 0; i < n; ++i)
+            if (p[i * 4 + 3] != 255) {
+                u.opaque = false;
+                break;
+            }
     }
     *size = { static_cast<float>(u.width), static_cast<float>(u.height) };
+    if (opaque)
+        *opaque = u.opaque;
     return _renderer.Texture(u.handle);
 }
 
-void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, SDL_Color color)
+namespace {
+    // SDL 2.26's software triangle filler overflows (and writes out of bounds) once a textured
+    // triangle's screen area times its texel span passes about 2^29; 800-pixel triangles over an
+    // 800-texel picture are enough. Textured triangles are split at their edge midpoints (exact:
+    // texture coordinates are affine) until each piece stays far below that.
+    constexpr double kTriangleBudget = 1 << 25;
+
+    void Subdivide(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float texW, float texH, int depth,
+        std::vector<SDL_Vertex>& out)
+    {
+        float minX = std::min({ a.position.x, b.position.x, c.position.x }), maxX = std::max({ a.position.x, b.position.x, c.position.x });
+        float minY = std::min({ a.position.y, b.position.y, c.position.y }), maxY = std::max({ a.position.y, b.position.y, c.position.y });
+        float du = (std::max({ a.tex_coord.x, b.tex_coord.x, c.tex_coord.x }) - std::min({ a.tex_coord.x, b.tex_coord.x, c.tex_coord.x })) * texW;
+        float dv = (std::max({ a.tex_coord.y, b.tex_coord.y, c.tex_coord.y }) - std::min({ a.tex_coord.y, b.tex_coord.y, c.tex_coord.y })) * texH;
+        double cost = static_cast<double>(maxX - minX + 1) * static_cast<double>(maxY - minY + 1) * static_cast<double>(std::max({ du, dv, 1.f }));
+        if (cost < kTriangleBudget || depth >= 8) {
+            out.insert(out.end(), { a, b, c });
+            return;
+        }
+        auto mid = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+            SDL_Vertex m;
+            m.position = { (p.position.x + q.position.x) / 2, (p.position.y + q.position.y) / 2 };
+            m.tex_coord = { (p.tex_coord.x + q.tex_coord.x) / 2, (p.tex_coord.y + q.tex_coord.y) / 2 };
+            m.color = { static_cast<Uint8>((p.color.r + q.color.r) / 2), static_cast<Uint8>((p.color.g + q.color.g) / 2),
+                static_cast<Uint8>((p.color.b + q.color.b) / 2), static_cast<Uint8>((p.color.a + q.color.a) / 2) };
+            return m;
+        };
+        SDL_Vertex ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        Subdivide(a, ab, ca, texW, texH, depth + 1, out);
+        Subdivide(ab, b, bc, texW, texH, depth + 1, out);
+        Subdivide(ca, bc, c, texW, texH, depth + 1, out);
+        Subdivide(ab, bc, ca, texW, texH, depth + 1, out);
+    }
+}
+
+void UiRenderer::DrawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int count)
+{
+    SDL_Renderer* r = _renderer.Sdl();
+    if (!texture) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, vertices, count, nullptr, 0);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    _triangles.clear();
+    for (int i = 0; i + 2 < count; i += 3)
+        Subdivide(vertices[i], vertices[i + 1], vertices[i + 2], static_cast<float>(w), static_cast<float>(h), 0, _triangles);
+    SDL_RenderGeometry(r, texture, _triangles.data(), static_cast<int>(_triangles.size()), nullptr, 0);
+}
+
+void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, SDL_Color color, bool opaque)
 {
     SDL_Renderer* r = _renderer.Sdl();
     bool axisAligned = std::fabs(s[0].y - s[1].y) < kAxisEpsilon && std::fabs(s[3].y - s[2].y) < kAxisEpsilon
@@ -165,9 +229,7 @@ void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, S
         if (dst.w <= 0 || dst.h <= 0)
             return;
         if (!texture) {
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(r, &dst);
+            _renderer.FillRect(dst, color);
             return;
         }
         // Mirroring comes from the geometry (a negative scale) and from the UV rectangle.
@@ -176,32 +238,34 @@ void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, S
         int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
+        // An opaque picture drawn as it is needs copying, not blending.
+        bool copy = opaque && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+        if (copy)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         SDL_RenderCopyExF(r, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (copy)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         return;
     }
 
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = { s[static_cast<size_t>(i)].x, s[static_cast<size_t>(i)].y };
+    SDL_Vertex v[6];
+    static const int kOrder[6] = { 0, 1, 2, 0, 2, 3 };
+    for (int i = 0; i < 6; ++i) {
+        auto k = static_cast<size_t>(kOrder[i]);
+        v[i].position = { s[k].x, s[k].y };
         v[i].color = color;
-        v[i].tex_coord = { uv[static_cast<size_t>(i)].x, uv[static_cast<size_t>(i)].y };
+        v[i].tex_coord = { uv[k].x, uv[k].y };
     }
-    static const int kIndices[6] = { 0, 1, 2, 0, 2, 3 };
-    if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    } else {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    }
-    SDL_RenderGeometry(r, texture, v, 4, kIndices, 6);
+    DrawTriangles(texture, v, 6);
 }
 
 void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const CanvasViewport& viewport)
 {
     SDL_Texture* texture = nullptr;
     Vec2 size {};
+    bool opaque = false;
     if (image.Texture()) {
-        texture = Resolve(image.Texture(), &size);
+        texture = Resolve(image.Texture(), &size, &opaque);
         if (!texture) {
             ++_stats.skipped;
             return;
@@ -211,8 +275,10 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const Can
         // stays visible.
         TextureHandle h = _renderer.Picture(image.Sprite());
         texture = _renderer.Texture(h);
-        if (texture)
+        if (texture) {
             size = *_renderer.TextureSize(h);
+            opaque = _renderer.IsOpaque(h);
+        }
     }
     Rect rect = item.geometry.localRect;
     if (texture && image.PreserveAspect() && size.y > 0)
@@ -240,17 +306,11 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const Can
             v.tex_coord = { p.x, 1 - p.y };
             verts.push_back(v);
         }
-        if (texture) {
-            SDL_SetTextureColorMod(texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(texture, 255);
-        } else {
-            SDL_SetRenderDrawBlendMode(_renderer.Sdl(), SDL_BLENDMODE_BLEND);
-        }
-        SDL_RenderGeometry(_renderer.Sdl(), texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+        DrawTriangles(texture, verts.data(), static_cast<int>(verts.size()));
         ++_stats.drawn;
         return;
     }
-    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, rect), viewport), kWholeTexture, color);
+    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, rect), viewport), kWholeTexture, color, opaque);
     ++_stats.drawn;
 }
 
@@ -258,10 +318,14 @@ void UiRenderer::DrawRawImage(const UiDrawItem& item, const RawImage& raw, const
 {
     SDL_Texture* texture = nullptr;
     Vec2 size {};
-    if (raw.Texture())
-        texture = Resolve(raw.Texture(), &size);
-    else if (!raw.TextureName().empty())
-        texture = _renderer.Texture(_renderer.Picture(raw.TextureName()));
+    bool opaque = false;
+    if (raw.Texture()) {
+        texture = Resolve(raw.Texture(), &size, &opaque);
+    } else if (!raw.TextureName().empty()) {
+        TextureHandle h = _renderer.Picture(raw.TextureName());
+        texture = _renderer.Texture(h);
+        opaque = _renderer.IsOpaque(h);
+    }
     if (!texture) {
         // A raw image without pixels (a camera not started yet) shows nothing, not a white box.
         ++_stats.skipped;
@@ -271,7 +335,7 @@ void UiRenderer::DrawRawImage(const UiDrawItem& item, const RawImage& raw, const
     const Rect& uv = raw.UvRect();
     float top = 1 - (uv.y + uv.h), bottom = 1 - uv.y;
     Quad uvs { Vec2 { uv.x, top }, Vec2 { uv.x + uv.w, top }, Vec2 { uv.x + uv.w, bottom }, Vec2 { uv.x, bottom } };
-    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, item.geometry.localRect), viewport), uvs, ColorOf(raw, item.alpha));
+    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, item.geometry.localRect), viewport), uvs, ColorOf(raw, item.alpha), opaque);
     ++_stats.drawn;
 }
 
@@ -285,8 +349,10 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, const Canvas
         ++_stats.skipped;
         return;
     }
+    SDL_Color color = ColorOf(text, item.alpha);
     TextRequest request;
     request.text = s;
+    request.color = { color.r, color.g, color.b, 255 };
     request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) * scale)));
     request.weight = style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldAndItalic ? TextWeight::Bold : TextWeight::Regular;
     request.italic = style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldAndItalic;
@@ -323,7 +389,8 @@ void UiRenderer::DrawText(const UiDrawItem& item, const Text& text, const Canvas
         for (Vec2& p : screen)
             p = { p.x + dx, p.y + dy };
     }
-    DrawQuad(image->texture, screen, kWholeTexture, ColorOf(text, item.alpha));
+    // The colour is in the glyphs already; only the alpha modulates.
+    DrawQuad(image->texture, screen, kWholeTexture, SDL_Color { 255, 255, 255, color.a });
     ++_stats.drawn;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace wp {
 
@@ -51,6 +52,7 @@ private:
         int height { 0 };
         uint64_t version { 0 };
         int64_t lastUsed { 0 };
+        bool opaque { false };
     };
     using Quad = std::array<Vec2, 4>; // top left, top right, bottom right, bottom left
 
@@ -58,12 +60,15 @@ private:
     void DrawRawImage(const UiDrawItem& item, const RawImage& raw, const CanvasViewport& viewport);
     void DrawText(const UiDrawItem& item, const Text& text, const CanvasViewport& viewport);
     // Screen-space quad with texture coordinates (texture may be null: a plain colour).
-    void DrawQuad(SDL_Texture* texture, const Quad& screen, const Quad& uv, SDL_Color color);
+    void DrawQuad(SDL_Texture* texture, const Quad& screen, const Quad& uv, SDL_Color color, bool opaque = false);
+    // A triangle list; textured triangles are split small enough for the software renderer.
+    void DrawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
     void SetClip(const UiDrawItem& item, const CanvasViewport& viewport);
-    SDL_Texture* Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size);
+    SDL_Texture* Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size, bool* opaque);
 
     Renderer& _renderer;
     std::unordered_map<const TextureSource*, Upload> _uploads;
+    std::vector<SDL_Vertex> _triangles;
     int64_t _frame { 0 };
     bool _clipOn { false };
     SDL_Rect _clip {};

@@ -265,8 +265,19 @@ TEST_F(UiRendererTest, SteadyFramesRenderNoNewTextAndChangedTextShows)
     EXPECT_EQ(text.RenderCount(), renders);
     label->SetColor({ 1, 0, 0, 1 });
     Shot red = TakeShot();
-    EXPECT_EQ(text.RenderCount(), renders) << "a colour change reuses the glyphs";
+    EXPECT_GT(text.RenderCount(), renders) << "the colour is baked into the glyphs";
+    renders = text.RenderCount();
     EXPECT_GT(red.BrightIn({ 0, 0, 1080, 300 }), 100);
+    int reddish = 0;
+    for (int x = 0; x < 540; ++x)
+        for (int y = 0; y < 150; ++y) {
+            Rgb c = red.AtPixel(x, y);
+            reddish += c.r > 200 && c.g < 30 && c.b < 30;
+        }
+    EXPECT_GT(reddish, 50) << "drawn in red";
+    label->SetAlpha(0.5f);
+    TakeShot();
+    EXPECT_EQ(text.RenderCount(), renders) << "a fade reuses the glyphs";
     label->SetText("");
     EXPECT_EQ(TakeShot().BrightIn({ 0, 0, 1080, 300 }), 0);
 }
@@ -325,4 +336,32 @@ TEST_F(UiRendererTest, MissingPictureLeavesThePlainColour)
     Shot shot = TakeShot();
     ExpectColor(shot, 100, 100, { 0, 0, 255 }, "image without its picture");
     ExpectColor(shot, 300, 100, { 0, 0, 0 }, "raw image without a texture shows nothing");
+}
+
+TEST_F(UiRendererTest, RotatedFullScreenCameraPictureIsDrawnWhole)
+{
+    // A camera that reports its picture turned by 90 degrees is shown through a widget turned by
+    // -90: a large textured quad that is not axis aligned, at full resolution.
+    ASSERT_TRUE(host->SetOutputSize(1080, 1920));
+    Object* canvas = MakeCanvas("CameraPicture", CanvasRenderMode::Camera);
+    Object* picture = rt.CreateObject("Preview", canvas);
+    picture->GetTransform().sizeDelta = { 1080, 1920 };
+    picture->GetTransform().localEulerAngles.z = -90;
+    auto frame = std::make_shared<PixelTexture>(1080, 1920);
+    auto& px = frame->MutablePixels();
+    for (int y = 0; y < 1920; ++y)
+        for (int x = 0; x < 1080; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * 1080 + static_cast<size_t>(x)) * 4];
+            bool left = x < 540;
+            p[0] = left ? 255 : 0;
+            p[1] = 0;
+            p[2] = left ? 0 : 255;
+            p[3] = 255;
+        }
+    picture->AddComponent<RawImage>()->SetTexture(frame);
+    Shot shot = TakeShot();
+    // Turned clockwise, the picture's left half lies above the middle of the screen.
+    ExpectColor(shot, 540, 600, { 255, 0, 0 }, "left half, now on top");
+    ExpectColor(shot, 540, 1300, { 0, 0, 255 }, "right half, now below");
+    ExpectColor(shot, 540, 200, { 0, 0, 0 }, "above the turned picture");
 }
