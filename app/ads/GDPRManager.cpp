@@ -1,0 +1,72 @@
+#include "app/ads/GDPRManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+wp::ConsentService* GDPRManager::Service() const
+{
+    return GetRuntime().GetServices().Get<wp::ConsentService>();
+}
+
+template <typename F>
+auto GDPRManager::Guarded(F handler)
+{
+    std::weak_ptr<wp::Component> weak = Weak();
+    return [weak, handler](auto&&... args) {
+        auto self = weak.lock();
+        if (self && !self->IsDestroyed())
+            handler(static_cast<GDPRManager*>(self.get()), std::forward<decltype(args)>(args)...);
+    };
+}
+
+void GDPRManager::Start()
+{
+    auto* service = Service();
+    if (!service) {
+        wp::Log::Error("Consent: no consent service.");
+        return;
+    }
+    service->RequestConsentInfoUpdate({ .tagForUnderAgeOfConsent = false },
+        Guarded([](GDPRManager* self, wp::ConsentError error) { self->OnConsentInfoUpdated(error); }));
+}
+
+void GDPRManager::OnConsentInfoUpdated(const wp::ConsentError& error)
+{
+    if (error) {
+        wp::Log::Error("Consent information could not be updated: {}", *error);
+        return;
+    }
+    if (auto* service = Service(); service && service->IsConsentFormAvailable())
+        LoadConsentForm();
+}
+
+void GDPRManager::LoadConsentForm()
+{
+    auto* service = Service();
+    if (!service)
+        return;
+    service->LoadConsentForm(Guarded([](GDPRManager* self, std::shared_ptr<wp::ConsentForm> form,
+                                         wp::ConsentError error) { self->OnLoadConsentForm(std::move(form), error); }));
+}
+
+void GDPRManager::OnLoadConsentForm(std::shared_ptr<wp::ConsentForm> form, const wp::ConsentError& error)
+{
+    if (error) {
+        wp::Log::Error("Consent form could not be loaded: {}", *error);
+        return;
+    }
+    _consentForm = std::move(form);
+    auto* service = Service();
+    if (_consentForm && service && service->GetConsentStatus() == wp::ConsentStatus::Required)
+        _consentForm->Show(Guarded([](GDPRManager* self, wp::ConsentError e) { self->OnShowForm(e); }));
+}
+
+void GDPRManager::OnShowForm(const wp::ConsentError& error)
+{
+    if (error) {
+        wp::Log::Error("Consent form could not be shown: {}", *error);
+        return;
+    }
+    // A fresh form is kept ready; it is shown again only while consent is still required.
+    LoadConsentForm();
+}

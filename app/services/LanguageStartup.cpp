@@ -1,0 +1,25 @@
+#include "app/services/LanguageStartup.h"
+
+#include "app/data/DataManager.h"
+#include "app/data/LanguageConfigSO.h"
+#include "app/data/UserData.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Localization.h"
+
+bool LanguageStartup::ApplyStoredLanguage()
+{
+    auto* localization = GetRuntime().GetServices().Get<wp::Localization>();
+    auto* data = DataManager::Instance();
+    auto* user = data ? data->GetData<UserData>() : nullptr;
+    if (!localization || !user)
+        return false;
+    const LanguageEnum stored = user->UserSaveData().LanguageType;
+    std::string name = LanguageEnumName(stored);
+    if (auto* languages = data->GetConfig<LanguageConfigSO>())
+        for (auto& item : languages->DataList)
+            if (item.Type == stored) {
+                name = item.Language;
+                break;
+            }
+    return localization->SetCurrentLanguage(name);
+}

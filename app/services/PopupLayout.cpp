@@ -1,0 +1,97 @@
+#include "app/services/PopupLayout.h"
+
+#include "app/services/LocalizeText.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+void PopupLayout::Place(wp::Object& element, wp::Rect rect)
+{
+    wp::Transform& t = element.GetTransform();
+    t.anchorMin = t.anchorMax = { 0, 1 };
+    t.pivot = { 0, 1 };
+    t.anchoredPosition = { rect.x, -rect.y };
+    t.sizeDelta = { rect.w, rect.h };
+}
+
+void PopupLayout::PlaceCentred(wp::Object& element, wp::Vec2 size, wp::Vec2 offset)
+{
+    wp::Transform& t = element.GetTransform();
+    t.anchorMin = t.anchorMax = { 0.5f, 0.5f };
+    t.pivot = { 0.5f, 0.5f };
+    t.anchoredPosition = { offset.x, -offset.y };
+    t.sizeDelta = size;
+}
+
+wp::Object* PopupLayout::Element(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Rect rect)
+{
+    wp::Object* o = runtime.CreateObject(name, parent);
+    Place(*o, rect);
+    return o;
+}
+
+wp::Image* PopupLayout::Shade(wp::Runtime& runtime, wp::Object* parent)
+{
+    wp::Object* o = runtime.CreateObject("Shade", parent);
+    o->GetTransform().StretchToParent();
+    auto* image = o->AddComponent<wp::Image>();
+    image->SetColor(ShadeColor);
+    return image;
+}
+
+wp::Image* PopupLayout::Panel(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Vec2 size)
+{
+    wp::Object* o = runtime.CreateObject(name, parent);
+    PlaceCentred(*o, size);
+    auto* image = o->AddComponent<wp::Image>();
+    image->SetSprite(PanelSprite);
+    return image;
+}
+
+wp::Text* PopupLayout::Label(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Rect rect,
+    const std::string& text, int fontSize, wp::TextAnchor alignment, wp::Color color, bool localised, bool bold)
+{
+    wp::Object* o = Element(runtime, parent, name, rect);
+    auto* label = o->AddComponent<wp::Text>();
+    label->SetText(text);
+    label->SetFontSize(fontSize);
+    label->SetAlignment(alignment);
+    label->SetColor(color);
+    label->SetRaycastTarget(false);
+    if (bold)
+        label->SetFontStyle(wp::FontStyle::Bold);
+    // Long translations shrink to fit rather than being cut.
+    wp::TextStyle& style = label->MutableStyle();
+    style.bestFit = true;
+    style.bestFitMaxSize = fontSize;
+    style.bestFitMinSize = fontSize / 2;
+    if (localised)
+        o->AddComponent<LocalizeText>();
+    return label;
+}
+
+wp::Button* PopupLayout::IconButton(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Rect rect,
+    const std::string& sprite)
+{
+    wp::Object* o = Element(runtime, parent, name, rect);
+    auto* image = o->AddComponent<wp::Image>();
+    image->SetSprite(sprite);
+    image->SetPreserveAspect(true);
+    return o->AddComponent<wp::Button>();
+}
+
+wp::Button* PopupLayout::CaptionButton(wp::Runtime& runtime, wp::Object* parent, const std::string& name,
+    wp::Rect rect, wp::Color fill, const std::string& captionKey, int fontSize)
+{
+    wp::Object* o = Element(runtime, parent, name, rect);
+    auto* image = o->AddComponent<wp::Image>();
+    // The panel picture tinted: a rounded button whose rim is a darker shade of the fill.
+    image->SetSprite(PanelSprite);
+    image->SetColor(fill);
+    auto* button = o->AddComponent<wp::Button>();
+    Label(runtime, o, "Text", { 0, 0, rect.w, rect.h }, captionKey, fontSize, wp::TextAnchor::MiddleCenter,
+        { 1, 1, 1, 1 }, true, true);
+    return button;
+}

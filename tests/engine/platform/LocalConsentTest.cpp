@@ -1,0 +1,89 @@
+#include "engine/platform/LocalConsent.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+namespace wp {
+namespace {
+
+class LocalConsentTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetConsoleEnabled(false); }
+
+    // The presenter the app would give: remembers the pending answer for the test to give.
+    void UseForm()
+    {
+        consent.SetFormPresenter([this](std::function<void(bool)> answer) {
+            ++presented;
+            pending = std::move(answer);
+        });
+    }
+
+    std::shared_ptr<ConsentForm> Load()
+    {
+        std::shared_ptr<ConsentForm> form;
+        ConsentError error;
+        consent.LoadConsentForm([&](std::shared_ptr<ConsentForm> f, ConsentError e) {
+            form = std::move(f);
+            error = e;
+        });
+        EXPECT_EQ(form, nullptr) << "answers come in a later drain";
+        dispatcher.Drain();
+        lastError = error;
+        return form;
+    }
+
+    Preferences prefs;
+    MainThreadDispatcher dispatcher;
+    LocalConsent consent { prefs, dispatcher };
+    std::function<void(bool)> pending;
+    int presented { 0 };
+    ConsentError lastError;
+};
+
+TEST_F(LocalConsentTest, RequiredUntilAnsweredThenObtained)
+{
+    UseForm();
+    EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Unknown);
+    EXPECT_FALSE(consent.IsConsentFormAvailable());
+    bool updated = false;
+    consent.RequestConsentInfoUpdate({}, [&](ConsentError e) { updated = !e; });
+    dispatcher.Drain();
+    EXPECT_TRUE(updated);
+    EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Required);
+
+    auto form = Load();
+    ASSERT_NE(form, nullptr);
+    std::optional<ConsentError> dismissed;
+    form->Show([&](ConsentError e) { dismissed = e; });
+    EXPECT_EQ(presented, 1);
+    form->Show([&](ConsentError e) { dismissed = e; });
+    dispatcher.Drain();
+    ASSERT_TRUE(dismissed);
+    EXPECT_EQ(*dismissed, "the consent form is already showing");
+
+    dismissed.reset();
+    pending(false);
+    pending(true); // a second answer from the same showing is ignored
+    dispatcher.Drain();
+    ASSERT_TRUE(dismissed);
+    EXPECT_FALSE(*dismissed);
+    EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Obtained);
+    EXPECT_EQ(consent.PersonalisedAdsAccepted(), false);
+    EXPECT_EQ(prefs.GetInt(LocalConsent::AnswerKey, -1), 0);
+}
+
+TEST_F(LocalConsentTest, UnderAgeUsersAreNotAskedAndNoPresenterMeansNoForm)
+{
+    consent.RequestConsentInfoUpdate({ .tagForUnderAgeOfConsent = true }, {});
+    dispatcher.Drain();
+    EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::NotRequired);
+    EXPECT_FALSE(consent.IsConsentFormAvailable());
+    EXPECT_EQ(Load(), nullptr);
+    EXPECT_EQ(lastError, "no consent form is available");
+    EXPECT_EQ(consent.PersonalisedAdsAccepted(), std::nullopt);
+}
+
+} // namespace
+} // namespace wp
