@@ -193,3 +193,15 @@ TEST(ContentLoader, ReportsEveryProblemAndABrokenFileOnce)
     ASSERT_EQ(broken.errors.size(), 3u) << broken.Error();
     EXPECT_EQ(broken.errors[1].rfind(f.Table("ChatConfigSO_Woody.json") + ": not valid JSON (", 0), 0u) << broken.errors[1];
 }
+
+TEST(ContentLoader, TheBuiltContentPackLoads)
+{
+    const fs::path pack = fs::path(WP_BINARY_DIR) / "content";
+    if (!fs::is_directory(pack / "pictures"))
+        GTEST_SKIP() << "no built content pack in " << pack << " (configured without WP_BUILD_CONTENT)";
+    auto result = ContentLoader::Load(pack);
+    ASSERT_TRUE(result.Ok()) << result.Error();
+    EXPECT_FALSE(result.content.Calls->GetAllData().empty());
+    for (auto& character : result.content.ChatCharacters->GetAllData())
+        EXPECT_FALSE(character.ChatConfig->GetAllChatData().empty()) << character.CharacterName;
+}
