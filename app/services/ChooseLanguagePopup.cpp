@@ -122,10 +122,10 @@ wp::Object* ChooseLanguagePopup::Build(wp::Runtime& rt, wp::Object* parent)
     wp::Image* panel = L::Panel(rt, root, "_panel", { W, H });
     wp::Object* p = panel->GetObject();
     popup->_panel = p;
-    L::Label(rt, p, "Title", { 60, 40, W - 120, 130 }, "language_title", 64, wp::TextAnchor::MiddleCenter, L::Ink,
+    L::Label(rt, p, "Title", { 60, 34, W - 120, 150 }, "language_title", 60, wp::TextAnchor::MiddleCenter, L::Ink,
         true, true);
 
-    wp::Object* list = L::Element(rt, p, "List", { 80, 200, 740, 360 });
+    wp::Object* list = L::Element(rt, p, "List", { 80, 210, 740, 360 });
     auto* layout = list->AddComponent<wp::VerticalLayoutGroup>();
     layout->SetSpacing(30);
     layout->SetChildAlignment(wp::TextAnchor::UpperCenter);
