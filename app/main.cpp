@@ -1,1 +1,31 @@
-int main() { return 0; }
+// The app binary: parses the command line and hands over to RunApp.
+#include "app/AppSetup.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    AppOptions options;
+    CLI::App cli { "Wobblepop" };
+    cli.add_flag("--headless", options.headless, "No window: virtual clock, scripted devices");
+    cli.add_flag("--automation", options.automation, "Read automation commands (one JSON object per line) on standard input");
+    cli.add_option("--data-dir", options.dataDir, "Folder of the user's data");
+    cli.add_option("--content", options.contentDir, "Folder of the content to load")->check(CLI::ExistingDirectory);
+    cli.add_option("--now", options.now, "Local wall-clock time at start, YYYY-MM-DDTHH:MM:SS");
+    cli.add_option("--seed", options.seed, "Seed of every random choice");
+    cli.add_option("--fps", options.fps, "Frames per second of the headless clock")->check(CLI::Range(1, 1000));
+    cli.add_option("--set", options.settings, "Override one of the app's settings: NAME=VALUE");
+    cli.add_option("--knob", options.knobs, "Set an automation knob before the first frame: KEY=VALUE (VALUE is JSON)");
+    cli.add_option("--size", options.windowSize, "Window size, WxH");
+    cli.add_option("--tour", options.tourDir, "Run the demo tour, writing screenshots into this folder");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "wobblepop: %s\nRun with --help for the options.\n", e.what());
+        return 2;
+    }
+    return RunApp(options);
+}

@@ -101,7 +101,8 @@ nlohmann::json AppProcess::Send(const nlohmann::json& request) { return SendLine
 std::vector<nlohmann::json> AppProcess::Events(const std::string& kind)
 {
     std::vector<nlohmann::json> out;
-    for (auto& e : Send({ { "cmd", "events" }, { "since", 0 } })["events"])
+    auto reply = Send({ { "cmd", "events" }, { "since", 0 } });
+    for (auto& e : reply["events"])
         if (e["kind"] == kind)
             out.push_back(e);
     return out;
@@ -109,7 +110,8 @@ std::vector<nlohmann::json> AppProcess::Events(const std::string& kind)
 
 bool AppProcess::HasLog(const std::string& text)
 {
-    for (auto& l : Send({ { "cmd", "logs" }, { "since", 0 } })["lines"])
+    auto reply = Send({ { "cmd", "logs" }, { "since", 0 } });
+    for (auto& l : reply["lines"])
         if (l["text"] == text)
             return true;
     return false;

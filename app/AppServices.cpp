@@ -1,0 +1,47 @@
+#include "app/AppServices.h"
+
+#include "app/ads/HouseAdInventory.h"
+#include "app/ads/LocalAdService.h"
+#include "app/ads/ToastOverlay.h"
+#include "app/data/AppSettings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/platform/CloudServices.h"
+#include "engine/platform/EventHaptics.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpRemoteConfig.h"
+#include "engine/platform/JsonLinesAnalytics.h"
+#include "engine/platform/JsonLinesAttribution.h"
+#include "engine/platform/Knobs.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/MachineDeviceInfo.h"
+
+void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
+{
+    auto& services = rt.GetServices();
+    const auto& data = rt.GetPaths().persistentDataPath;
+
+    auto http = std::make_shared<wp::HttpClient>(rt.Dispatcher(), rt.Events());
+    http->SetOffline(knobs.GetBool("http.offline", false));
+    knobs.OnChange("http.offline", [http](const nlohmann::json& v) { http->SetOffline(v.is_boolean() && v.get<bool>()); });
+    services.Provide<wp::HttpClient>(http);
+
+    services.Provide<wp::AudioMixer>(std::make_shared<wp::AudioMixer>());
+    services.Provide<wp::DeviceInfo>(std::make_shared<wp::MachineDeviceInfo>(data));
+    services.Provide<wp::Haptics>(std::make_shared<wp::EventHaptics>(rt.Events()));
+    services.Provide<wp::AnalyticsService>(std::make_shared<wp::JsonLinesAnalytics>(data / "analytics.jsonl", rt.Events()));
+    services.Provide<wp::AttributionService>(std::make_shared<wp::JsonLinesAttribution>(data / "attribution.jsonl", rt.Events()));
+    services.Provide<wp::RemoteConfigService>(std::make_shared<wp::HttpRemoteConfig>(
+        http, rt.Dispatcher(), [] { return AppSettings::Current().ResolvedRemoteConfigURL(); }));
+    services.Provide<wp::CloudServices>(std::make_shared<wp::CloudServices>(services, rt.Dispatcher()));
+
+    services.Provide<wp::AdService>(std::make_shared<LocalAdService>(rt, HouseAdInventory::Load(rt.GetPaths().contentPath / "ads" / "inventory.json")));
+    services.Provide<wp::Toasts>(std::make_shared<ToastOverlay>(rt));
+
+    auto localization = std::make_shared<wp::Localization>();
+    std::string error;
+    if (!localization->LoadFile(rt.GetPaths().contentPath / "localization.json", &error))
+        wp::Log::Error("Localisation table not loaded: {}", error);
+    services.Provide<wp::Localization>(localization);
+}

@@ -1,0 +1,220 @@
+#include "app/AppSetup.h"
+
+#include "app/AppCommands.h"
+#include "app/AppServices.h"
+#include "app/DemoTour.h"
+#include "app/data/AppSettings.h"
+#include "app/shell/AppScenes.h"
+#include "engine/automation/AutomationServer.h"
+#include "engine/backends/headless/HeadlessHost.h"
+#include "engine/backends/sdl/SdlHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Knobs.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "wobblepop";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "wobblepop";
+    return fs::current_path() / "wobblepop-data";
+}
+
+fs::path DefaultContentDir()
+{
+    std::error_code ec;
+    fs::path built = WP_BUILT_CONTENT_DIR;
+    if (fs::is_directory(built, ec))
+        return built;
+    // A moved build: the content folder sits beside the binary.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return exe.parent_path() / "content";
+}
+
+wp::DateTime LocalNow()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    return { tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0 };
+}
+
+bool SplitAssignment(const std::string& text, std::string& key, std::string& value)
+{
+    auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    key = text.substr(0, eq);
+    value = text.substr(eq + 1);
+    return true;
+}
+
+// A knob value is JSON; a bare word is a string.
+nlohmann::json KnobValue(const std::string& text)
+{
+    try {
+        return nlohmann::json::parse(text);
+    } catch (...) {
+        return text;
+    }
+}
+
+// Commands come from standard input. Headless: read and answer one line at a time (time moves only
+// through commands). Window: a reader thread queues lines and frames run between them.
+void RunAutomation(wp::AutomationServer& server, wp::Runtime& rt, wp::AppHost& host, bool headless)
+{
+    auto answer = [&](const std::string& line) {
+        std::string reply = server.HandleLine(line);
+        std::fwrite(reply.data(), 1, reply.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    };
+    if (headless) {
+        std::string line;
+        while (!server.QuitRequested() && !rt.QuitRequested() && std::getline(std::cin, line))
+            answer(line);
+        return;
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::atomic<bool> ended { false };
+    std::thread reader([&] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        }
+        ended = true;
+    });
+    reader.detach();
+    while (!server.QuitRequested() && !rt.QuitRequested()) {
+        std::vector<std::string> batch;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(lines);
+        }
+        for (auto& line : batch) {
+            answer(line);
+            if (server.QuitRequested())
+                break;
+        }
+        if (batch.empty()) {
+            if (ended)
+                break;
+            host.RunFrames(1);
+        }
+    }
+}
+
+int Fail(int status, const std::string& message)
+{
+    std::fprintf(stderr, "wobblepop: %s\n", message.c_str());
+    return status;
+}
+
+} // namespace
+
+int RunApp(const AppOptions& options)
+{
+    wp::Runtime rt;
+    auto& paths = rt.GetPaths();
+    paths.persistentDataPath = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
+    paths.contentPath = options.contentDir.empty() ? DefaultContentDir() : fs::path(options.contentDir);
+    std::error_code ec;
+    fs::create_directories(paths.persistentDataPath, ec);
+    if (ec)
+        return Fail(2, "cannot create the data folder " + paths.persistentDataPath.string() + ": " + ec.message());
+
+    if (!options.now.empty()) {
+        auto now = wp::DateTime::Parse(options.now);
+        if (!now)
+            return Fail(2, "--now must be YYYY-MM-DDTHH:MM:SS, not " + options.now);
+        rt.SetWallClockStart(*now);
+    } else {
+        rt.SetWallClockStart(LocalNow());
+    }
+    rt.Rng().Seed(options.seed ? options.seed : static_cast<unsigned long long>(std::time(nullptr)));
+
+    auto knobs = std::make_shared<wp::Knobs>();
+    for (auto& k : options.knobs) {
+        std::string key, value;
+        if (!SplitAssignment(k, key, value))
+            return Fail(2, "--knob must be KEY=VALUE, not " + k);
+        if (auto error = knobs->Set(key, KnobValue(value)); !error.empty())
+            return Fail(2, error);
+    }
+    rt.GetServices().Provide<wp::Knobs>(knobs);
+    knobs->OnChange("time_scale", [&rt](const nlohmann::json& v) {
+        if (v.is_number())
+            rt.SetTimeScale(v.get<float>());
+    });
+    if (knobs->Has("time_scale"))
+        rt.SetTimeScale(static_cast<float>(knobs->GetNumber("time_scale", 1)));
+
+    if (options.automation)
+        wp::Log::SetConsoleEnabled(std::getenv("WP_LOG_STDERR") != nullptr);
+
+    rt.Prefs().Open(paths.persistentDataPath / "prefs.json");
+
+    for (auto& assignment : options.settings) {
+        std::string name, value;
+        if (!SplitAssignment(assignment, name, value))
+            return Fail(2, "--set must be NAME=VALUE, not " + assignment);
+        AppSettings probe;
+        if (auto error = probe.Set(name, value); !error.empty())
+            return Fail(2, error);
+    }
+    std::string error = ConfigureAppScenes(rt, options.settings, [&] { ProvidePlatformServices(rt, *knobs); });
+    if (!error.empty())
+        return Fail(3, error);
+
+    std::unique_ptr<wp::AppHost> host;
+    if (options.headless) {
+        wp::HeadlessHostOptions headless;
+        headless.fps = options.fps;
+        host = std::make_unique<wp::HeadlessHost>(rt, headless);
+    } else {
+        int w = 540, h = 960;
+        if (std::sscanf(options.windowSize.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+            return Fail(2, "--size must be WxH (for example 540x960), not " + options.windowSize);
+        wp::SdlHostOptions window_options;
+        window_options.width = w;
+        window_options.height = h;
+        auto window = std::make_unique<wp::SdlHost>(rt, window_options);
+        if (!window->IsOpen())
+            return Fail(4, "cannot open the window: " + window->Error());
+        host = std::move(window);
+    }
+
+    wp::CommandRegistry registry;
+    RegisterAppCommands(registry);
+    wp::AutomationContext context { rt, *host, *knobs };
+    wp::AutomationServer server(registry, context);
+
+    int status = 0;
+    if (!options.tourDir.empty() || (options.headless && !options.automation))
+        status = RunDemoTour(server, options.tourDir.empty() ? "out/tour" : options.tourDir);
+    else if (options.automation)
+        RunAutomation(server, rt, *host, options.headless);
+    else
+        while (!rt.QuitRequested())
+            host->RunFrames(1);
+    rt.Quit();
+    return status;
+}

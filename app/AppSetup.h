@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What the command line asks for.
+struct AppOptions {
+    bool headless { false };
+    bool automation { false };
+    std::string dataDir;
+    std::string contentDir;
+    std::string now;
+    unsigned long long seed { 0 };
+    int fps { 60 };
+    std::vector<std::string> settings; // NAME=VALUE
+    std::vector<std::string> knobs;    // KEY=VALUE, VALUE as JSON (a bare word is a string)
+    std::string windowSize { "540x960" };
+    std::string tourDir;
+};
+
+// Builds the runtime and its services, loads settings and content, opens the loading scene and
+// drives the frames until the app quits. Returns the process exit status (2: bad arguments,
+// 3: bad content or settings).
+int RunApp(const AppOptions& options);

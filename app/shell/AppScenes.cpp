@@ -1,0 +1,124 @@
+#include "app/shell/AppScenes.h"
+
+#include "app/AppTemplates.h"
+#include "app/ads/AdsManager.h"
+#include "app/ads/AnalyticsManager.h"
+#include "app/ads/AppOpenAdManager.h"
+#include "app/ads/CloudServicesManager.h"
+#include "app/ads/DirectAdsManager.h"
+#include "app/ads/RemoteConfigControl.h"
+#include "app/data/AppSettings.h"
+#include "app/data/ContentLoader.h"
+#include "app/data/DataManager.h"
+#include "app/data/UserData.h"
+#include "app/services/VibrationManager.h"
+#include "app/shell/DDOL.h"
+#include "app/shell/GameController.h"
+#include "app/shell/LitmitFps.h"
+#include "app/shell/LoadingControl.h"
+#include "app/shell/LoadingScreenView.h"
+#include "app/shell/SceneNames.h"
+#include "app/shell/UIManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+#include "framework/AudioManager.h"
+
+namespace {
+
+// What the loaded content gives the home scene's data manager.
+struct ContentService {
+    LoadedContent content;
+};
+
+template <typename T>
+T* AddService(wp::Runtime& rt, const char* name)
+{
+    wp::Object* o = rt.CreateObject(name);
+    o->AddComponent<DDOL>();
+    return o->AddComponent<T>();
+}
+
+wp::Object* StretchedChild(wp::Runtime& rt, const char* name, wp::Object* parent)
+{
+    wp::Object* o = rt.CreateObject(name, parent);
+    o->GetTransform().StretchToParent();
+    return o;
+}
+
+} // namespace
+
+void BuildLoadingScene(wp::Runtime& rt)
+{
+    const auto& settings = AppSettings::Current();
+    // Services that start here and live on in the home scene.
+    AddService<CloudServicesManager>(rt, "CloudServicesManager");
+    AddService<RemoteConfigControl>(rt, "RemoteConfigControl");
+    AddService<AnalyticsManager>(rt, "AnalyticsManager");
+    AddService<AdsManager>(rt, "AdsManager");
+    AddService<DirectAdsManager>(rt, "DirectAdsManager");
+    AddService<AppOpenAdManager>(rt, "AppOpenAdManager");
+    rt.CreateObject("LitmitFps")->AddComponent<LitmitFps>();
+
+    auto view = LoadingScreenView::Build(rt);
+    auto* loading = rt.CreateObject("LoadingControl")->AddComponent<LoadingControl>();
+    loading->_loadingDuration = settings.LoadingDuration;
+    loading->_targetScene = SceneNames::Home_Wobblepop_AR;
+    loading->_loadingText = view.loadingText;
+    loading->_loadingFillImage = view.loadingFillImage;
+}
+
+void BuildHomeScene(wp::Runtime& rt)
+{
+    const auto& settings = AppSettings::Current();
+    auto* content = rt.GetServices().Get<ContentService>();
+
+    // The audio manager comes first: the game controller asks for music on the same first frame.
+    auto* audio = rt.CreateObject("AudioManager")->AddComponent<AudioManager>();
+
+    wp::Object* dataObject = rt.CreateObject("DataManager");
+    auto* data = dataObject->AddComponent<DataManager>();
+    data->SaveType = settings.SaveType;
+    if (content)
+        data->GameConfigsList = content->content.Configs();
+    auto* user = rt.CreateObject("UserData", dataObject)->AddComponent<UserData>();
+    data->GameDatasList = { user };
+    audio->SetStoredSwitches({ [user] { return user->HasSound(); }, [user] { return user->HasMusic(); } });
+
+    rt.CreateObject("VibrationManager")->AddComponent<VibrationManager>();
+
+    wp::Object* canvasObject = rt.CreateObject("Canvas");
+    auto* canvas = canvasObject->AddComponent<wp::Canvas>();
+    std::vector<wp::Object*> layers = {
+        StretchedChild(rt, "Screen", canvasObject),
+        StretchedChild(rt, "Popup", canvasObject),
+        StretchedChild(rt, "AlwaysOnTop", canvasObject),
+    };
+    auto* ui = canvasObject->AddComponent<UIManager>();
+    ui->SetCanvas(canvas);
+    ui->SetLayerContainers(layers);
+
+    rt.CreateObject("GameController")->AddComponent<GameController>();
+}
+
+std::string ConfigureAppScenes(wp::Runtime& rt, const std::vector<std::string>& settingOverrides,
+    const std::function<void()>& provideServices)
+{
+    auto settings = std::make_shared<AppSettings>();
+    if (auto error = settings->Load(rt.GetPaths().contentPath, settingOverrides); !error.empty())
+        return error;
+    rt.GetServices().Provide<AppSettings>(settings);
+    if (provideServices)
+        provideServices();
+
+    auto loaded = ContentLoader::Load(rt.GetPaths().contentPath);
+    if (!loaded.Ok())
+        return "the content in " + rt.GetPaths().contentPath.string() + " cannot be used:\n" + loaded.Error();
+    rt.GetServices().Provide<ContentService>(std::make_shared<ContentService>(ContentService { std::move(loaded.content) }));
+
+    wp::UiSystem::Install(rt);
+    RegisterAppTemplates(rt);
+    rt.RegisterScene(ToString(SceneNames::Loading_Wobblepop_AR), BuildLoadingScene);
+    rt.RegisterScene(ToString(SceneNames::Home_Wobblepop_AR), BuildHomeScene);
+    rt.LoadScene(ToString(SceneNames::Loading_Wobblepop_AR));
+    return {};
+}

@@ -1,0 +1,39 @@
+#include "app/shell/GameController.h"
+
+#include "app/data/DataManager.h"
+#include "app/data/UserData.h"
+#include "app/record/RecordManager.h"
+#include "app/shell/HomeScreen.h"
+#include "app/shell/IntroPopup.h"
+#include "app/shell/UIManager.h"
+#include "framework/AudioManager.h"
+
+void GameController::Start()
+{
+    GetRuntime().SetMultiTouch(false);
+    ShowUI();
+
+    auto* audio = AudioManager::Instance();
+    auto* user = DataManager::Instance()->GetData<UserData>();
+    if (audio && user) {
+        audio->SetMuteMusic(!user->HasMusic());
+        audio->SetMuteSound(!user->HasSound());
+    }
+    if (audio)
+        audio->PlayMusic(EMusic::BGM_knocker, 1);
+}
+
+void GameController::ShowUI()
+{
+    _homeScreen = UIManager::Instance()->GetScreen<HomeScreen>();
+    if (_homeScreen)
+        _homeScreen->_gameController = this;
+    SetActiveARMode(false);
+    UIManager::Instance()->ShowPopup<IntroPopup>();
+}
+
+void GameController::SetActiveARMode(bool isShow)
+{
+    if (_recordManager)
+        _recordManager->SetActiveModel(isShow);
+}

@@ -1,0 +1,74 @@
+#include "app/shell/LoadingControl.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/ads/AppOpenAdManager.h"
+#include "engine/core/Runtime.h"
+
+#include <fmt/format.h>
+
+void LoadingControl::Start() { LoadScene(ToString(_targetScene), _loadingDuration); }
+
+void LoadingControl::LoadScene(std::string id, float time) { StartRoutine(LoadingSequence(std::move(id), time)); }
+
+void LoadingControl::SetProgressText(int percent)
+{
+    if (_loadingText)
+        _loadingText->SetText(fmt::format("Loading {}%", percent));
+}
+
+wp::Routine LoadingControl::LoadingSequence(std::string id, float duration)
+{
+    auto& rt = GetRuntime();
+    co_await wp::WaitSeconds(0.1);
+    async = rt.LoadSceneAsync(id);
+    async->allowSceneActivation = false;
+
+    auto self = Weak();
+    _counter = 0;
+    rt.Tweens()
+        .ToInt([this] { return _counter; },
+            [this](int v) {
+                if (v != _counter) {
+                    _counter = v;
+                    SetProgressText(v);
+                }
+            },
+            100, duration)
+        .SetTarget(self);
+    if (_loadingFillImage) {
+        auto fill = _loadingFillImage;
+        rt.Tweens()
+            .To([fill] { return fill->FillAmount(); }, [fill](float v) { fill->SetFillAmount(v); }, 1, duration)
+            .SetEase(wp::Ease::Linear)
+            .SetTarget(_loadingFillImage->Weak());
+    }
+
+    // The held-back state is exactly 0.9.
+    auto op = async;
+    co_await wp::WaitUntil([op] { return op->progress == 0.9f; });
+    co_await wp::WaitSeconds(duration);
+
+    if (_loadingFillImage)
+        _loadingFillImage->SetFillAmount(1);
+    SetProgressText(100);
+
+    if (AppOpenAdManager::instance)
+        AppOpenAdManager::instance->ShowAdIfAvailable([self] {
+            if (auto c = self.lock())
+                static_cast<LoadingControl*>(c.get())->OnAppOpenDone();
+        });
+    else
+        OnAppOpenDone();
+}
+
+void LoadingControl::OnAppOpenDone()
+{
+    if (_released)
+        return;
+    _released = true;
+    if (AppOpenAdManager::instance)
+        AppOpenAdManager::instance->isStart = false;
+    async->allowSceneActivation = true;
+    if (AdsManager::instance)
+        AdsManager::instance->ShowBanner();
+}

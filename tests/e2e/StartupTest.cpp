@@ -1,0 +1,76 @@
+#include "tests/support/AppProcess.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using wp::test::AppProcess;
+
+namespace {
+
+int RunBinary(const std::vector<std::string>& args)
+{
+    std::string cmd = AppProcess::Binary().string();
+    for (auto& a : args)
+        cmd += " '" + a + "'";
+    cmd += " </dev/null >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Text(AppProcess& app, const std::string& path) { return app.Find(path).value("text", std::string()); }
+
+std::string Scene(AppProcess& app) { return app.Send({ { "cmd", "state" } })["scene"]; }
+
+} // namespace
+
+TEST(Startup, BadCommandLineExitsWithStatusTwo)
+{
+    EXPECT_EQ(RunBinary({ "--no-such-flag" }), 2);
+    EXPECT_EQ(RunBinary({ "--headless", "--fps", "zero" }), 2);
+    EXPECT_EQ(RunBinary({ "--headless", "--now", "yesterday" }), 2);
+    EXPECT_EQ(RunBinary({ "--headless", "--set", "NoSuchSetting=1" }), 2);
+    EXPECT_EQ(RunBinary({ "--headless", "--knob", "warp.drive=1" }), 2);
+}
+
+TEST(Startup, LoadingRunsOverItsDurationThenTheHomeSceneReplacesIt)
+{
+    AppProcess app({ "--set", "LoadingDuration=2" });
+    EXPECT_EQ(Scene(app), "Loading_Wobblepop_AR");
+    app.Advance(1.1);
+    std::string mid = Text(app, "//_loadingText");
+    ASSERT_EQ(mid.rfind("Loading ", 0), 0u) << mid;
+    int percent = std::stoi(mid.substr(8));
+    EXPECT_GT(percent, 30);
+    EXPECT_LT(percent, 100);
+    double fill = app.Find("//_loadingFillImage")["fill"];
+    EXPECT_GT(fill, 0.3);
+    EXPECT_LT(fill, 0.9);
+
+    app.Advance(0.9); // t = 2.0: the held-back wait of the duration is not over
+    EXPECT_EQ(Scene(app), "Loading_Wobblepop_AR");
+    app.Advance(0.3); // t = 2.3: 0.1 + a frame + 2 s have passed
+    EXPECT_EQ(Scene(app), "Home_Wobblepop_AR");
+    EXPECT_EQ(app.Quit(), 0);
+}
+
+TEST(Startup, ZeroDurationJumpsToHundredPercentRightAfterTheHeldBackState)
+{
+    AppProcess app({ "--set", "LoadingDuration=0" });
+    app.Send({ { "cmd", "frames" }, { "n", 9 } }); // 0.15 s: load started at 0.1, held back since
+    EXPECT_EQ(Text(app, "//_loadingText"), "Loading 100%");
+    app.Send({ { "cmd", "frames" }, { "n", 3 } });
+    EXPECT_EQ(Scene(app), "Home_Wobblepop_AR");
+    // The banner is requested once the home scene is released.
+    bool banner = false;
+    for (auto& e : app.Events("ad"))
+        banner |= e["format"] == "banner";
+    EXPECT_TRUE(banner);
+}
+
+TEST(Startup, EndOfInputQuitsCleanlyAndSavesPreferences)
+{
+    AppProcess app({ "--set", "LoadingDuration=0" });
+    app.Advance(1);
+    EXPECT_EQ(app.CloseInput(), 0);
+    EXPECT_TRUE(std::filesystem::exists(app.DataDir() / "prefs.json"));
+}
