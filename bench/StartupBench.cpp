@@ -1,0 +1,81 @@
+// Process start to the first frame of the home scene, headless, with a zero loading duration:
+// the app is started, driven frame by frame until the home scene is active, and timed on the wall
+// clock from the fork to that reply.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class App {
+public:
+    explicit App(const std::string& dataDir)
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            std::abort();
+        _pid = fork();
+        if (_pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            std::string bin = std::string(WP_BINARY_DIR) + "/wobblepop";
+            execl(bin.c_str(), bin.c_str(), "--headless", "--automation", "--data-dir", dataDir.c_str(), "--set",
+                "LoadingDuration=0", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        _in = in[1];
+        _out = out[0];
+    }
+    ~App()
+    {
+        Send(R"({"cmd":"quit"})");
+        close(_in);
+        close(_out);
+        waitpid(_pid, nullptr, 0);
+    }
+    nlohmann::json Send(const std::string& line)
+    {
+        std::string data = line + "\n";
+        if (write(_in, data.data(), data.size()) < 0)
+            return {};
+        std::string reply;
+        char c;
+        while (read(_out, &c, 1) == 1 && c != '\n')
+            reply += c;
+        return reply.empty() ? nlohmann::json {} : nlohmann::json::parse(reply);
+    }
+
+private:
+    pid_t _pid { -1 };
+    int _in { -1 };
+    int _out { -1 };
+};
+
+void BM_StartToHomeScene(benchmark::State& state)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("wp-startup-bench-" + std::to_string(getpid()));
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        auto start = std::chrono::steady_clock::now();
+        App app(dir.string());
+        for (int i = 0; i < 600; ++i) {
+            app.Send(R"({"cmd":"frames","n":1})");
+            if (app.Send(R"({"cmd":"state"})").value("scene", std::string()) == "Home_Wobblepop_AR")
+                break;
+        }
+        auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StartToHomeScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
