@@ -68,18 +68,20 @@ std::string Initial(const HouseAdCreative& c)
     return c.headline.substr(0, n);
 }
 
-// The advertiser's mark: a picture of the content when given, else its initial on the accent.
+// The advertiser's mark: a picture of the content when the creative names one, else its
+// initial on the accent colour.
 void Logo(wp::Runtime& rt, Object* parent, const HouseAdCreative& c, Vec2 anchor, Vec2 offset, float side)
 {
     Object* logo = Element(rt, parent, "Logo", anchor, offset, { side, side });
     Panel(logo, c.accent);
-    Label(Stretched(rt, logo, "Initial"), Initial(c), static_cast<int>(side * 0.55f), kInk, wp::TextAnchor::MiddleCenter,
-        wp::FontStyle::Bold);
-    if (!c.picture.empty()) {
-        auto* picture = Panel(Stretched(rt, logo, "Picture"), kWhite);
-        picture->SetSprite(c.picture);
-        picture->SetPreserveAspect(true);
+    if (c.picture.empty()) {
+        Label(Stretched(rt, logo, "Initial"), Initial(c), static_cast<int>(side * 0.55f), kInk,
+            wp::TextAnchor::MiddleCenter, wp::FontStyle::Bold);
+        return;
     }
+    auto* picture = Panel(Stretched(rt, logo, "Picture"), kWhite);
+    picture->SetSprite(c.picture);
+    picture->SetPreserveAspect(true);
 }
 
 wp::Button* CtaButton(wp::Runtime& rt, Object* parent, const HouseAdCreative& c, Vec2 anchor, Vec2 offset, Vec2 size,
@@ -122,12 +124,12 @@ HouseAdViews::FullScreen HouseAdViews::BuildFullScreen(wp::Runtime& rt, const st
     Object* countdown = Element(rt, view.root, "Countdown", { 0.5f, 1 }, { 0, -70 }, { 600, 80 });
     view.countdown = Label(countdown, "", 40, kWhite, wp::TextAnchor::MiddleCenter);
 
-    Logo(rt, view.root, c, { 0.5f, 0.5f }, { 0, 380 }, 420);
-    Label(Element(rt, view.root, "Headline", { 0.5f, 0.5f }, { 0, 60 }, { 960, 140 }), c.headline, 84, kWhite,
+    Logo(rt, view.root, c, { 0.5f, 0.5f }, { 0, 420 }, 420);
+    Label(Element(rt, view.root, "Headline", { 0.5f, 0.5f }, { 0, 60 }, { 960, 220 }), c.headline, 76, kWhite,
         wp::TextAnchor::MiddleCenter, wp::FontStyle::Bold);
-    Label(Element(rt, view.root, "Body", { 0.5f, 0.5f }, { 0, -130 }, { 900, 220 }), c.body, 46, kWhite,
+    Label(Element(rt, view.root, "Body", { 0.5f, 0.5f }, { 0, -160 }, { 900, 200 }), c.body, 46, kWhite,
         wp::TextAnchor::UpperCenter);
-    Label(Element(rt, view.root, "Advertiser", { 0.5f, 0.5f }, { 0, -300 }, { 900, 60 }), c.advertiser, 36, kWhite,
+    Label(Element(rt, view.root, "Advertiser", { 0.5f, 0.5f }, { 0, -320 }, { 900, 60 }), c.advertiser, 36, kWhite,
         wp::TextAnchor::MiddleCenter, wp::FontStyle::Italic);
     view.cta = CtaButton(rt, view.root, c, { 0.5f, 0 }, { 0, 360 }, { 680, 160 }, 60);
     if (rewarded)
@@ -152,21 +154,23 @@ HouseAdViews::Box HouseAdViews::BuildBox(wp::Runtime& rt, Object* parent, const 
     box.body = box.root->AddComponent<wp::Button>();
     if (layout == BoxLayout::Strip) {
         float h = size.y;
-        Logo(rt, box.root, c, { 0, 0.5f }, { h * 0.5f, 0 }, h * 0.8f);
+        Logo(rt, box.root, c, { 0, 0.5f }, { h * 0.5f + 40, 0 }, h * 0.8f);
         Label(Element(rt, box.root, "Headline", { 0.5f, 0.5f }, { -size.x * 0.05f, 0 }, { size.x * 0.5f, h * 0.8f }),
             c.headline, static_cast<int>(h * 0.32f), kWhite, wp::TextAnchor::MiddleLeft, wp::FontStyle::Bold);
         box.cta = CtaButton(rt, box.root, c, { 1, 0.5f }, { -size.x * 0.12f, 0 }, { size.x * 0.2f, h * 0.6f },
             static_cast<int>(h * 0.24f));
-        Badge(rt, box.root, c, { 0, 1 }, { 30, -18 }, { 56, 32 }, 22);
+        Badge(rt, box.root, c, { 0, 1 }, { 22, -14 }, { 44, 28 }, 18);
     } else {
-        Badge(rt, box.root, c, { 0, 1 }, { 45, -25 }, { 80, 44 }, 28);
-        Logo(rt, box.root, c, { 0.5f, 1 }, { 0, -size.y * 0.25f }, size.y * 0.3f);
-        Label(Element(rt, box.root, "Headline", { 0.5f, 0.5f }, { 0, -size.y * 0.04f }, { size.x * 0.9f, size.y * 0.14f }),
-            c.headline, static_cast<int>(size.y * 0.08f), kWhite, wp::TextAnchor::MiddleCenter, wp::FontStyle::Bold);
-        Label(Element(rt, box.root, "Body", { 0.5f, 0.5f }, { 0, -size.y * 0.2f }, { size.x * 0.9f, size.y * 0.18f }),
-            c.body, static_cast<int>(size.y * 0.05f), kWhite, wp::TextAnchor::UpperCenter);
-        box.cta = CtaButton(rt, box.root, c, { 0.5f, 0 }, { 0, size.y * 0.13f }, { size.x * 0.6f, size.y * 0.16f },
-            static_cast<int>(size.y * 0.06f));
+        // Rows from the top, in shares of the height: mark, headline (two lines), body, button.
+        float w = size.x, h = size.y;
+        Badge(rt, box.root, c, { 0, 1 }, { w * 0.05f, -h * 0.035f }, { w * 0.09f, h * 0.06f }, static_cast<int>(h * 0.037f));
+        Logo(rt, box.root, c, { 0.5f, 1 }, { 0, -h * 0.185f }, h * 0.26f);
+        Label(Element(rt, box.root, "Headline", { 0.5f, 1 }, { 0, -h * 0.43f }, { w * 0.9f, h * 0.19f }), c.headline,
+            static_cast<int>(h * 0.064f), kWhite, wp::TextAnchor::MiddleCenter, wp::FontStyle::Bold);
+        Label(Element(rt, box.root, "Body", { 0.5f, 1 }, { 0, -h * 0.62f }, { w * 0.9f, h * 0.18f }), c.body,
+            static_cast<int>(h * 0.048f), kWhite, wp::TextAnchor::UpperCenter);
+        box.cta = CtaButton(rt, box.root, c, { 0.5f, 1 }, { 0, -h * 0.83f }, { w * 0.6f, h * 0.16f },
+            static_cast<int>(h * 0.06f));
     }
     return box;
 }
