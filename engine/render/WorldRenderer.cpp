@@ -134,10 +134,36 @@ WorldRenderer::Stats WorldRenderer::Draw(SDL_Renderer* renderer, const Camera3D&
     return stats;
 }
 
-void WorldRenderer::AddTriangle(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip, float farClip)
+void WorldRenderer::AddTriangle(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip, float farClip, int depth)
 {
     if (a.p.z > farClip && b.p.z > farClip && c.p.z > farClip)
         return;
+    if (a.p.z < nearClip && b.p.z < nearClip && c.p.z < nearClip)
+        return;
+    // Sorting whole triangles by their mean depth goes wrong for a triangle that reaches far
+    // towards the camera and away from it (a floor under a character): such triangles are cut
+    // into four at their edge midpoints until each spans a modest depth range.
+    float zMin = std::min({ a.p.z, b.p.z, c.p.z }), zMax = std::max({ a.p.z, b.p.z, c.p.z });
+    if (depth < 5 && zMax - zMin > std::max(0.2f, 0.25f * std::max(zMin, nearClip))) {
+        auto mid = [](const CameraVertex& p, const CameraVertex& q) {
+            CameraVertex m;
+            m.p = (p.p + q.p) * 0.5f;
+            m.c = { static_cast<Uint8>((p.c.r + q.c.r) / 2), static_cast<Uint8>((p.c.g + q.c.g) / 2),
+                static_cast<Uint8>((p.c.b + q.c.b) / 2), static_cast<Uint8>((p.c.a + q.c.a) / 2) };
+            return m;
+        };
+        CameraVertex ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        AddTriangle(a, ab, ca, nearClip, farClip, depth + 1);
+        AddTriangle(ab, b, bc, nearClip, farClip, depth + 1);
+        AddTriangle(ca, bc, c, nearClip, farClip, depth + 1);
+        AddTriangle(ab, bc, ca, nearClip, farClip, depth + 1);
+        return;
+    }
+    ClipAndAdd(a, b, c, nearClip);
+}
+
+void WorldRenderer::ClipAndAdd(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip)
+{
     int first = static_cast<int>(_clipped.size());
     const CameraVertex in[3] = { a, b, c };
     if (a.p.z >= nearClip && b.p.z >= nearClip && c.p.z >= nearClip) {
@@ -166,10 +192,12 @@ void WorldRenderer::AddTriangle(const CameraVertex& a, const CameraVertex& b, co
         _clipped.resize(static_cast<size_t>(first));
         return;
     }
+    // Farthest point first: what stands on a surface is drawn after the piece of surface it
+    // stands on, even when that piece reaches nearer to the camera than the object's front.
     float depth = 0;
     for (int i = first; i < first + count; ++i)
-        depth += _clipped[static_cast<size_t>(i)].p.z;
-    _triangles.push_back({ depth / static_cast<float>(count), first, count });
+        depth = std::max(depth, _clipped[static_cast<size_t>(i)].p.z);
+    _triangles.push_back({ depth, first, count });
 }
 
 } // namespace wp

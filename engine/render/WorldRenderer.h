@@ -14,7 +14,8 @@ class Runtime;
 
 // Draws the 3D scene: every active mesh renderer is transformed on the CPU, lit per vertex
 // (Lambert: one directional light plus ambient), clipped at the camera's near plane, and its
-// front-facing triangles are sorted back to front (painter's algorithm) and drawn in a single
+// front-facing triangles are sorted back to front by their farthest point (painter's algorithm;
+// triangles spanning a wide depth range are cut smaller first) and drawn in a single
 // SDL_RenderGeometry call. Buffers are kept between frames so steady frames do not allocate.
 class WorldRenderer {
 public:
@@ -39,7 +40,8 @@ private:
         int count; // 3 or more (a clipped triangle becomes a convex polygon)
     };
 
-    void AddTriangle(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip, float farClip);
+    void AddTriangle(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip, float farClip, int depth = 0);
+    void ClipAndAdd(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip);
 
     std::vector<MeshRenderer*> _found;
     std::vector<CameraVertex> _vertices;

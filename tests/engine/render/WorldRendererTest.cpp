@@ -148,3 +148,22 @@ TEST_F(WorldRendererTest, WorldToViewportPointMatchesTheDrawing)
     EXPECT_NEAR(up->y, 0, 1e-3f) << "45 degrees up is the top edge at a 90 degree field of view";
     EXPECT_FALSE(camera->WorldToViewportPoint({ 0, 0, -1 }, { 0, 0, kSize, kSize }));
 }
+
+TEST_F(WorldRendererTest, AWideFloorDoesNotCoverWhatStandsOnIt)
+{
+    // The floor's two triangles reach from behind the camera to far beyond the box: sorted whole
+    // by their mean depth, they would be drawn over it.
+    cameraObject->GetTransform().localPosition = { 0, 1.2f, -2.2f };
+    cameraObject->GetTransform().localEulerAngles = { 12, 0, 0 };
+    Object* floor = rt.CreateObject("Floor");
+    floor->AddComponent<MeshRenderer>(Mesh::Plane(6, 6), Color { 0, 1, 0, 1 });
+    AddBox({ 0, 0.2f, 1.59f }, { 1, 0, 0, 1 }, { 0.4f, 0.4f, 0.4f });
+    Draw();
+    auto foot = camera->WorldToViewportPoint({ 0, 0.05f, 1.39f }, { 0, 0, kSize, kSize });
+    ASSERT_TRUE(foot);
+    Pixel p = At(static_cast<int>(foot->x), static_cast<int>(foot->y));
+    EXPECT_GT(p.r, 100) << "the box's lower front is in front of the floor";
+    EXPECT_EQ(p.g, 0);
+    Pixel below = At(kSize / 2, kSize - 3);
+    EXPECT_GT(below.g, 100) << "floor in the foreground";
+}
