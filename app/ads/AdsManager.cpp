@@ -86,6 +86,8 @@ void AdsManager::Awake()
         actionFullAds = nullptr;
         forceAdsPosition.clear();
         rewardAdsPosition.clear();
+        // Set by this manager too, so it ends with the run even without an app-open manager.
+        AppOpenAdManager::ResumeFromAds = false;
     });
 
     if (isDebug)
