@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "app/ads/ConsentFormPopup.h"
 #include "app/ads/HouseAdInventory.h"
 #include "app/ads/LocalAdService.h"
 #include "app/ads/ToastOverlay.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/JsonLinesAnalytics.h"
 #include "engine/platform/JsonLinesAttribution.h"
 #include "engine/platform/Knobs.h"
+#include "engine/platform/LocalConsent.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/MachineDeviceInfo.h"
 
@@ -38,6 +40,9 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
 
     services.Provide<wp::AdService>(std::make_shared<LocalAdService>(rt, HouseAdInventory::Load(rt.GetPaths().contentPath / "ads" / "inventory.json")));
     services.Provide<wp::Toasts>(std::make_shared<ToastOverlay>(rt));
+    auto consent = std::make_shared<wp::LocalConsent>(rt.Prefs(), rt.Dispatcher());
+    consent->SetFormPresenter(ConsentFormPopup::Presenter(rt));
+    services.Provide<wp::ConsentService>(consent);
 
     auto localization = std::make_shared<wp::Localization>();
     std::string error;

@@ -1,12 +1,17 @@
 #include "app/AppTemplates.h"
 
 #include "app/feed/CannotZezizaPopupView.h"
+#include "app/services/ChooseLanguagePopup.h"
+#include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
+#include "engine/ui/ViewTemplates.h"
 
 void RegisterAppTemplates(wp::Runtime& runtime)
 {
     HomeScreenView::Register(runtime);
     IntroPopupView::Register(runtime);
+    SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
+    ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
 }

@@ -88,6 +88,11 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     tour.Run({ { "cmd", "frames" }, { "n", 1 } });
     tour.Advance(0.6);
     tour.Shot("loading");
+    // A first run asks for consent before anything else.
+    if (tour.Visible("//ConsentFormPopup//_btnAccept")) {
+        tour.Shot("consent");
+        tour.Tap("//ConsentFormPopup//_btnAccept");
+    }
     for (int i = 0; i < 120 && tour.Scene() != "Home_Wobblepop_AR"; ++i)
         tour.Advance(0.25);
     tour.Advance(2.5);
@@ -113,9 +118,7 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
         tour.Advance(1);
         tour.CloseAd();
         tour.Shot("settings");
-        for (const char* close : { "//SettingsPopup//_btnClose", "//SettingsPopup//ClickClose", "//SettingsPopup//OnClickClose" })
-            if (tour.Exists(close) && tour.Tap(close))
-                break;
+        tour.Tap("//SettingsPopup//_closeButtonBig");
         tour.Advance(1);
         tour.Shot("settings-closed");
     }

@@ -6,11 +6,13 @@
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/CloudServicesManager.h"
 #include "app/ads/DirectAdsManager.h"
+#include "app/ads/GDPRManager.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/data/AppSettings.h"
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/services/LanguageStartup.h"
 #include "app/services/VibrationManager.h"
 #include "app/shell/DDOL.h"
 #include "app/shell/GameController.h"
@@ -57,6 +59,7 @@ void BuildLoadingScene(wp::Runtime& rt)
     AddService<AdsManager>(rt, "AdsManager");
     AddService<DirectAdsManager>(rt, "DirectAdsManager");
     AddService<AppOpenAdManager>(rt, "AppOpenAdManager");
+    AddService<GDPRManager>(rt, "GDPRManager");
     rt.CreateObject("LitmitFps")->AddComponent<LitmitFps>();
 
     auto view = LoadingScreenView::Build(rt);
@@ -82,6 +85,7 @@ void BuildHomeScene(wp::Runtime& rt)
         data->GameConfigsList = content->content.Configs();
     auto* user = rt.CreateObject("UserData", dataObject)->AddComponent<UserData>();
     data->GameDatasList = { user };
+    dataObject->AddComponent<LanguageStartup>();
     audio->SetStoredSwitches({ [user] { return user->HasSound(); }, [user] { return user->HasMusic(); } });
 
     rt.CreateObject("VibrationManager")->AddComponent<VibrationManager>();
