@@ -144,7 +144,7 @@ void WorldRenderer::AddTriangle(const CameraVertex& a, const CameraVertex& b, co
     // towards the camera and away from it (a floor under a character): such triangles are cut
     // into four at their edge midpoints until each spans a modest depth range.
     float zMin = std::min({ a.p.z, b.p.z, c.p.z }), zMax = std::max({ a.p.z, b.p.z, c.p.z });
-    if (depth < 5 && zMax - zMin > std::max(0.2f, 0.25f * std::max(zMin, nearClip))) {
+    if (depth < 6 && zMax - zMin > std::max(0.2f, 0.1f * std::max(zMin, nearClip))) {
         auto mid = [](const CameraVertex& p, const CameraVertex& q) {
             CameraVertex m;
             m.p = (p.p + q.p) * 0.5f;
@@ -192,12 +192,10 @@ void WorldRenderer::ClipAndAdd(const CameraVertex& a, const CameraVertex& b, con
         _clipped.resize(static_cast<size_t>(first));
         return;
     }
-    // Farthest point first: what stands on a surface is drawn after the piece of surface it
-    // stands on, even when that piece reaches nearer to the camera than the object's front.
     float depth = 0;
     for (int i = first; i < first + count; ++i)
-        depth = std::max(depth, _clipped[static_cast<size_t>(i)].p.z);
-    _triangles.push_back({ depth, first, count });
+        depth += _clipped[static_cast<size_t>(i)].p.z;
+    _triangles.push_back({ depth / static_cast<float>(count), first, count });
 }
 
 } // namespace wp

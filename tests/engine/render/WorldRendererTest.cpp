@@ -167,3 +167,20 @@ TEST_F(WorldRendererTest, AWideFloorDoesNotCoverWhatStandsOnIt)
     Pixel below = At(kSize / 2, kSize - 3);
     EXPECT_GT(below.g, 100) << "floor in the foreground";
 }
+
+TEST_F(WorldRendererTest, APartStickingOutOfAnotherShows)
+{
+    // A character's beak starts inside its head: the part of it outside must be drawn over the head.
+    Object* head = rt.CreateObject("Head");
+    head->GetTransform().localPosition = { 0, 0, 3 };
+    head->AddComponent<MeshRenderer>(Mesh::Sphere(0.5f), Color { 1, 1, 1, 1 });
+    Object* beak = rt.CreateObject("Beak", head);
+    beak->GetTransform().localPosition = { 0.05f, 0, -0.4f };
+    beak->AddComponent<MeshRenderer>(Mesh::Box({ 0.2f, 0.2f, 0.6f }), Color { 1, 0.5f, 0, 1 });
+    Draw();
+    Pixel p = At(kSize / 2 + 1, kSize / 2);
+    EXPECT_GT(p.r, 100);
+    EXPECT_LT(p.b, 20) << "the beak, not the white head";
+    Pixel cheek = At(kSize / 2 + 12, kSize / 2 + 8);
+    EXPECT_GT(cheek.b, 100) << "the head around it";
+}
