@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
+#include "engine/render/CameraViewCapture.h"
 #include "engine/render/FontTextMeasurer.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/PictureSizeProvider.h"
@@ -33,6 +34,8 @@ HeadlessHost::HeadlessHost(Runtime& runtime, HeadlessHostOptions options) : _run
     _sizes = std::make_shared<PictureSizeProvider>(*_renderer);
     _runtime.GetServices().Provide<TextMeasurer>(_measurer);
     _runtime.GetServices().Provide<SpriteSizeProvider>(_sizes);
+    _capture = std::make_shared<CameraViewCapture>(_runtime, *_frames);
+    _runtime.GetServices().Provide<CameraViewCapture>(_capture);
     if (UiSystem* ui = UiSystem::Find(_runtime))
         ui->SetScreenSize(_options.width, _options.height);
 }
@@ -44,6 +47,8 @@ HeadlessHost::~HeadlessHost()
         _runtime.GetServices().Provide<TextMeasurer>(nullptr);
     if (_runtime.GetServices().Get<SpriteSizeProvider>() == _sizes.get())
         _runtime.GetServices().Provide<SpriteSizeProvider>(nullptr);
+    if (_runtime.GetServices().Get<CameraViewCapture>() == _capture.get())
+        _runtime.GetServices().Provide<CameraViewCapture>(nullptr);
 }
 
 void HeadlessHost::StepOnce()

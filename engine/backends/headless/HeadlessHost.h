@@ -6,6 +6,7 @@
 
 namespace wp {
 
+class CameraViewCapture;
 class FontTextMeasurer;
 class FrameRenderer;
 class PictureSizeProvider;
@@ -24,8 +25,9 @@ struct HeadlessHostOptions {
 // and clip ends follow the virtual clock. Nothing is drawn during frames; a screenshot draws the
 // current state into a software surface on demand, so frames stay cheap.
 //
-// Provides the runtime's TextMeasurer and SpriteSizeProvider services (layout then measures
-// with the fonts and pictures the screenshots use); destroy the host before the runtime.
+// Provides the runtime's TextMeasurer, SpriteSizeProvider and CameraViewCapture services (layout
+// then measures with the fonts and pictures the screenshots use); destroy the host before the
+// runtime.
 class HeadlessHost : public AppHost {
 public:
     explicit HeadlessHost(Runtime& runtime, HeadlessHostOptions options = {});
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<FrameRenderer> _frames;
     std::shared_ptr<FontTextMeasurer> _measurer;
     std::shared_ptr<PictureSizeProvider> _sizes;
+    std::shared_ptr<CameraViewCapture> _capture;
 };
 
 } // namespace wp

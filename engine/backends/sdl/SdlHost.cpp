@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/render/CanvasViewport.h"
+#include "engine/render/CameraViewCapture.h"
 #include "engine/render/FontTextMeasurer.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/PictureSizeProvider.h"
@@ -63,6 +64,8 @@ SdlHost::SdlHost(Runtime& runtime, SdlHostOptions options) : _runtime(runtime), 
     _sizes = std::make_shared<PictureSizeProvider>(*_renderer);
     _runtime.GetServices().Provide<TextMeasurer>(_measurer);
     _runtime.GetServices().Provide<SpriteSizeProvider>(_sizes);
+    _capture = std::make_shared<CameraViewCapture>(_runtime, *_frames);
+    _runtime.GetServices().Provide<CameraViewCapture>(_capture);
     // SDL starts with text input on; it is turned on only while a text input has the focus.
     SDL_StopTextInput();
 
@@ -83,6 +86,8 @@ SdlHost::~SdlHost()
         _runtime.GetServices().Provide<TextMeasurer>(nullptr);
     if (_runtime.GetServices().Get<SpriteSizeProvider>() == _sizes.get())
         _runtime.GetServices().Provide<SpriteSizeProvider>(nullptr);
+    if (_runtime.GetServices().Get<CameraViewCapture>() == _capture.get())
+        _runtime.GetServices().Provide<CameraViewCapture>(nullptr);
     _frames.reset();
     _renderer.reset();
     if (_window)

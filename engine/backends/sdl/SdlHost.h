@@ -14,6 +14,7 @@
 namespace wp {
 
 class AudioMixer;
+class CameraViewCapture;
 class FontTextMeasurer;
 class FrameRenderer;
 class PictureSizeProvider;
@@ -35,9 +36,9 @@ struct SdlHostOptions {
 // presents, paced to the runtime's target frame rate. Sound goes out through the audio device,
 // whose callback pulls the AudioMixer service.
 //
-// Provides the runtime's TextMeasurer and SpriteSizeProvider services; destroy the host before
-// the runtime (the audio device and those services point into the runtime's mixer and into the
-// host).
+// Provides the runtime's TextMeasurer, SpriteSizeProvider and CameraViewCapture services; destroy
+// the host before the runtime (the audio device and those services point into the runtime's mixer
+// and into the host).
 class SdlHost : public AppHost {
 public:
     explicit SdlHost(Runtime& runtime, SdlHostOptions options = {});
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<FrameRenderer> _frames;
     std::shared_ptr<FontTextMeasurer> _measurer;
     std::shared_ptr<PictureSizeProvider> _sizes;
+    std::shared_ptr<CameraViewCapture> _capture;
     SdlHaptics _haptics;
     bool _vsync { false };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/AudioSource.h"
+#include "engine/render/CameraViewCapture.h"
 #include "engine/ui/SpriteSizeProvider.h"
 #include "engine/ui/TextMeasurer.h"
 
@@ -138,7 +139,12 @@ TEST(HeadlessHost, ProvidesMeasuringServicesForItsLifetime)
         EXPECT_GT(wrapped.y, one.y * 1.5f);
         EXPECT_LE(wrapped.x, 200);
         EXPECT_NE(rt.GetServices().Get<SpriteSizeProvider>(), nullptr);
+        ASSERT_NE(rt.GetServices().Get<CameraViewCapture>(), nullptr);
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(rt.GetServices().Get<CameraViewCapture>()->Capture(72, 128, frame));
+        EXPECT_EQ(frame.size(), 72u * 128u * 4u);
         EXPECT_EQ(rt.GetServices().Get<SpriteSizeProvider>()->SpriteSize("nothing"), (Vec2 {}));
     }
     EXPECT_EQ(rt.GetServices().Get<TextMeasurer>(), nullptr) << "no service left pointing into a gone renderer";
+    EXPECT_EQ(rt.GetServices().Get<CameraViewCapture>(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
+#include "engine/render/CameraViewCapture.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -100,8 +101,9 @@ TEST_F(SdlHostTest, OpensAWindowDrawsAndQuitsWhenClosed)
     CanvasWithButton(&button);
     SdlHost host(rt, {});
     ASSERT_TRUE(host.IsOpen()) << host.Error();
-    if (std::getenv(kUnderXvfb))
+    if (std::getenv(kUnderXvfb)) {
         EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    }
     int w = 0, h = 0;
     SDL_GetWindowSize(host.Window(), &w, &h);
     EXPECT_EQ(w, 540);
@@ -126,6 +128,12 @@ TEST_F(SdlHostTest, OpensAWindowDrawsAndQuitsWhenClosed)
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(shot);
     fs::remove_all(dir);
+
+    // The recorder's view, offscreen: no overlay interface, so only the clear colour.
+    std::vector<uint8_t> view;
+    ASSERT_NE(rt.GetServices().Get<CameraViewCapture>(), nullptr);
+    ASSERT_TRUE(rt.GetServices().Get<CameraViewCapture>()->Capture(72, 128, view));
+    EXPECT_EQ(view[(64 * 72 + 36) * 4], 0) << "the overlay button is not in the camera view";
 
     SDL_Event quit {};
     quit.type = SDL_QUIT;
