@@ -42,9 +42,10 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(Object& child, int axis, float&
         preferred = min;
         flexible = 0;
     } else {
-        min = LayoutUtility::MinSize(child, axis);
-        preferred = LayoutUtility::PreferredSize(child, axis);
-        flexible = LayoutUtility::FlexibleSize(child, axis);
+        LayoutSizes sizes = LayoutUtility::Sizes(child, axis);
+        min = sizes.min;
+        preferred = sizes.preferred;
+        flexible = sizes.flexible;
     }
     if (expand)
         flexible = std::max(flexible, 1.f);
@@ -55,9 +56,12 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis)
     float padding = axis == 0 ? _padding.left + _padding.right : _padding.top + _padding.bottom;
     float totalMin = padding, totalPreferred = padding, totalFlexible = 0;
     bool alongOtherAxis = _isVertical ^ (axis == 1);
+    auto& sizes = _childSizes[axis];
+    sizes.clear();
     for (Object* child : _children) {
         float min, preferred, flexible;
         ChildSizes(*child, axis, min, preferred, flexible);
+        sizes.push_back({ min, preferred, flexible });
         if (alongOtherAxis) {
             totalMin = std::max(min + padding, totalMin);
             totalPreferred = std::max(preferred + padding, totalPreferred);
@@ -78,10 +82,9 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis)
     _totalFlexible[axis] = totalFlexible;
 }
 
-float HorizontalOrVerticalLayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const
+float HorizontalOrVerticalLayoutGroup::StartOffset(int axis, float available, float requiredSpaceWithoutPadding) const
 {
     float padding = axis == 0 ? _padding.left + _padding.right : _padding.top + _padding.bottom;
-    float available = Axis(RectTransformUtility::RectSize(*GetObject()), axis);
     float surplus = available - (requiredSpaceWithoutPadding + padding);
     float alignment = axis == 0 ? HorizontalAlignment(_childAlignment) : VerticalAlignment(_childAlignment);
     return (axis == 0 ? _padding.left : _padding.top) + surplus * alignment;
@@ -107,9 +110,16 @@ void HorizontalOrVerticalLayoutGroup::SetChild(Object& child, int axis, float po
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis)
 {
-    CollectChildren();
-    if (_reverseArrangement)
-        std::reverse(_children.begin(), _children.end());
+    // The calculation step of this pass collected the children and their sizes; without it
+    // (a group asked to lay out on its own) they are taken now.
+    if (_childSizes[axis].size() != _children.size() || _children.empty()) {
+        CollectChildren();
+        CalcAlongAxis(axis);
+    }
+    std::vector<size_t> order(_children.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = _reverseArrangement ? order.size() - 1 - i : i;
+    const auto& sizes = _childSizes[axis];
     float size = Axis(RectTransformUtility::RectSize(*GetObject()), axis);
     bool control = axis == 0 ? _childControlWidth : _childControlHeight;
     float alignment = axis == 0 ? HorizontalAlignment(_childAlignment) : VerticalAlignment(_childAlignment);
@@ -118,16 +128,16 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis)
 
     if (alongOtherAxis) {
         float inner = size - padding;
-        for (Object* child : _children) {
-            float min, preferred, flexible;
-            ChildSizes(*child, axis, min, preferred, flexible);
-            float required = std::clamp(inner, min, flexible > 0 ? size : preferred);
-            float start = StartOffset(axis, required);
+        for (size_t i : order) {
+            Object& child = *_children[i];
+            const ChildSize& cs = sizes[i];
+            float required = std::clamp(inner, cs.min, cs.flexible > 0 ? size : cs.preferred);
+            float start = StartOffset(axis, size, required);
             if (control) {
-                SetChild(*child, axis, start, required, true);
+                SetChild(child, axis, start, required, true);
             } else {
-                float offsetInCell = (required - Axis(child->GetTransform().sizeDelta, axis)) * alignment;
-                SetChild(*child, axis, start + offsetInCell, 0, false);
+                float offsetInCell = (required - Axis(child.GetTransform().sizeDelta, axis)) * alignment;
+                SetChild(child, axis, start + offsetInCell, 0, false);
             }
         }
         return;
@@ -138,22 +148,22 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis)
     float surplus = size - _totalPreferred[axis];
     if (surplus > 0) {
         if (_totalFlexible[axis] == 0)
-            pos = StartOffset(axis, _totalPreferred[axis] - padding);
+            pos = StartOffset(axis, size, _totalPreferred[axis] - padding);
         else if (_totalFlexible[axis] > 0)
             itemFlexibleMultiplier = surplus / _totalFlexible[axis];
     }
     float minMaxLerp = 0;
     if (_totalMin[axis] != _totalPreferred[axis])
         minMaxLerp = std::clamp((size - _totalMin[axis]) / (_totalPreferred[axis] - _totalMin[axis]), 0.f, 1.f);
-    for (Object* child : _children) {
-        float min, preferred, flexible;
-        ChildSizes(*child, axis, min, preferred, flexible);
-        float childSize = min + (preferred - min) * minMaxLerp + flexible * itemFlexibleMultiplier;
+    for (size_t i : order) {
+        Object& child = *_children[i];
+        const ChildSize& cs = sizes[i];
+        float childSize = cs.min + (cs.preferred - cs.min) * minMaxLerp + cs.flexible * itemFlexibleMultiplier;
         if (control) {
-            SetChild(*child, axis, pos, childSize, true);
+            SetChild(child, axis, pos, childSize, true);
         } else {
-            float offsetInCell = (childSize - Axis(child->GetTransform().sizeDelta, axis)) * alignment;
-            SetChild(*child, axis, pos + offsetInCell, 0, false);
+            float offsetInCell = (childSize - Axis(child.GetTransform().sizeDelta, axis)) * alignment;
+            SetChild(child, axis, pos + offsetInCell, 0, false);
         }
         pos += childSize + _spacing;
     }

@@ -62,7 +62,7 @@ private:
     void CalcAlongAxis(int axis);
     void SetChildrenAlongAxis(int axis);
     void ChildSizes(Object& child, int axis, float& min, float& preferred, float& flexible) const;
-    float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
+    float StartOffset(int axis, float available, float requiredSpaceWithoutPadding) const;
     void SetChild(Object& child, int axis, float pos, float size, bool setSize);
 
     bool _isVertical;
@@ -75,6 +75,11 @@ private:
     bool _childForceExpandHeight { true };
     bool _reverseArrangement { false };
     std::vector<Object*> _children;
+    // What each child asked for, per axis, from the calculation step of the running pass.
+    struct ChildSize {
+        float min, preferred, flexible;
+    };
+    std::vector<ChildSize> _childSizes[2];
     float _totalMin[2] { 0, 0 };
     float _totalPreferred[2] { 0, 0 };
     float _totalFlexible[2] { 0, 0 };

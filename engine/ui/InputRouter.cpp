@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiCast.h"
 
 namespace wp {
 
@@ -18,7 +19,7 @@ namespace {
     bool Handles(const Object& o)
     {
         for (auto& c : o.Components())
-            if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled())
+            if (UiCast<I>(c.get()) && c->IsActiveAndEnabled())
                 return true;
         return false;
     }
@@ -43,7 +44,7 @@ namespace {
         auto comps = o->Components();
         bool any = false;
         for (auto& c : comps) {
-            auto* h = dynamic_cast<I*>(c.get());
+            auto* h = UiCast<I>(c.get());
             if (!h || !c->IsActiveAndEnabled())
                 continue;
             any = true;
@@ -70,10 +71,10 @@ namespace {
         if (!o.ActiveSelf())
             return false;
         for (auto& c : o.Components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled() && !g->BlocksRaycasts())
+            if (auto* g = UiCast<CanvasGroup>(c.get()); g && g->Enabled() && !g->BlocksRaycasts())
                 return false;
         for (auto& c : o.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && g->RaycastTarget())
+            if (auto* g = UiCast<Graphic>(c.get()); g && g->Enabled() && g->RaycastTarget())
                 return true;
         for (auto& child : o.Children())
             if (SubtreeTouchable(*child))
@@ -129,21 +130,7 @@ void InputRouter::ProcessQueued()
 
 // ---------------------------------------------------------------- queries
 
-Object* InputRouter::Raycast(Vec2 p) const
-{
-    UiDrawList list;
-    _ui.BuildDrawList(list);
-    for (auto c = list.canvases.rbegin(); c != list.canvases.rend(); ++c)
-        for (auto it = c->items.rbegin(); it != c->items.rend(); ++it) {
-            if (!it->raycastable)
-                continue;
-            if (it->clipped && !it->clip.Contains(p))
-                continue;
-            if (it->geometry.Contains(p))
-                return it->object;
-        }
-    return nullptr;
-}
+Object* InputRouter::Raycast(Vec2 p) const { return _ui.Raycast(p); }
 
 Object* InputRouter::PressTargetAt(Vec2 p) const
 {
@@ -280,7 +267,7 @@ void InputRouter::HandleUp(int id, Vec2 p, bool cancelled)
 void InputRouter::HandleWheel(Vec2 p, float amount)
 {
     for (Object* o = Raycast(p); o; o = o->Parent())
-        if (auto* s = o->GetComponent<ScrollRect>(); s && s->IsActiveAndEnabled()) {
+        if (auto* s = UiComponent<ScrollRect>(*o); s && s->IsActiveAndEnabled()) {
             s->Scroll(amount);
             return;
         }

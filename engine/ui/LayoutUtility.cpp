@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/LayoutElementSource.h"
+#include "engine/ui/UiCast.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +17,7 @@ namespace {
         float value = fallback;
         int best = INT_MIN;
         for (auto& c : object.Components()) {
-            auto* src = dynamic_cast<LayoutElementSource*>(c.get());
+            auto* src = UiCast<LayoutElementSource>(c.get());
             if (!src || !c->Enabled())
                 continue;
             int priority = src->LayoutPriority();
@@ -34,6 +35,32 @@ namespace {
         }
         return value;
     }
+}
+
+LayoutSizes LayoutUtility::Sizes(const Object& object, int axis)
+{
+    // Each property goes to the highest priority that has an opinion on it.
+    float values[3] { 0, 0, 0 };
+    int best[3] { INT_MIN, INT_MIN, INT_MIN };
+    for (auto& c : object.Components()) {
+        auto* src = UiCast<LayoutElementSource>(c.get());
+        if (!src || !c->Enabled())
+            continue;
+        int priority = src->LayoutPriority();
+        float v[3] = { axis == 0 ? src->MinWidth() : src->MinHeight(), axis == 0 ? src->PreferredWidth() : src->PreferredHeight(),
+            axis == 0 ? src->FlexibleWidth() : src->FlexibleHeight() };
+        for (int k = 0; k < 3; ++k) {
+            if (v[k] < 0 || priority < best[k])
+                continue;
+            if (priority > best[k]) {
+                values[k] = v[k];
+                best[k] = priority;
+            } else if (v[k] > values[k]) {
+                values[k] = v[k];
+            }
+        }
+    }
+    return { values[0], std::max(values[0], values[1]), values[2] };
 }
 
 float LayoutUtility::MinSize(const Object& object, int axis)
@@ -58,7 +85,7 @@ float LayoutUtility::FlexibleSize(const Object& object, int axis)
 bool LayoutUtility::IgnoresLayout(const Object& object)
 {
     for (auto& c : object.Components())
-        if (auto* src = dynamic_cast<LayoutElementSource*>(c.get()); src && c->Enabled() && src->IgnoreLayout())
+        if (auto* src = UiCast<LayoutElementSource>(c.get()); src && c->Enabled() && src->IgnoreLayout())
             return true;
     return false;
 }

@@ -4,16 +4,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiCast.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace wp {
 
 namespace {
     Canvas* EnabledCanvas(const Object& o)
     {
-        auto* c = o.GetComponent<Canvas>();
+        auto* c = UiComponent<Canvas>(o);
         return c && c->Enabled() ? c : nullptr;
     }
 
@@ -46,24 +46,25 @@ namespace {
         g.rect = { minX, minY, maxX - minX, maxY - minY };
     }
 
-    // The chain from the root canvas down to the object (both included), or empty.
-    std::vector<const Object*> ChainFromRootCanvas(const Object& object)
+    Vec2 SizeInParent(const Vec2& parent, const Transform& t)
     {
-        std::vector<const Object*> chain;
-        size_t rootIndex = 0;
-        bool found = false;
-        for (const Object* o = &object; o; o = o->Parent()) {
-            chain.push_back(o);
-            if (EnabledCanvas(*o)) {
-                rootIndex = chain.size();
-                found = true;
-            }
+        return { parent.x * (t.anchorMax.x - t.anchorMin.x) + t.sizeDelta.x, parent.y * (t.anchorMax.y - t.anchorMin.y) + t.sizeDelta.y };
+    }
+
+    // The element's size when a canvas is above it (or on it); false otherwise. The top-most
+    // canvas of the chain is the root, whose size is the reference canvas.
+    bool SizeUnderCanvas(const Object& o, Vec2& out)
+    {
+        Vec2 parent;
+        if (o.Parent() && SizeUnderCanvas(*o.Parent(), parent)) {
+            out = SizeInParent(parent, o.GetTransform());
+            return true;
         }
-        if (!found)
-            return {};
-        chain.resize(rootIndex);
-        std::reverse(chain.begin(), chain.end());
-        return chain;
+        if (EnabledCanvas(o)) {
+            out = Canvas::ReferenceSize();
+            return true;
+        }
+        return false;
     }
 
     Vec2 AnchorReference(const Rect& parentRect, const Transform& t)
@@ -97,7 +98,7 @@ UiGeometry RectTransformUtility::ChildGeometry(const UiGeometry& parent, const O
     const Rect& pr = parent.localRect;
     UiGeometry g;
     g.onCanvas = parent.onCanvas;
-    Vec2 size { pr.w * (t.anchorMax.x - t.anchorMin.x) + t.sizeDelta.x, pr.h * (t.anchorMax.y - t.anchorMin.y) + t.sizeDelta.y };
+    Vec2 size = SizeInParent({ pr.w, pr.h }, t);
     Vec2 pivotPos = AnchorReference(pr, t) + t.anchoredPosition;
     Affine2 local = Affine2::Translate(pivotPos) * Affine2::Rotate(t.localEulerAngles.z)
         * Affine2::Scale({ t.localScale.x, t.localScale.y });
@@ -111,21 +112,22 @@ UiGeometry RectTransformUtility::ChildGeometry(const UiGeometry& parent, const O
 
 UiGeometry RectTransformUtility::Geometry(const Object& object)
 {
-    auto chain = ChainFromRootCanvas(object);
-    if (chain.empty())
-        return {};
-    UiGeometry g = RootGeometry();
-    for (size_t i = 1; i < chain.size(); ++i)
-        g = ChildGeometry(g, *chain[i]);
-    return g;
+    if (object.Parent()) {
+        UiGeometry parent = Geometry(*object.Parent());
+        if (parent.onCanvas)
+            return ChildGeometry(parent, object);
+    }
+    if (EnabledCanvas(object))
+        return RootGeometry();
+    return {};
 }
 
 Vec2 RectTransformUtility::RectSize(const Object& object)
 {
-    UiGeometry g = Geometry(object);
-    if (!g.onCanvas)
+    Vec2 size;
+    if (!SizeUnderCanvas(object, size))
         return object.GetTransform().sizeDelta;
-    return { g.localRect.w, g.localRect.h };
+    return size;
 }
 
 Vec2 RectTransformUtility::ParentRectSize(const Object& object)
@@ -175,7 +177,7 @@ float RectTransformUtility::GroupAlpha(const Object& object)
     for (const Object* o = &object; o; o = o->Parent()) {
         bool stop = false;
         for (auto& c : o->Components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+            if (auto* g = UiCast<CanvasGroup>(c.get()); g && g->Enabled()) {
                 alpha *= g->Alpha();
                 stop = stop || g->IgnoreParentGroups();
             }
@@ -189,7 +191,7 @@ float RectTransformUtility::EffectiveAlpha(const Object& object)
 {
     float alpha = GroupAlpha(object);
     for (auto& c : object.Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
+        if (auto* g = UiCast<Graphic>(c.get()); g && g->Enabled())
             return alpha * g->GetColor().a;
     return alpha;
 }
@@ -199,7 +201,7 @@ bool RectTransformUtility::GroupsBlockRaycasts(const Object& object)
     for (const Object* o = &object; o; o = o->Parent()) {
         bool stop = false;
         for (auto& c : o->Components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+            if (auto* g = UiCast<CanvasGroup>(c.get()); g && g->Enabled()) {
                 if (!g->BlocksRaycasts())
                     return false;
                 stop = stop || g->IgnoreParentGroups();
@@ -215,7 +217,7 @@ bool RectTransformUtility::GroupsAllowInteraction(const Object& object)
     for (const Object* o = &object; o; o = o->Parent()) {
         bool stop = false;
         for (auto& c : o->Components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) {
+            if (auto* g = UiCast<CanvasGroup>(c.get()); g && g->Enabled()) {
                 if (!g->Interactable())
                     return false;
                 stop = stop || g->IgnoreParentGroups();

@@ -28,9 +28,9 @@ struct UiCanvasDraw {
 };
 
 // Everything the UI draws this frame: root canvases in drawing order (Camera mode first, then
-// Overlay; each by sortingOrder then enable order). Inactive objects and disabled graphics are
-// left out; fully transparent ones are kept (they still block touches), so the renderer should
-// skip items whose alpha is 0.
+// Overlay; each by sortingOrder then enable order). Inactive objects, disabled graphics and
+// hidden subtrees (canvas-group alpha 0 and click-through) are left out; other fully transparent
+// items are kept (they still block touches), so the renderer should skip items whose alpha is 0.
 struct UiDrawList {
     std::vector<UiCanvasDraw> canvases;
     size_t ItemCount() const

@@ -11,6 +11,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiCast.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ namespace {
             Component* comp = c.get();
             if (!comp->Enabled())
                 continue;
-            if (auto* group = dynamic_cast<CanvasGroup*>(comp)) {
+            if (auto* group = UiCast<CanvasGroup>(comp)) {
                 if (group->IgnoreParentGroups()) {
                     s.alpha = group->Alpha();
                     s.clickThrough = !group->BlocksRaycasts();
@@ -80,11 +81,15 @@ namespace {
                     s.alpha *= group->Alpha();
                     s.clickThrough = s.clickThrough || !group->BlocksRaycasts();
                 }
-            } else if (!graphic && (graphic = dynamic_cast<Graphic*>(comp))) {
-            } else if (dynamic_cast<RectMask*>(comp)) {
+            } else if (!graphic && (graphic = UiCast<Graphic>(comp))) {
+            } else if (UiCast<RectMask>(comp)) {
                 mask = true;
             }
         }
+        // A hidden view (transparent and click-through) neither draws nor takes touches; its
+        // subtree is left out. (A group under it that ignores its parents is left out with it.)
+        if (s.alpha <= 0 && s.clickThrough)
+            return;
         if (mask) {
             s.clip = s.clipped ? Intersect(s.clip, g.rect) : g.rect;
             s.clipped = true;
@@ -104,6 +109,41 @@ namespace {
         for (auto& child : o.Children())
             if (child->ActiveSelf() && !child->IsDestroyed())
                 Walk(*child, RectTransformUtility::ChildGeometry(g, *child), s, out);
+    }
+}
+
+namespace {
+    // Front to back: later children first, then the element itself. Click-through subtrees and
+    // masked-off subtrees are skipped whole.
+    Object* RaycastWalk(const Object& o, const UiGeometry& g, Vec2 p)
+    {
+        Graphic* graphic = nullptr;
+        bool mask = false;
+        for (auto& c : o.Components()) {
+            Component* comp = c.get();
+            if (!comp->Enabled())
+                continue;
+            if (auto* group = UiCast<CanvasGroup>(comp)) {
+                if (!group->BlocksRaycasts())
+                    return nullptr;
+            } else if (!graphic && (graphic = UiCast<Graphic>(comp))) {
+            } else if (UiCast<RectMask>(comp)) {
+                mask = true;
+            }
+        }
+        if (mask && !g.rect.Contains(p))
+            return nullptr;
+        const auto& children = o.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            const Object& child = **it;
+            if (!child.ActiveSelf() || child.IsDestroyed())
+                continue;
+            if (Object* hit = RaycastWalk(child, RectTransformUtility::ChildGeometry(g, child), p))
+                return hit;
+        }
+        if (graphic && graphic->RaycastTarget() && g.Contains(p))
+            return const_cast<Object*>(&o);
+        return nullptr;
     }
 }
 
@@ -187,11 +227,14 @@ std::vector<Canvas*> UiSystem::RootCanvases() const
 
 void UiSystem::BuildDrawList(UiDrawList& out) const
 {
-    out.canvases.clear();
-    for (Canvas* canvas : RootCanvases()) {
-        UiCanvasDraw draw;
+    // The item vectors keep their storage from one frame to the next.
+    auto roots = RootCanvases();
+    out.canvases.resize(roots.size());
+    for (size_t i = 0; i < roots.size(); ++i) {
+        Canvas* canvas = roots[i];
+        UiCanvasDraw& draw = out.canvases[i];
         draw.canvas = canvas;
-        draw.items.reserve(64);
+        draw.items.clear();
         // The canvas's own groups are applied by the walk; start from the groups above it.
         WalkState s { 1, false, false, {} };
         if (auto* parent = canvas->GetObject()->Parent()) {
@@ -199,8 +242,20 @@ void UiSystem::BuildDrawList(UiDrawList& out) const
             s.clickThrough = !RectTransformUtility::GroupsBlockRaycasts(*parent);
         }
         Walk(*canvas->GetObject(), RectTransformUtility::Geometry(*canvas->GetObject()), s, draw.items);
-        out.canvases.push_back(std::move(draw));
     }
+}
+
+Object* UiSystem::Raycast(Vec2 p) const
+{
+    auto roots = RootCanvases();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        Object& root = *(*it)->GetObject();
+        if (root.Parent() && !RectTransformUtility::GroupsBlockRaycasts(*root.Parent()))
+            continue;
+        if (Object* hit = RaycastWalk(root, RectTransformUtility::Geometry(root), p))
+            return hit;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- layout
@@ -245,7 +300,7 @@ void UiSystem::RunLayout(Object* root)
     for (int axis = 0; axis < 2; ++axis) {
         // Sizes are asked for bottom up, then set top down.
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            if (auto* src = dynamic_cast<LayoutElementSource*>(it->controller))
+            if (auto* src = UiCast<LayoutElementSource>(it->controller))
                 guarded(it->controller, [&] {
                     if (axis == 0)
                         src->CalculateLayoutInputHorizontal();

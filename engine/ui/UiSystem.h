@@ -52,6 +52,9 @@ public:
         BuildDrawList(list);
         return list;
     }
+    // The top-most raycast-target graphic's object under a canvas point, or null: what the draw
+    // list would give, walked front to back and stopping at the first hit.
+    Object* Raycast(Vec2 canvasPoint) const;
 
     // ---- layout
     // Runs the layout pass now for every controller (normally at the end of each frame).

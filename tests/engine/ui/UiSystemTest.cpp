@@ -75,10 +75,16 @@ TEST(UiDrawList, ItemsCarryGroupAlphaClipAndTouchability)
     EXPECT_EQ(item.clip, (Rect { 100, 100, 500, 500 }));
     EXPECT_EQ(item.geometry.rect, (Rect { 500, 500, 400, 400 }));
     EXPECT_TRUE(item.raycastable);
-    group->SetBlocksRaycasts(false);
     group->SetAlpha(0);
     list = UiSystem::Install(rt).BuildDrawList();
-    ASSERT_EQ(list.ItemCount(), 1u); // transparent items stay in the list
-    EXPECT_FALSE(list.canvases[0].items[0].raycastable);
+    ASSERT_EQ(list.ItemCount(), 1u); // transparent but still blocking touches: kept
+    EXPECT_TRUE(list.canvases[0].items[0].raycastable);
     EXPECT_FLOAT_EQ(list.canvases[0].items[0].alpha, 0);
+    group->SetAlpha(0.5f);
+    group->SetBlocksRaycasts(false);
+    list = UiSystem::Install(rt).BuildDrawList();
+    ASSERT_EQ(list.ItemCount(), 1u); // click-through but visible: drawn, not touched
+    EXPECT_FALSE(list.canvases[0].items[0].raycastable);
+    group->SetAlpha(0);
+    EXPECT_EQ(UiSystem::Install(rt).BuildDrawList().ItemCount(), 0u); // a hidden view: left out
 }
