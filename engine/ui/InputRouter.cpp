@@ -99,32 +99,43 @@ void InputRouter::ProcessQueued()
     auto queue = std::move(_queue);
     _queue.clear();
     for (auto& q : queue) {
-        switch (q.kind) {
-        case Queued::Down: HandleDown(q.pointerId, q.point); break;
-        case Queued::Move: HandleMove(q.pointerId, q.point); break;
-        case Queued::Up: HandleUp(q.pointerId, q.point, false); break;
-        case Queued::Cancel: {
-            auto it = _pointers.find(q.pointerId);
-            if (it != _pointers.end())
-                HandleUp(q.pointerId, it->second.data.position, true);
-            break;
+        // A failing listener (a field's value-changed, an any-touch listener) is logged; the
+        // frame goes on.
+        try {
+            Handle(q);
+        } catch (const std::exception& e) {
+            Log::Error("Input handling failed: {}", e.what());
         }
-        case Queued::Type:
-            if (auto* f = Focused())
-                f->TypeText(q.text);
-            break;
-        case Queued::KeyPress:
-            if (auto* f = Focused()) {
-                if (q.key == KeyCode::Backspace)
-                    f->Backspace();
-                else if (q.key == KeyCode::Enter)
-                    f->Submit();
-                else
-                    f->DeactivateInputField();
-            }
-            break;
-        case Queued::WheelScroll: HandleWheel(q.point, q.amount); break;
+    }
+}
+
+void InputRouter::Handle(const Queued& q)
+{
+    switch (q.kind) {
+    case Queued::Down: HandleDown(q.pointerId, q.point); break;
+    case Queued::Move: HandleMove(q.pointerId, q.point); break;
+    case Queued::Up: HandleUp(q.pointerId, q.point, false); break;
+    case Queued::Cancel: {
+        auto it = _pointers.find(q.pointerId);
+        if (it != _pointers.end())
+            HandleUp(q.pointerId, it->second.data.position, true);
+        break;
+    }
+    case Queued::Type:
+        if (auto* f = Focused())
+            f->TypeText(q.text);
+        break;
+    case Queued::KeyPress:
+        if (auto* f = Focused()) {
+            if (q.key == KeyCode::Backspace)
+                f->Backspace();
+            else if (q.key == KeyCode::Enter)
+                f->Submit();
+            else
+                f->DeactivateInputField();
         }
+        break;
+    case Queued::WheelScroll: HandleWheel(q.point, q.amount); break;
     }
 }
 

@@ -86,6 +86,7 @@ private:
         UiRef<Object> drag;
         UiRef<Object> hit;
     };
+    void Handle(const Queued& q);
     void HandleDown(int id, Vec2 p);
     void HandleMove(int id, Vec2 p);
     void HandleUp(int id, Vec2 p, bool cancelled);

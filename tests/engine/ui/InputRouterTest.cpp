@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/InputRouter.h"
@@ -287,7 +288,14 @@ TEST_F(InputRouterTest, AFailingHandlerIsLoggedAndTheTouchGoesOn)
     listener->onUp.AddListener([&](const PointerEventData&) { ++ups; });
     int anyDown = 0;
     router.onAnyTouchDown.AddListener([&](Vec2) { ++anyDown; });
-    Tap({ 50, 50 });
+    router.onAnyTouchDown.AddListener([](Vec2) { throw std::runtime_error("listener"); });
+    Log::SetConsoleEnabled(false);
+    int64_t since = Log::Next();
+    EXPECT_NO_THROW(Tap({ 50, 50 }));
     EXPECT_EQ(ups, 1);
     EXPECT_EQ(anyDown, 1);
+    EXPECT_TRUE(Log::Contains("Touch handler of Bad failed: boom", since));
+    EXPECT_TRUE(Log::Contains("Input handling failed: listener", since));
+    Tap({ 50, 50 }); // the router still works
+    EXPECT_EQ(ups, 2);
 }
