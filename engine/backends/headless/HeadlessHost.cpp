@@ -55,6 +55,9 @@ void HeadlessHost::StepOnce()
 {
     if (_frames)
         _frames->SyncPictureFolder(_runtime);
+    // The UI may have been installed after this host was made.
+    if (UiSystem* ui = UiSystem::Find(_runtime); ui && ui->ScreenSize() != Vec2 { static_cast<float>(_options.width), static_cast<float>(_options.height) })
+        ui->SetScreenSize(_options.width, _options.height);
     double dt = 1.0 / _options.fps;
     _runtime.Step(dt);
     if (AudioMixer* mixer = _runtime.GetServices().Get<AudioMixer>())
