@@ -84,8 +84,9 @@ TEST_P(HomeButtons, EachFeatureButtonHidesTheHomeScreenForItsView)
     EXPECT_FALSE(run.home->IsShowing());
     EXPECT_EQ(run.Clicks(since), 1);
     EXPECT_EQ(run.Haptics(since), 1);
-    if (*c.missing)
+    if (*c.missing) {
         EXPECT_TRUE(wp::Log::Contains(c.missing, logs));
+    }
     EXPECT_EQ(run.controller->CurrentMode(), c.mode);
 
     run.ui->ShowScreen<HomeScreen>();

@@ -106,8 +106,9 @@ TEST_P(IntroPaging, TheLastPageFollowsTheRemoteSwitch)
     EXPECT_EQ(run.intro->_currentIntro, c.page);
     EXPECT_EQ(run.StepEvents(since), c.steps);
     EXPECT_EQ(run.Clicks(since), c.nextPresses);
-    if (!c.closed)
+    if (!c.closed) {
         EXPECT_TRUE(run.Page(c.page)->ActiveSelf());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Intro, IntroPaging,
