@@ -36,7 +36,7 @@ wp::Object* CannotZezizaPopupView::Build(wp::Object* parent)
 
     wp::Object* title = UiBuild::Child(panel, "Title");
     UiBuild::PlaceTopLeft(title, 40, 70, 720, 100);
-    UiBuild::AddLocalizedText(title, "cannot_feed_title", 72, UiBuild::Hex(0x7e57c2));
+    UiBuild::FitText(UiBuild::AddLocalizedText(title, "cannot_feed_title", 72, UiBuild::Hex(0x7e57c2)), 44);
 
     wp::Object* lock = UiBuild::Child(panel, "Lock");
     UiBuild::PlaceTopLeft(lock, 300, 190, 200, 200);
@@ -45,8 +45,9 @@ wp::Object* CannotZezizaPopupView::Build(wp::Object* parent)
 
     wp::Object* message = UiBuild::Child(panel, "Message");
     UiBuild::PlaceTopLeft(message, 70, 410, 660, 180);
-    UiBuild::AddLocalizedText(message, "cannot_feed_text", 46, UiBuild::Hex(0x2b2140),
-        wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal);
+    UiBuild::FitText(UiBuild::AddLocalizedText(message, "cannot_feed_text", 46, UiBuild::Hex(0x2b2140),
+                         wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal),
+        32);
 
     wp::Object* confirm = UiBuild::Child(panel, "_btnConfirm");
     UiBuild::PlaceTopLeft(confirm, 200, 620, 400, 130);
@@ -62,7 +63,7 @@ wp::Object* CannotZezizaPopupView::Build(wp::Object* parent)
     confirm->AddComponent<wp::Image>()->SetTexture(box.Render());
     popup->_btnConfirm = confirm->AddComponent<wp::Button>();
     wp::Object* confirmLabel = UiBuild::Child(confirm, "Label");
-    UiBuild::AddLocalizedText(confirmLabel, "ok", 56, UiBuild::Hex(0xffffff));
+    UiBuild::FitText(UiBuild::AddLocalizedText(confirmLabel, "ok", 56, UiBuild::Hex(0xffffff)), 36);
 
     wp::Object* close = UiBuild::Child(panel, "_btnClose");
     UiBuild::PlaceTopLeft(close, 800 - 110, -18, 128, 128);

@@ -35,9 +35,8 @@ Tile MakeTile(wp::Object* parent, const std::string& name, const std::string& sp
 
     wp::Object* caption = UiBuild::Child(root, "Label");
     UiBuild::PlaceTopLeft(caption, -35, kTile + 2, kTile + 70, kLabelHeight);
-    // Longer names (other languages) may run past the tile rather than being cut.
-    UiBuild::AddLocalizedText(caption, labelKey, 38, UiBuild::Hex(0x2b2140))
-        ->SetHorizontalOverflow(wp::HorizontalWrap::Overflow);
+    // Longer names (other languages) shrink to fit under the tile.
+    UiBuild::FitText(UiBuild::AddLocalizedText(caption, labelKey, 38, UiBuild::Hex(0x2b2140)), 26);
     return { root, button };
 }
 

@@ -74,7 +74,7 @@ wp::Button* MakeButton(wp::Object* parent, const std::string& name, const std::s
 
     wp::Object* caption = UiBuild::Child(root, "Label");
     UiBuild::PlaceTopLeft(caption, 0, -4, kButtonW, kButtonH);
-    UiBuild::AddLocalizedText(caption, labelKey, 54, UiBuild::Hex(0xffffff));
+    UiBuild::FitText(UiBuild::AddLocalizedText(caption, labelKey, 54, UiBuild::Hex(0xffffff)), 36);
     return button;
 }
 
@@ -96,14 +96,14 @@ wp::Image* MakePage(wp::Object* parent, int index)
 
     wp::Object* title = UiBuild::Child(band, "Title");
     UiBuild::PlaceTopLeft(title, 40, 60, 1000, 84);
-    UiBuild::AddLocalizedText(title, text.title, 62, UiBuild::Hex(0xffeb04))
-        ->SetHorizontalOverflow(wp::HorizontalWrap::Overflow);
+    UiBuild::FitText(UiBuild::AddLocalizedText(title, text.title, 62, UiBuild::Hex(0xffeb04)), 40);
 
     wp::Object* body = UiBuild::Child(band, "Body");
     UiBuild::PlaceTopLeft(body, 70, 156, 940, 170);
     auto* bodyText = UiBuild::AddLocalizedText(body, text.body, 42, UiBuild::Hex(0xffffff), wp::TextAnchor::UpperCenter,
         wp::FontStyle::Normal);
     bodyText->SetLineSpacing(1.1f);
+    UiBuild::FitText(bodyText, 30);
     return image;
 }
 

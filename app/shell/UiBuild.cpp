@@ -88,6 +88,14 @@ wp::Text* UiBuild::AddLocalizedText(wp::Object* object, const std::string& key, 
     return text;
 }
 
+void UiBuild::FitText(wp::Text* text, int minSize)
+{
+    auto& style = text->MutableStyle();
+    style.bestFit = true;
+    style.bestFitMaxSize = style.fontSize;
+    style.bestFitMinSize = minSize;
+}
+
 wp::Button* UiBuild::AddButton(wp::Object* object, const std::string& sprite)
 {
     AddImage(object, sprite);

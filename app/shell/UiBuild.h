@@ -40,6 +40,9 @@ public:
     // A text that shows the localised text of key and follows language changes.
     static wp::Text* AddLocalizedText(wp::Object* object, const std::string& key, int fontSize, wp::Color color,
         wp::TextAnchor alignment = wp::TextAnchor::MiddleCenter, wp::FontStyle style = wp::FontStyle::Bold);
+    // Lets the text shrink from its font size down to minSize until it fits its rectangle (texts
+    // whose length depends on the language).
+    static void FitText(wp::Text* text, int minSize);
     // A button whose own image is the touch target.
     static wp::Button* AddButton(wp::Object* object, const std::string& sprite);
     static wp::CanvasGroup* AddGroup(wp::Object* object);
