@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wp {
 
@@ -315,12 +316,17 @@ bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitc
     int dstPitch = 0;
     if (SDL_LockTexture(t, nullptr, &dst, &dstPitch) != 0)
         return false;
+    // RGBA bytes read as a little-endian word are 0xAABBGGRR; ARGB8888 is 0xAARRGGBB.
+    static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the swizzle below assumes a little-endian machine");
+    std::vector<Uint32>& row = _swizzleRow;
+    row.resize(static_cast<size_t>(slot.width));
     for (int y = 0; y < slot.height; ++y) {
         const auto* in = reinterpret_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst) + static_cast<ptrdiff_t>(y) * dstPitch);
-        for (int x = 0; x < slot.width; ++x) {
-            const Uint8* p = in + x * 4;
-            out[x] = (static_cast<Uint32>(p[3]) << 24) | (static_cast<Uint32>(p[0]) << 16) | (static_cast<Uint32>(p[1]) << 8) | p[2];
+        std::memcpy(row.data(), in, row.size() * 4);
+        for (size_t x = 0; x < row.size(); ++x) {
+            Uint32 v = row[x];
+            out[x] = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
         }
     }
     SDL_UnlockTexture(t);

@@ -122,6 +122,7 @@ private:
     bool _offscreenActive { false };
     std::unordered_map<uint32_t, FillTile> _tiles; // by RGBA
     int64_t _frame { 0 };
+    std::vector<Uint32> _swizzleRow;
     int _offscreenWidth { 0 };
     int _offscreenHeight { 0 };
 };

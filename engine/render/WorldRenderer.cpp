@@ -105,6 +105,7 @@ WorldRenderer::Stats WorldRenderer::Draw(SDL_Renderer* renderer, const Camera3D&
     float f = camera.FocalLength(viewport);
     float cx = viewport.x + viewport.w / 2, cy = viewport.y + viewport.h / 2;
     _out.clear();
+    bool opaque = true;
     for (const Triangle& tri : _triangles) {
         auto project = [&](const CameraVertex& v) {
             SDL_Vertex o {};
@@ -113,6 +114,8 @@ WorldRenderer::Stats WorldRenderer::Draw(SDL_Renderer* renderer, const Camera3D&
             return o;
         };
         const CameraVertex& v0 = _clipped[static_cast<size_t>(tri.first)];
+        for (int k = 0; k < tri.count; ++k)
+            opaque = opaque && _clipped[static_cast<size_t>(tri.first + k)].c.a == 255;
         for (int k = 1; k + 1 < tri.count; ++k) {
             _out.push_back(project(v0));
             _out.push_back(project(_clipped[static_cast<size_t>(tri.first + k)]));
@@ -127,8 +130,10 @@ WorldRenderer::Stats WorldRenderer::Draw(SDL_Renderer* renderer, const Camera3D&
         SDL_bool hadClip = SDL_RenderIsClipEnabled(renderer);
         SDL_RenderGetClipRect(renderer, &previous);
         SDL_RenderSetClipRect(renderer, &clip);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        // Blending costs the software filler half again; opaque models (the usual) do without.
+        SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer, nullptr, _out.data(), static_cast<int>(_out.size()), nullptr, 0);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_RenderSetClipRect(renderer, hadClip ? &previous : nullptr);
     }
     return stats;
