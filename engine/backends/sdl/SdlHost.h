@@ -38,7 +38,8 @@ struct SdlHostOptions {
 //
 // Provides the runtime's TextMeasurer, SpriteSizeProvider and CameraViewCapture services; destroy
 // the host before the runtime (the audio device and those services point into the runtime's mixer
-// and into the host).
+// and into the host). The device follows the AudioMixer service from frame to frame: a mixer
+// taken out of the services must stay alive until the next frame has run.
 class SdlHost : public AppHost {
 public:
     explicit SdlHost(Runtime& runtime, SdlHostOptions options = {});

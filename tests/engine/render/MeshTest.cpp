@@ -46,7 +46,8 @@ TEST(Mesh, BuildersSpanTheirSize)
     EXPECT_FLOAT_EQ(maxX, 0.5f);
     EXPECT_FLOAT_EQ(maxY, 1.f);
     EXPECT_FLOAT_EQ(maxZ, 1.5f);
-    for (Vec3 v : Mesh::Sphere(2)->vertices)
+    auto sphere = Mesh::Sphere(2);
+    for (Vec3 v : sphere->vertices)
         EXPECT_NEAR(v.Length(), 2.f, 1e-4f);
     EXPECT_EQ(Mesh::Plane(1, 1)->TriangleCount(), 2);
 }

@@ -243,12 +243,16 @@ TEST_F(SdlHostTest, AudioDeviceOpensOnceThereIsAMixer)
     ASSERT_TRUE(host.IsOpen()) << host.Error();
     host.RunFrames(1);
     EXPECT_FALSE(host.AudioOpen());
-    rt.GetServices().Provide<AudioMixer>(std::make_shared<AudioMixer>());
+    auto mixer = std::make_shared<AudioMixer>();
+    rt.GetServices().Provide<AudioMixer>(mixer);
     host.RunFrames(1);
     EXPECT_TRUE(host.AudioOpen());
+    // The service is dropped first and the mixer kept alive until the next frame: the callback
+    // may run until the host notices.
     rt.GetServices().Provide<AudioMixer>(nullptr);
     host.RunFrames(1);
     EXPECT_FALSE(host.AudioOpen()) << "the device never outlives its mixer";
+    mixer.reset();
 }
 
 TEST_F(SdlHostTest, ResizingRefitsTheCanvas)
