@@ -44,8 +44,7 @@ wp::Routine LoadingControl::LoadingSequence(std::string id, float duration)
     }
 
     // The held-back state is exactly 0.9.
-    auto op = async;
-    co_await wp::WaitUntil([op] { return op->progress == 0.9f; });
+    co_await wp::WaitUntil([this] { return async->progress == 0.9f; });
     co_await wp::WaitSeconds(duration);
 
     if (_loadingFillImage)

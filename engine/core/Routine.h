@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace wp {
 
@@ -48,8 +49,12 @@ private:
 
 enum class WaitKind { None, NextFrame, GameTime, RealTime, Predicate };
 
+// Thrown into a stopped routine at its wait so that its body unwinds the normal way.
+struct RoutineCancelled { };
+
 struct RoutineState {
     Routine::Handle handle {};
+    bool cancelling { false }; // the next resume unwinds the body
     std::weak_ptr<Component> owner;
     bool hasOwner { false };
     WaitKind wait { WaitKind::None };
@@ -72,28 +77,53 @@ public:
     // Awaiting a handle waits until that routine ends.
     bool await_ready() const { return !IsRunning(); }
     void await_suspend(Routine::Handle h) const;
-    void await_resume() const { }
+    void await_resume() const;
 
 private:
     std::weak_ptr<RoutineState> _state;
+    mutable RoutineState* _awaiting { nullptr };
 };
+
+// Ends a stopped routine: resumes it once with its wait throwing RoutineCancelled, so locals and
+// the temporaries of the pending co_await are destroyed by ordinary unwinding, then frees the
+// frame. (Destroying a frame suspended inside a co_await expression lets GCC 12 destroy that
+// expression's temporaries twice.)
+void FinishStoppedRoutine(RoutineState& state);
 
 struct WaitAwaiter {
     WaitKind kind;
     double seconds { 0 };
-    std::function<bool()> predicate {};
+    std::function<bool()>* predicate { nullptr }; // handed over to the routine in await_suspend
+    mutable RoutineState* state { nullptr };
     bool await_ready() const { return false; }
     void await_suspend(Routine::Handle h) const;
-    void await_resume() const { }
+    void await_resume() const
+    {
+        if (state && state->cancelling)
+            throw RoutineCancelled {};
+    }
 };
 
 inline WaitAwaiter WaitSeconds(double s) { return { WaitKind::GameTime, s }; }
 inline WaitAwaiter WaitSecondsRealtime(double s) { return { WaitKind::RealTime, s }; }
 inline WaitAwaiter NextFrame() { return { WaitKind::NextFrame }; }
-inline WaitAwaiter WaitUntil(std::function<bool()> p) { return { WaitKind::Predicate, 0, std::move(p) }; }
-inline WaitAwaiter WaitWhile(std::function<bool()> p)
+// The predicate may capture only trivially destructible things (pointers, references to the
+// routine's locals, numbers): GCC 12 destroys a lambda temporary of a co_await operand twice, which
+// would release a captured shared_ptr or string twice. Keep such state in a local of the routine
+// and capture it by reference.
+template <typename F>
+WaitAwaiter WaitUntil(F&& p)
 {
-    return { WaitKind::Predicate, 0, [p = std::move(p)] { return !p(); } };
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+        "capture only pointers, references or numbers in a wait predicate");
+    return { WaitKind::Predicate, 0, new std::function<bool()>(std::forward<F>(p)) };
+}
+template <typename F>
+WaitAwaiter WaitWhile(F&& p)
+{
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+        "capture only pointers, references or numbers in a wait predicate");
+    return { WaitKind::Predicate, 0, new std::function<bool()>([p] { return !p(); }) };
 }
 
 } // namespace wp

@@ -34,7 +34,9 @@ Runtime::Runtime()
 Runtime::~Runtime()
 {
     for (auto& r : _routines)
-        if (r->handle) {
+        if (r->handle && !r->handle.done())
+            FinishStoppedRoutine(*r);
+        else if (r->handle) {
             r->handle.destroy();
             r->handle = {};
         }
@@ -283,7 +285,9 @@ RoutineHandle Runtime::StartRoutine(Component* owner, Routine routine)
     state->running = true;
     state->handle.resume();
     state->running = false;
-    if (state->handle.done() || state->stopped) {
+    if (state->stopped && !state->handle.done()) {
+        FinishStoppedRoutine(*state);
+    } else if (state->handle.done()) {
         state->handle.destroy();
         state->handle = {};
         state->done = true;
@@ -341,7 +345,9 @@ void Runtime::ResumeRoutines()
         r->running = true;
         r->handle.resume();
         r->running = false;
-        if (r->handle.done() || r->stopped) {
+        if (r->stopped && !r->handle.done()) {
+            FinishStoppedRoutine(*r);
+        } else if (r->handle.done()) {
             r->handle.destroy();
             r->handle = {};
             r->done = true;

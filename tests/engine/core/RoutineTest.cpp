@@ -133,3 +133,34 @@ TEST(Routine, StopFromInsideAnotherRoutineAndAwaitingAHandle)
     rt.Step(1.0 / 60);
     EXPECT_TRUE(after);
 }
+
+// A stopped routine unwinds: its locals and parameters are released exactly once, whether it is
+// stopped, ends its wait normally, or is still waiting when the runtime goes away.
+TEST(Routine, LocalsAreReleasedExactlyOnceHoweverTheRoutineEnds)
+{
+    auto body = [](std::shared_ptr<int> held, bool* go) -> Routine {
+        auto local = held;
+        co_await WaitUntil([&local, go] { return *go && *local == 7; });
+        co_await WaitSeconds(0.01);
+    };
+    for (int ending = 0; ending < 3; ++ending) {
+        auto shared = std::make_shared<int>(7);
+        bool go = false;
+        {
+            Runtime rt;
+            auto* h = rt.CreateObject("h")->AddComponent<Host>();
+            auto handle = h->StartRoutine(body(shared, &go));
+            rt.Step(1.0 / 60);
+            EXPECT_EQ(shared.use_count(), 3); // the test, the parameter, the local
+            if (ending == 0)
+                handle.Stop();
+            if (ending == 1)
+                go = true;
+            for (int i = 0; i < 5; ++i)
+                rt.Step(1.0 / 60);
+            if (ending < 2)
+                EXPECT_FALSE(handle.IsRunning());
+        }
+        EXPECT_EQ(shared.use_count(), 1) << "ending " << ending;
+    }
+}
