@@ -31,7 +31,8 @@ namespace {
     constexpr int kAudioBufferFrames = 512;
 }
 
-SdlHost::SdlHost(Runtime& runtime, SdlHostOptions options) : _runtime(runtime), _options(std::move(options))
+SdlHost::SdlHost(Runtime& runtime, SdlHostOptions options)
+    : _runtime(runtime), _options(std::move(options)), _haptics(std::make_unique<SdlHaptics>())
 {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");        // touches come as touches only
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -94,6 +95,10 @@ SdlHost::~SdlHost()
         SDL_DestroyWindow(_window);
     if (_videoInitialised)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    _haptics.reset();
+    // The last one out lets SDL release what it holds process-wide (its D-Bus connection).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 int SdlHost::FramesPerSecond() const
@@ -195,7 +200,7 @@ int SdlHost::PointerFor(SDL_FingerID finger, bool create)
 
 void SdlHost::HandleEvent(const SDL_Event& e)
 {
-    _haptics.HandleEvent(e);
+    _haptics->HandleEvent(e);
     UiSystem* ui = UiSystem::Find(_runtime);
     InputRouter* input = ui ? &ui->Input() : nullptr;
     switch (e.type) {

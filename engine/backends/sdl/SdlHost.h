@@ -62,7 +62,7 @@ public:
     SDL_Window* Window() const { return _window; }
     Renderer& GetRenderer() { return *_renderer; }
     FrameRenderer& Frames() { return *_frames; }
-    SdlHaptics& Haptics() { return _haptics; }
+    SdlHaptics& Haptics() { return *_haptics; }
     bool AudioOpen() const { return _audioDevice != 0; }
     // Window point (SDL mouse coordinates) on the reference canvas.
     Vec2 WindowToCanvas(Vec2 windowPoint) const;
@@ -90,7 +90,7 @@ private:
     std::shared_ptr<FontTextMeasurer> _measurer;
     std::shared_ptr<PictureSizeProvider> _sizes;
     std::shared_ptr<CameraViewCapture> _capture;
-    SdlHaptics _haptics;
+    std::unique_ptr<SdlHaptics> _haptics;
     bool _vsync { false };
 
     SDL_AudioDeviceID _audioDevice { 0 };
