@@ -7,6 +7,7 @@
 #include "app/shell/AppScenes.h"
 #include "engine/automation/AutomationServer.h"
 #include "engine/backends/headless/HeadlessHost.h"
+#include "engine/backends/sdl/RumbleHaptics.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -199,6 +200,7 @@ int RunApp(const AppOptions& options)
         auto window = std::make_unique<wp::SdlHost>(rt, window_options);
         if (!window->IsOpen())
             return Fail(4, "cannot open the window: " + window->Error());
+        rt.GetServices().Provide<wp::Haptics>(std::make_shared<wp::RumbleHaptics>(rt.Events(), window->Haptics()));
         host = std::move(window);
     }
 
