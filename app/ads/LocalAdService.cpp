@@ -42,6 +42,9 @@ struct LocalAdService::ViewSlot {
     bool impressionPaid { false };
     wp::AdViewPosition preset { wp::AdViewPosition::BottomCenter };
     bool custom { false };
+    // A move asked for before the view was first created; the first creation keeps it, so a
+    // slow ad set-up cannot put the box back over what the screen moved it away from.
+    bool movedBeforeCreation { false };
     float xDp { 0 };
     float yDp { 0 };
     wp::Vec2 sizeDp {};
@@ -371,9 +374,11 @@ void LocalAdService::Create(ViewSlot& slot, const std::string& adUnitId, wp::AdV
 {
     Emit(slot.format, "load", { { "position", wp::AdViewPositionName(position) } });
     slot.adUnitId = adUnitId;
+    if (!(slot.movedBeforeCreation && !slot.created)) {
+        slot.preset = position;
+        slot.custom = false;
+    }
     slot.created = true;
-    slot.preset = position;
-    slot.custom = false;
     slot.loaded = false;
     slot.impressionPaid = false;
     uint64_t generation = ++slot.generation;
@@ -487,6 +492,7 @@ void LocalAdService::HideMRec(const std::string&) { SetShown(*_mrec, false); }
 
 void LocalAdService::UpdateMRecPosition(const std::string&, wp::AdViewPosition position)
 {
+    _mrec->movedBeforeCreation |= !_mrec->created;
     _mrec->custom = false;
     _mrec->preset = position;
     Emit(kMrec, "position", { { "position", wp::AdViewPositionName(position) } });
@@ -495,6 +501,7 @@ void LocalAdService::UpdateMRecPosition(const std::string&, wp::AdViewPosition p
 
 void LocalAdService::UpdateMRecPosition(const std::string&, float xDp, float yDp)
 {
+    _mrec->movedBeforeCreation |= !_mrec->created;
     _mrec->custom = true;
     _mrec->xDp = xDp;
     _mrec->yDp = yDp;

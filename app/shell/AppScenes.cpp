@@ -12,6 +12,7 @@
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/record/RecordManager.h"
 #include "app/services/LanguageStartup.h"
 #include "app/services/VibrationManager.h"
 #include "app/shell/DDOL.h"
@@ -101,7 +102,8 @@ void BuildHomeScene(wp::Runtime& rt)
     ui->SetCanvas(canvas);
     ui->SetLayerContainers(layers);
 
-    rt.CreateObject("GameController")->AddComponent<GameController>();
+    auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
+    controller->_recordManager = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
 }
 
 std::string ConfigureAppScenes(wp::Runtime& rt, const std::vector<std::string>& settingOverrides,

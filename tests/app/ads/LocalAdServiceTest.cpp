@@ -232,4 +232,22 @@ TEST_F(LocalAdServiceTest, BannerWidthIsClampedToTheScreen)
     EXPECT_EQ(*service->BannerRect(), (wp::Rect { 240, 0, 600, 150 }));
 }
 
+TEST_F(LocalAdServiceTest, MrecMovedBeforeItsFirstCreationStaysWhereItWasMoved)
+{
+    Init();
+    // A screen asks for its place before the ad set-up has created the box; the set-up then
+    // creates it at its default place.
+    service->UpdateMRecPosition("m", 30, 100);
+    service->ShowMRec("m");
+    service->CreateMRec("m", wp::AdViewPosition::BottomCenter);
+    Run(1.1);
+    ASSERT_TRUE(service->IsMRecVisible());
+    auto atCustom = *service->MRecRect();
+    EXPECT_FLOAT_EQ(atCustom.y, 100 * service->ScreenDensity());
+    // Once it exists, creating it again takes the new place as before.
+    service->CreateMRec("m", wp::AdViewPosition::TopCenter);
+    Run(1.1);
+    EXPECT_FLOAT_EQ(service->MRecRect()->y, 0);
+}
+
 } // namespace
