@@ -1,5 +1,6 @@
 #include "engine/automation/AutomationServer.h"
 #include "engine/core/Log.h"
+#include "tests/support/TestHost.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -8,33 +9,14 @@ using namespace wp;
 
 namespace {
 
-class StepHost : public AppHost {
-public:
-    explicit StepHost(Runtime& rt) : _rt(rt) { }
-    void RunFrames(int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            _rt.Step(1.0 / 60);
-    }
-    int Settle(double) override { return _rt.Dispatcher().PendingWork(); }
-    std::string Screenshot(const std::string&) override { return "no renderer"; }
-    int FramesPerSecond() const override { return 60; }
-
-private:
-    Runtime& _rt;
-};
-
 class AutomationServerTest : public ::testing::Test {
 protected:
-    Runtime rt;
-    StepHost host { rt };
-    Knobs knobs;
-    AutomationContext ctx { rt, host, knobs };
-    CommandRegistry registry;
-    AutomationServer server { registry, ctx };
+    test::AutomationRig rig;
+    Runtime& rt { rig.runtime };
+    AutomationServer& server { rig.server };
     void SetUp() override
     {
-        RegisterCoreCommands(registry);
+        RegisterCoreCommands(rig.registry);
         rt.GetPaths().persistentDataPath = std::filesystem::temp_directory_path() / "wp-automation-test";
         std::filesystem::create_directories(rt.GetPaths().persistentDataPath / "videos");
     }
