@@ -6,6 +6,8 @@
 #include "engine/platform/DeviceInfo.h"
 
 #include <cstdlib>
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,21 +19,7 @@ namespace datatest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "wp-data-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using wp::test::TempDir;
 
 inline std::string ReadBytes(const fs::path& p)
 {

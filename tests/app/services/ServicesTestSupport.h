@@ -20,6 +20,8 @@
 #include "engine/platform/Localization.h"
 
 #include <cstdlib>
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,21 +31,7 @@ namespace servicestest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "wp-services-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using wp::test::TempDir;
 
 // A home-scene start over a data folder: preferences, the user record behind a DataManager, the
 // haptics and localisation services (the shipped localisation table).

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,21 +38,7 @@ namespace shelltest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "wp-shell-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using wp::test::TempDir;
 
 // The part of the home scene the home screen and the intro live in: user data, audio, haptics,
 // analytics, remote values, the UI manager on a canvas with its three layers and the authored

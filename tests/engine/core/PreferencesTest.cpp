@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,17 +12,7 @@
 using namespace wp;
 namespace fs = std::filesystem;
 
-namespace {
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("wp-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(rand()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-}
+using wp::test::TempDir;
 
 TEST(Preferences, ValuesSurviveSaveAndReopen)
 {
