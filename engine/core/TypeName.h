@@ -14,10 +14,17 @@ const std::string& TypeName()
     static const std::string name = [] {
         int status = 0;
         char* d = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
-        std::string s = status == 0 && d ? d : typeid(T).name();
+        std::string raw = status == 0 && d ? d : typeid(T).name();
         std::free(d);
-        for (size_t p; (p = s.find("::")) != std::string::npos;)
-            s.replace(p, 2, ".");
+        std::string s;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == ':' && i + 1 < raw.size() && raw[i + 1] == ':') {
+                s += '.';
+                ++i;
+            } else {
+                s += raw[i];
+            }
+        }
         return s;
     }();
     return name;

@@ -158,8 +158,9 @@ TEST(Routine, LocalsAreReleasedExactlyOnceHoweverTheRoutineEnds)
                 go = true;
             for (int i = 0; i < 5; ++i)
                 rt.Step(1.0 / 60);
-            if (ending < 2)
+            if (ending < 2) {
                 EXPECT_FALSE(handle.IsRunning());
+            }
         }
         EXPECT_EQ(shared.use_count(), 1) << "ending " << ending;
     }

@@ -120,7 +120,7 @@ TEST_F(TweenTest, TweensAddedOrKilledFromCallbacksAreSafe)
 {
     float other = 0;
     Tween second;
-    auto first = ToValue(1, 0.05f).OnComplete([&] {
+    ToValue(1, 0.05f).OnComplete([&] {
         second = tweens.To([&] { return other; }, [&](float v) { other = v; }, 1, 0.05f);
     });
     // A tween that kills another from its update.
@@ -138,7 +138,7 @@ TEST_F(TweenTest, TweensAddedOrKilledFromCallbacksAreSafe)
 
 TEST_F(TweenTest, DelaySpeedBasedAndRealTime)
 {
-    auto d = ToValue(10, 5).SetSpeedBased().SetDelay(0.5f).SetEase(Ease::Linear); // 5 units/s
+    ToValue(10, 5).SetSpeedBased().SetDelay(0.5f).SetEase(Ease::Linear); // 5 units/s
     Run(0.5f);
     EXPECT_FLOAT_EQ(value, 0);
     Run(1.f);
