@@ -3,13 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
-#include "engine/render/CameraViewCapture.h"
-#include "engine/render/FontTextMeasurer.h"
+#include "engine/render/DrawingServices.h"
 #include "engine/render/FrameRenderer.h"
-#include "engine/render/PictureSizeProvider.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/SpriteSizeProvider.h"
-#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -29,13 +25,7 @@ HeadlessHost::HeadlessHost(Runtime& runtime, HeadlessHostOptions options) : _run
         Log::Error("Headless drawing unavailable");
         return;
     }
-    _frames = std::make_unique<FrameRenderer>(*_renderer);
-    _measurer = std::make_shared<FontTextMeasurer>(*_renderer);
-    _sizes = std::make_shared<PictureSizeProvider>(*_renderer);
-    _runtime.GetServices().Provide<TextMeasurer>(_measurer);
-    _runtime.GetServices().Provide<SpriteSizeProvider>(_sizes);
-    _capture = std::make_shared<CameraViewCapture>(_runtime, *_frames);
-    _runtime.GetServices().Provide<CameraViewCapture>(_capture);
+    _drawing = std::make_unique<DrawingServices>(_runtime, *_renderer);
     if (UiSystem* ui = UiSystem::Find(_runtime))
         ui->SetScreenSize(_options.width, _options.height);
 }
@@ -43,18 +33,13 @@ HeadlessHost::HeadlessHost(Runtime& runtime, HeadlessHostOptions options) : _run
 HeadlessHost::~HeadlessHost()
 {
     // The services point into the renderer, which goes with this host.
-    if (_runtime.GetServices().Get<TextMeasurer>() == _measurer.get())
-        _runtime.GetServices().Provide<TextMeasurer>(nullptr);
-    if (_runtime.GetServices().Get<SpriteSizeProvider>() == _sizes.get())
-        _runtime.GetServices().Provide<SpriteSizeProvider>(nullptr);
-    if (_runtime.GetServices().Get<CameraViewCapture>() == _capture.get())
-        _runtime.GetServices().Provide<CameraViewCapture>(nullptr);
+    _drawing.reset();
 }
 
 void HeadlessHost::StepOnce()
 {
-    if (_frames)
-        _frames->SyncPictureFolder(_runtime);
+    if (_drawing)
+        _drawing->Frames().SyncPictureFolder(_runtime);
     // The UI may have been installed after this host was made.
     if (UiSystem* ui = UiSystem::Find(_runtime); ui && ui->ScreenSize() != Vec2 { static_cast<float>(_options.width), static_cast<float>(_options.height) })
         ui->SetScreenSize(_options.width, _options.height);
@@ -92,7 +77,7 @@ std::string HeadlessHost::Screenshot(const std::string& file)
 {
     if (!_renderer)
         return "no drawing surface";
-    _frames->Draw(_runtime);
+    _drawing->Frames().Draw(_runtime);
     return _renderer->SavePng(file);
 }
 
@@ -106,5 +91,7 @@ bool HeadlessHost::SetOutputSize(int width, int height)
         ui->SetScreenSize(width, height);
     return true;
 }
+
+FrameRenderer& HeadlessHost::Frames() { return _drawing->Frames(); }
 
 } // namespace wp

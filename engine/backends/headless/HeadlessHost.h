@@ -6,10 +6,8 @@
 
 namespace wp {
 
-class CameraViewCapture;
-class FontTextMeasurer;
+class DrawingServices;
 class FrameRenderer;
-class PictureSizeProvider;
 class Renderer;
 class Runtime;
 
@@ -46,7 +44,7 @@ public:
     // Size of the screenshots from now on.
     bool SetOutputSize(int width, int height);
     Renderer& GetRenderer() { return *_renderer; }
-    FrameRenderer& Frames() { return *_frames; }
+    FrameRenderer& Frames();
 
 private:
     void StepOnce();
@@ -54,10 +52,7 @@ private:
     Runtime& _runtime;
     HeadlessHostOptions _options;
     std::unique_ptr<Renderer> _renderer;
-    std::unique_ptr<FrameRenderer> _frames;
-    std::shared_ptr<FontTextMeasurer> _measurer;
-    std::shared_ptr<PictureSizeProvider> _sizes;
-    std::shared_ptr<CameraViewCapture> _capture;
+    std::unique_ptr<DrawingServices> _drawing;
 };
 
 } // namespace wp

@@ -4,15 +4,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/render/CanvasViewport.h"
-#include "engine/render/CameraViewCapture.h"
-#include "engine/render/FontTextMeasurer.h"
+#include "engine/render/DrawingServices.h"
 #include "engine/render/FrameRenderer.h"
-#include "engine/render/PictureSizeProvider.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputRouter.h"
-#include "engine/ui/SpriteSizeProvider.h"
-#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -60,13 +56,7 @@ SdlHost::SdlHost(Runtime& runtime, SdlHostOptions options)
         _error = std::string("no renderer: ") + SDL_GetError();
         return;
     }
-    _frames = std::make_unique<FrameRenderer>(*_renderer);
-    _measurer = std::make_shared<FontTextMeasurer>(*_renderer);
-    _sizes = std::make_shared<PictureSizeProvider>(*_renderer);
-    _runtime.GetServices().Provide<TextMeasurer>(_measurer);
-    _runtime.GetServices().Provide<SpriteSizeProvider>(_sizes);
-    _capture = std::make_shared<CameraViewCapture>(_runtime, *_frames);
-    _runtime.GetServices().Provide<CameraViewCapture>(_capture);
+    _drawing = std::make_unique<DrawingServices>(_runtime, *_renderer);
     // SDL starts with text input on; it is turned on only while a text input has the focus.
     SDL_StopTextInput();
 
@@ -83,13 +73,7 @@ SdlHost::~SdlHost()
     CloseAudio();
     if (_audioInitialised)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (_runtime.GetServices().Get<TextMeasurer>() == _measurer.get())
-        _runtime.GetServices().Provide<TextMeasurer>(nullptr);
-    if (_runtime.GetServices().Get<SpriteSizeProvider>() == _sizes.get())
-        _runtime.GetServices().Provide<SpriteSizeProvider>(nullptr);
-    if (_runtime.GetServices().Get<CameraViewCapture>() == _capture.get())
-        _runtime.GetServices().Provide<CameraViewCapture>(nullptr);
-    _frames.reset();
+    _drawing.reset();
     _renderer.reset();
     if (_window)
         SDL_DestroyWindow(_window);
@@ -132,7 +116,7 @@ std::string SdlHost::Screenshot(const std::string& file)
     if (!IsOpen())
         return "no window";
     SyncScreenSize();
-    _frames->Draw(_runtime);
+    _drawing->Frames().Draw(_runtime);
     // Read before presenting: after a present the back buffer's content is undefined.
     std::string error = _renderer->SavePng(file);
     _renderer->Present();
@@ -149,7 +133,7 @@ void SdlHost::Frame()
 
     PumpEvents();
     EnsureAudio();
-    _frames->SyncPictureFolder(_runtime);
+    _drawing->Frames().SyncPictureFolder(_runtime);
     SyncScreenSize();
     _runtime.Step(delta);
     SyncTextInput();
@@ -158,7 +142,7 @@ void SdlHost::Frame()
         _vsync = _runtime.VSync();
         _renderer->SetVSync(_vsync);
     }
-    _frames->Draw(_runtime);
+    _drawing->Frames().Draw(_runtime);
     _renderer->Present();
 
     // Present may already wait for the display; otherwise hold the target frame rate here.
@@ -399,5 +383,7 @@ void SdlHost::AudioCallback(void* self, Uint8* stream, int length)
     else
         std::memset(stream, 0, static_cast<size_t>(length));
 }
+
+FrameRenderer& SdlHost::Frames() { return _drawing->Frames(); }
 
 } // namespace wp

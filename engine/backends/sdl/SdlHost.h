@@ -14,10 +14,8 @@
 namespace wp {
 
 class AudioMixer;
-class CameraViewCapture;
-class FontTextMeasurer;
+class DrawingServices;
 class FrameRenderer;
-class PictureSizeProvider;
 class Renderer;
 class Runtime;
 
@@ -61,7 +59,7 @@ public:
 
     SDL_Window* Window() const { return _window; }
     Renderer& GetRenderer() { return *_renderer; }
-    FrameRenderer& Frames() { return *_frames; }
+    FrameRenderer& Frames();
     SdlHaptics& Haptics() { return *_haptics; }
     bool AudioOpen() const { return _audioDevice != 0; }
     // Window point (SDL mouse coordinates) on the reference canvas.
@@ -86,10 +84,7 @@ private:
     bool _audioInitialised { false };
     SDL_Window* _window { nullptr };
     std::unique_ptr<Renderer> _renderer;
-    std::unique_ptr<FrameRenderer> _frames;
-    std::shared_ptr<FontTextMeasurer> _measurer;
-    std::shared_ptr<PictureSizeProvider> _sizes;
-    std::shared_ptr<CameraViewCapture> _capture;
+    std::unique_ptr<DrawingServices> _drawing;
     std::unique_ptr<SdlHaptics> _haptics;
     bool _vsync { false };
 
