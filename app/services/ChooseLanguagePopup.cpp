@@ -118,8 +118,11 @@ wp::Object* ChooseLanguagePopup::Build(wp::Runtime& rt, wp::Object* parent)
     auto* popup = root->AddComponent<ChooseLanguagePopup>();
     L::Shade(rt, root);
 
+    // Like the settings panel, it stays above the MREC shown in the lower part of the screen, so
+    // every language row can be tapped.
     constexpr float W = 900, H = 800;
     wp::Image* panel = L::Panel(rt, root, "_panel", { W, H });
+    L::PlaceCentred(*panel->GetObject(), { W, H }, { 0, 120 + H / 2 - 960 });
     wp::Object* p = panel->GetObject();
     popup->_panel = p;
     L::Label(rt, p, "Title", { 60, 34, W - 120, 150 }, "language_title", 60, wp::TextAnchor::MiddleCenter, L::Ink,
