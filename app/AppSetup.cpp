@@ -9,12 +9,10 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/backends/sdl/RumbleHaptics.h"
 #include "engine/backends/sdl/SdlHost.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Knobs.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,7 +20,6 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -133,6 +130,11 @@ int Fail(int status, const std::string& message)
 
 int RunApp(const AppOptions& options)
 {
+    int width = 540, height = 960;
+    if (std::sscanf(options.windowSize.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64
+        || width > 8192 || height > 8192)
+        return Fail(2, "--size must be WxH (for example 540x960), not " + options.windowSize);
+
     wp::Runtime rt;
     auto& paths = rt.GetPaths();
     paths.persistentDataPath = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
@@ -168,9 +170,6 @@ int RunApp(const AppOptions& options)
     if (knobs->Has("time_scale"))
         rt.SetTimeScale(static_cast<float>(knobs->GetNumber("time_scale", 1)));
 
-    if (options.automation)
-        wp::Log::SetConsoleEnabled(std::getenv("WP_LOG_STDERR") != nullptr);
-
     rt.Prefs().Open(paths.persistentDataPath / "prefs.json");
 
     for (auto& assignment : options.settings) {
@@ -191,12 +190,9 @@ int RunApp(const AppOptions& options)
         headless.fps = options.fps;
         host = std::make_unique<wp::HeadlessHost>(rt, headless);
     } else {
-        int w = 540, h = 960;
-        if (std::sscanf(options.windowSize.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
-            return Fail(2, "--size must be WxH (for example 540x960), not " + options.windowSize);
         wp::SdlHostOptions window_options;
-        window_options.width = w;
-        window_options.height = h;
+        window_options.width = width;
+        window_options.height = height;
         auto window = std::make_unique<wp::SdlHost>(rt, window_options);
         if (!window->IsOpen())
             return Fail(4, "cannot open the window: " + window->Error());
@@ -215,8 +211,7 @@ int RunApp(const AppOptions& options)
     else if (options.automation)
         RunAutomation(server, rt, *host, options.headless);
     else
-        while (!rt.QuitRequested())
-            host->RunFrames(1);
+        static_cast<wp::SdlHost&>(*host).RunUntilQuit();
     rt.Quit();
     return status;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ public:
         if (_pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
+            int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0)
+                dup2(quiet, 2);
             close(in[1]);
             close(out[0]);
             std::string bin = std::string(WP_BINARY_DIR) + "/wobblepop";

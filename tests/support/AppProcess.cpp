@@ -33,10 +33,15 @@ AppProcess::AppProcess(std::vector<std::string> extraArgs, fs::path dataDir)
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    // The app's log goes to its standard error; keep it beside the run instead of in the test output.
+    _stderrFile = fs::temp_directory_path() / (_dataDir.filename().string() + ".stderr");
     _pid = ::fork();
     if (_pid == 0) {
         ::dup2(toChild[0], 0);
         ::dup2(fromChild[1], 1);
+        int err = ::open(_stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (err >= 0)
+            ::dup2(err, 2);
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -61,10 +66,10 @@ AppProcess::~AppProcess()
         ::close(_in);
     if (_out >= 0)
         ::close(_out);
-    if (_ownsData) {
-        std::error_code ec;
+    std::error_code ec;
+    fs::remove(_stderrFile, ec);
+    if (_ownsData)
         fs::remove_all(_dataDir, ec);
-    }
 }
 
 std::string AppProcess::ReadLine()

@@ -48,6 +48,7 @@ private:
     int _out { -1 };
     std::string _buffer;
     std::filesystem::path _dataDir;
+    std::filesystem::path _stderrFile;
     bool _ownsData { true };
     int _exitStatus { -1 };
 };
