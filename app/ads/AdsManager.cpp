@@ -14,6 +14,7 @@
 #include "engine/platform/Knobs.h"
 #include "engine/platform/Toasts.h"
 #include "engine/ui/Canvas.h"
+#include "framework/SurvivingInstance.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,15 +74,10 @@ AdsManager::AdsManager()
 
 void AdsManager::Awake()
 {
-    if (instance && instance != this) {
-        GetRuntime().Destroy(GetObject());
+    if (!ClaimSurvivingInstance(this, instance))
         return;
-    }
-    instance = this;
-    GetRuntime().DontDestroyOnLoad(GetObject());
     // The static slots belong to one run; tests start several runtimes in one process.
     GetRuntime().AddResetHook([] {
-        instance = nullptr;
         actionRewarded = nullptr;
         actionFullAds = nullptr;
         forceAdsPosition.clear();

@@ -3,18 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "framework/SurvivingInstance.h"
 
 #include <exception>
 
 void AnalyticsManager::Awake()
 {
-    if (instance && instance != this) {
-        GetRuntime().Destroy(GetObject());
-        return;
-    }
-    instance = this;
-    GetRuntime().AddResetHook([] { instance = nullptr; });
-    GetRuntime().DontDestroyOnLoad(GetObject());
+    ClaimSurvivingInstance(this, instance);
 }
 
 void AnalyticsManager::OnDestroy()

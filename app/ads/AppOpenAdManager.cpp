@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "framework/SurvivingInstance.h"
 
 namespace {
 const char* Word(bool b) { return b ? "True" : "False"; }
@@ -10,15 +11,10 @@ const char* Word(bool b) { return b ? "True" : "False"; }
 
 void AppOpenAdManager::Awake()
 {
-    if (instance && instance != this) {
-        GetRuntime().Destroy(GetObject());
+    if (!ClaimSurvivingInstance(this, instance))
         return;
-    }
-    instance = this;
-    GetRuntime().DontDestroyOnLoad(GetObject());
     // The flags outlive a runtime only in tests, which start each run afresh.
     GetRuntime().AddResetHook([] {
-        instance = nullptr;
         ResumeFromAds = false;
         ConfigResumeApp = true;
     });

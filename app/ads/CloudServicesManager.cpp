@@ -4,17 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "framework/SurvivingInstance.h"
 
 void CloudServicesManager::Awake()
 {
-    if (instance && instance != this) {
-        _isDuplicate = true;
-        GetRuntime().Destroy(GetObject());
-        return;
-    }
-    instance = this;
-    GetRuntime().AddResetHook([] { instance = nullptr; });
-    GetRuntime().DontDestroyOnLoad(GetObject());
+    _isDuplicate = instance && instance != this;
+    ClaimSurvivingInstance(this, instance);
 }
 
 void CloudServicesManager::OnDestroy()

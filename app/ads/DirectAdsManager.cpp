@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "framework/SurvivingInstance.h"
 
 DirectAdsManager::DirectAdsManager()
     : isDebug(AppSettings::Current().AdsDebug)
@@ -13,13 +14,7 @@ DirectAdsManager::DirectAdsManager()
 
 void DirectAdsManager::Awake()
 {
-    if (instance && instance != this) {
-        GetRuntime().Destroy(GetObject());
-        return;
-    }
-    instance = this;
-    GetRuntime().DontDestroyOnLoad(GetObject());
-    GetRuntime().AddResetHook([] { instance = nullptr; });
+    ClaimSurvivingInstance(this, instance);
 }
 
 void DirectAdsManager::OnDestroy()
