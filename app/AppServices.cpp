@@ -42,6 +42,7 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     services.Provide<wp::Toasts>(std::make_shared<ToastOverlay>(rt));
     auto consent = std::make_shared<wp::LocalConsent>(rt.Prefs(), rt.Dispatcher());
     consent->SetFormPresenter(ConsentFormPopup::Presenter(rt));
+    consent->SetConsentNeeded(AppSettings::Current().ConsentRequired);
     services.Provide<wp::ConsentService>(consent);
 
     auto localization = std::make_shared<wp::Localization>();

@@ -28,6 +28,7 @@ const std::vector<Field>& Fields()
         { "AppIdentifier", &AppSettings::AppIdentifier },
         { "AppDisplayName", &AppSettings::AppDisplayName },
         { "TargetFrameRate", &AppSettings::TargetFrameRate },
+        { "ConsentRequired", &AppSettings::ConsentRequired },
         { "InterstitialAdUnitId", &AppSettings::InterstitialAdUnitId },
         { "RewardedAdUnitId", &AppSettings::RewardedAdUnitId },
         { "BannerAdUnitId", &AppSettings::BannerAdUnitId },

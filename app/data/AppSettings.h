@@ -22,6 +22,9 @@ public:
     std::string AppIdentifier { "com.wobblepop.app" };
     std::string AppDisplayName { "Wobblepop" };
     int TargetFrameRate { 60 };
+    // Whether the consent form is asked for at the first start. Analytics and attribution stay on
+    // the device, so the desktop build does not need it; a build for a region that does turns it on.
+    bool ConsentRequired { false };
 
     // Mediation ad account.
     std::string InterstitialAdUnitId { "house-interstitial" };

@@ -86,7 +86,7 @@ ConsentStatus LocalConsent::GetConsentStatus() const
 {
     if (!_state->updated)
         return ConsentStatus::Unknown;
-    if (_state->underAge)
+    if (_state->underAge || !_state->needed)
         return ConsentStatus::NotRequired;
     return _state->prefs.HasKey(AnswerKey) ? ConsentStatus::Obtained : ConsentStatus::Required;
 }

@@ -25,6 +25,9 @@ public:
     ~LocalConsent() override;
 
     void SetFormPresenter(Presenter presenter) { _state->presenter = std::move(presenter); }
+    // Whether the rules where the app runs ask for consent at all; when not, the status is
+    // NotRequired and the form is never shown.
+    void SetConsentNeeded(bool needed) { _state->needed = needed; }
 
     void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
         std::function<void(ConsentError)> done) override;
@@ -38,6 +41,7 @@ public:
     struct State {
         Preferences& prefs;
         MainThreadDispatcher& dispatcher;
+        bool needed { true };
         Presenter presenter {};
         bool updated { false };
         bool underAge { false };

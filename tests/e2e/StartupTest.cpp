@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 using wp::test::AppProcess;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,4 +74,28 @@ TEST(Startup, EndOfInputQuitsCleanlyAndSavesPreferences)
     app.Advance(1);
     EXPECT_EQ(app.CloseInput(), 0);
     EXPECT_TRUE(std::filesystem::exists(app.DataDir() / "prefs.json"));
+}
+
+TEST(Startup, TheConsentFormComesUpAtTheFirstStartOnlyWhereConsentIsRequired)
+{
+    {
+        AppProcess app({ "--set", "LoadingDuration=1" });
+        app.Advance(2);
+        EXPECT_FALSE(app.Find("//ConsentFormPopup//_btnAccept").value("visible", false));
+    }
+    fs::path data = AppProcess::NewDataDir();
+    {
+        AppProcess app({ "--set", "LoadingDuration=1", "--set", "ConsentRequired=true" }, data);
+        app.Advance(2);
+        ASSERT_TRUE(app.Find("//ConsentFormPopup//_btnAccept").value("visible", false));
+        app.Tap("//ConsentFormPopup//_btnAccept");
+        auto prefs = app.Send({ { "cmd", "prefs" } })["prefs"];
+        EXPECT_EQ(prefs["ConsentAnswer"]["value"], 1);
+        EXPECT_EQ(app.Quit(), 0);
+    }
+    AppProcess again({ "--set", "LoadingDuration=1", "--set", "ConsentRequired=true" }, data);
+    again.Advance(2);
+    EXPECT_FALSE(again.Find("//ConsentFormPopup//_btnAccept").value("visible", false));
+    again.Quit();
+    std::filesystem::remove_all(data);
 }

@@ -85,5 +85,16 @@ TEST_F(LocalConsentTest, UnderAgeUsersAreNotAskedAndNoPresenterMeansNoForm)
     EXPECT_EQ(consent.PersonalisedAdsAccepted(), std::nullopt);
 }
 
+TEST_F(LocalConsentTest, WhereConsentIsNotNeededNobodyIsAskedAndNothingIsStored)
+{
+    UseForm();
+    consent.SetConsentNeeded(false);
+    consent.RequestConsentInfoUpdate({}, {});
+    dispatcher.Drain();
+    EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::NotRequired);
+    EXPECT_EQ(presented, 0);
+    EXPECT_FALSE(prefs.HasKey(LocalConsent::AnswerKey));
+}
+
 } // namespace
 } // namespace wp
