@@ -61,7 +61,7 @@ void BuildLoadingScene(wp::Runtime& rt)
     AddService<DirectAdsManager>(rt, "DirectAdsManager");
     AddService<AppOpenAdManager>(rt, "AppOpenAdManager");
     AddService<GDPRManager>(rt, "GDPRManager");
-    rt.CreateObject("LitmitFps")->AddComponent<LitmitFps>();
+    rt.CreateObject("LitmitFps")->AddComponent<LitmitFps>()->targetFrameRate = settings.TargetFrameRate;
 
     auto view = LoadingScreenView::Build(rt);
     auto* loading = rt.CreateObject("LoadingControl")->AddComponent<LoadingControl>();
