@@ -241,7 +241,8 @@ TEST(ContentPack, TablesNameOnlyFilesThatExist)
     EXPECT_GT(serverOnly, 0);
     EXPECT_GT(locked, 0);
 
-    for (auto& l : ReadJson(tables / "LanguageConfigSO.json")["DataList"])
+    auto languages = ReadJson(tables / "LanguageConfigSO.json");
+    for (auto& l : languages["DataList"])
         EXPECT_TRUE(pictures.count(l["Icon"])) << l["Icon"];
 
     auto board = ReadJson(tables / "AudioClipConfig.json");

@@ -421,10 +421,10 @@ TEST(AdsManagerStart, CheckResetAdsIntervalOnlyActsWhileAnAdIsMarkedShowing)
 TEST(AdsManagerStart, SecondManagerRemovesItself)
 {
     AdsRig rig;
-    auto* second = rig.rt.CreateObject("MoreAds")->AddComponent<AdsManager>();
+    auto second = rig.rt.CreateObject("MoreAds")->AddComponent<AdsManager>()->GetObject()->Weak();
     rig.Frames(1);
     EXPECT_EQ(AdsManager::instance, rig.manager);
-    EXPECT_TRUE(second->IsDestroyed());
+    EXPECT_TRUE(second.expired());
 }
 
 } // namespace
