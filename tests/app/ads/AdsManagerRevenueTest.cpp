@@ -1,4 +1,5 @@
 #include "AdsManagerTestRig.h"
+#include "tests/support/JsonLines.h"
 
 #include <fstream>
 
@@ -6,14 +7,7 @@ using namespace adstest;
 
 namespace {
 
-std::vector<json> ReadLines(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<json> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(json::parse(line));
-    return out;
-}
+using wp::test::ReadJsonLines;
 
 struct RevenueCase {
     const char* name;
@@ -82,7 +76,7 @@ TEST_P(AdsManagerRevenue, SixParametersTwiceThenTheAttributionReport)
     EXPECT_EQ(reports[0]["mediation_network"], "house_max_code");
 
     // The same reached the files the services keep.
-    auto analyticsLines = ReadLines(rig.folder.path / "analytics.jsonl");
+    auto analyticsLines = ReadJsonLines(rig.folder.path / "analytics.jsonl");
     EXPECT_EQ(std::count_if(analyticsLines.begin(), analyticsLines.end(), [](const json& l) { return l["name"] == "ad_impression_abi"; }), 1);
 }
 

@@ -4,6 +4,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/JsonLinesAnalytics.h"
 #include "engine/platform/FileStore.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/JsonLines.h"
 
 #include <gtest/gtest.h>
 
@@ -18,28 +20,9 @@ namespace {
 using namespace wp;
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string t = (fs::temp_directory_path() / "wp-analytics-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using wp::test::TempDir;
 
-std::vector<nlohmann::json> ReadLines(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<nlohmann::json> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(nlohmann::json::parse(line));
-    return out;
-}
+using wp::test::ReadJsonLines;
 
 struct Call {
     std::string what;
@@ -112,7 +95,7 @@ TEST_F(AnalyticsManagerTest, EveryOperationLogsItsEventAndDebugLine)
             EXPECT_EQ(lines[0].text, c.debugLine);
             EXPECT_EQ(lines[0].level, LogLevel::Error);
         }
-        auto stored = ReadLines(file);
+        auto stored = ReadJsonLines(file);
         ASSERT_EQ(stored.size(), i + 1);
         EXPECT_EQ(stored.back()["name"], c.event);
         EXPECT_EQ(stored.back()["params"], c.params);
@@ -154,7 +137,7 @@ TEST_F(AnalyticsManagerTest, FailuresAreLoggedAndNeverReachTheCaller)
     UseFile(dir.path / "analytics.jsonl");
     mark = Log::Next();
     manager->LogSelectEvent("music", std::string("Bad \xff name"));
-    auto stored = ReadLines(dir.path / "analytics.jsonl");
+    auto stored = ReadJsonLines(dir.path / "analytics.jsonl");
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["params"]["character"], "Bad \xef\xbf\xbd name");
     for (auto& l : Log::Since(mark))

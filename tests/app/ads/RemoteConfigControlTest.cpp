@@ -8,6 +8,7 @@
 #include "engine/platform/HttpRemoteConfig.h"
 #include "engine/platform/JsonLinesAnalytics.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,7 @@ namespace fs = std::filesystem;
 using test::LoopbackHttpServer;
 using test::LoopbackResponse;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string t = (fs::temp_directory_path() / "wp-remote-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using wp::test::TempDir;
 
 struct RemoteValues {
     bool app_open_on_off;

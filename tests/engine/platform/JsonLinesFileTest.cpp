@@ -1,5 +1,7 @@
 #include "engine/platform/JsonLinesFile.h"
 #include "engine/platform/JsonLinesAttribution.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/JsonLines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string t = (fs::temp_directory_path() / "wp-jsonl-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using wp::test::TempDir;
 
-std::vector<nlohmann::json> ReadLines(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::vector<nlohmann::json> out;
-    for (std::string line; std::getline(in, line);)
-        out.push_back(nlohmann::json::parse(line));
-    return out;
-}
+using wp::test::ReadJsonLines;
 
 TEST(JsonLinesFile, AppendsLinesAndStartsAFreshFileWhenFull)
 {
@@ -43,8 +26,8 @@ TEST(JsonLinesFile, AppendsLinesAndStartsAFreshFileWhenFull)
         ASSERT_FALSE(log.Append({ { "i", i }, { "pad", "0123456789" } }).empty());
 
     // Each line is 26 bytes: three fit in 100, so the fourth and the seventh began new files.
-    auto current = ReadLines(file);
-    auto previous = ReadLines(fs::path(file).concat(".1"));
+    auto current = ReadJsonLines(file);
+    auto previous = ReadJsonLines(fs::path(file).concat(".1"));
     ASSERT_EQ(current.size(), 1u);
     EXPECT_EQ(current[0]["i"], 6);
     ASSERT_EQ(previous.size(), 3u);
@@ -75,7 +58,7 @@ TEST(JsonLinesAttribution, EventsAndRevenueReportsAreStoredAndShown)
         .currency = "USD",
         .parameters = { { "ad_format", "INTER" }, { "placement", "select_call" } } }));
 
-    auto stored = ReadLines(dir.path / "attribution.jsonl");
+    auto stored = ReadJsonLines(dir.path / "attribution.jsonl");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0], nlohmann::json::parse(
         R"({"time":"2026-02-03T04:05:06","name":"af_inters_displayed","params":{}})"));
