@@ -1,0 +1,95 @@
+#include "app/tour/TourDriver.h"
+
+#include <cstdio>
+#include <fmt/format.h>
+
+namespace fs = std::filesystem;
+
+TourDriver::TourDriver(wp::AutomationServer& server, fs::path dir) : _server(server), _dir(std::move(dir)) { }
+
+nlohmann::json TourDriver::Run(const nlohmann::json& request)
+{
+    auto reply = nlohmann::json::parse(_server.HandleLine(request.dump()));
+    if (reply["ok"] != true)
+        _problems.push_back(request.dump() + " -> " + reply.value("error", std::string("?")));
+    return reply;
+}
+
+nlohmann::json TourDriver::Quiet(const nlohmann::json& request)
+{
+    return nlohmann::json::parse(_server.HandleLine(request.dump()));
+}
+
+void TourDriver::Advance(double seconds) { Run({ { "cmd", "advance" }, { "seconds", seconds } }); }
+
+void TourDriver::Frames(int n) { Run({ { "cmd", "frames" }, { "n", n } }); }
+
+void TourDriver::Shot(const std::string& name)
+{
+    fs::path file = _dir / fmt::format("{:02}-{}.png", ++_count, name);
+    if (Run({ { "cmd", "screenshot" }, { "file", file.string() } })["ok"] == true)
+        _shots.push_back(file.string());
+}
+
+bool TourDriver::Showing(const std::string& kind, const std::string& view)
+{
+    auto views = Quiet({ { "cmd", "views" } });
+    return views.contains(kind) && views[kind].contains(view) && views[kind][view].value("showing", false);
+}
+
+bool TourDriver::Exists(const std::string& path)
+{
+    return Quiet({ { "cmd", "find" }, { "path", path } }).value("found", false);
+}
+
+bool TourDriver::Visible(const std::string& path)
+{
+    return Quiet({ { "cmd", "find" }, { "path", path } }).value("visible", false);
+}
+
+bool TourDriver::Tap(const std::string& path) { return Run({ { "cmd", "tap" }, { "path", path } })["ok"] == true; }
+
+void TourDriver::Set(const std::string& key, const nlohmann::json& value)
+{
+    Run({ { "cmd", "set" }, { "key", key }, { "value", value } });
+}
+
+std::string TourDriver::Scene() { return Quiet({ { "cmd", "state" } }).value("scene", std::string()); }
+
+std::string TourDriver::Mode() { return Quiet({ { "cmd", "state" } }).value("mode", std::string()); }
+
+bool TourDriver::WaitVisible(const std::string& path, double seconds)
+{
+    for (double waited = 0; waited < seconds; waited += 0.25) {
+        if (Visible(path))
+            return true;
+        Advance(0.25);
+    }
+    return Visible(path);
+}
+
+void TourDriver::CloseAd()
+{
+    for (const char* view : { "//AdsInterstitial", "//AdsRewarded" }) {
+        if (!Visible(view))
+            continue;
+        if (!_adShot) {
+            Shot("interstitial-ad");
+            _adShot = true;
+        }
+        std::string close = std::string(view) + "//Close";
+        WaitVisible(close, 10);
+        Tap(close);
+        Advance(1);
+    }
+}
+
+int TourDriver::Finish()
+{
+    for (auto& s : _shots)
+        std::printf("%s\n", s.c_str());
+    for (auto& p : _problems)
+        std::fprintf(stderr, "tour: %s\n", p.c_str());
+    std::printf("demo tour: %zu screenshots in %s\n", _shots.size(), _dir.string().c_str());
+    return _shots.empty() ? 1 : 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "engine/automation/AutomationServer.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// Drives the app through the automation commands for the demo tour, as a person would, and keeps
+// the screenshots it takes and any command that failed. Each mode's walk lives in its own file
+// (TourSteps.h) and uses only these helpers.
+class TourDriver {
+public:
+    TourDriver(wp::AutomationServer& server, std::filesystem::path dir);
+
+    // Runs one command; a failed one is remembered and printed at the end.
+    nlohmann::json Run(const nlohmann::json& request);
+    // Runs one command whose failure is expected now and then (looking for something).
+    nlohmann::json Quiet(const nlohmann::json& request);
+
+    void Advance(double seconds);
+    void Frames(int n);
+    // Writes the next numbered screenshot, "NN-name.png".
+    void Shot(const std::string& name);
+    bool Showing(const std::string& kind, const std::string& view);
+    bool Exists(const std::string& path);
+    bool Visible(const std::string& path);
+    bool Tap(const std::string& path);
+    void Set(const std::string& key, const nlohmann::json& value);
+    std::string Scene();
+    std::string Mode();
+    // Waits (in steps of 0.25 s, up to seconds) until path is visible; true when it is.
+    bool WaitVisible(const std::string& path, double seconds);
+
+    // A full-screen house ad may stand between a button and what it opens: photograph the first
+    // one, wait for its close button and close it, as a person would.
+    void CloseAd();
+
+    // Prints the screenshots and problems; the tour's exit status.
+    int Finish();
+
+private:
+    wp::AutomationServer& _server;
+    std::filesystem::path _dir;
+    int _count { 0 };
+    bool _adShot { false };
+    std::vector<std::string> _shots;
+    std::vector<std::string> _problems;
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include "app/tour/TourDriver.h"
+
+// One walk per part of the app, in the order a first-time user meets them. Each starts and ends
+// on the home screen (with any ad closed), so they can be reordered or left out.
+void TourStart(TourDriver& tour);    // loading, consent, intro pages, home
+void TourSettings(TourDriver& tour); // settings opened and closed
