@@ -17,6 +17,8 @@
 #include "app/services/VibrationManager.h"
 #include "app/shell/DDOL.h"
 #include "app/shell/GameController.h"
+#include "app/soundboard/GameSaver.h"
+#include "app/soundboard/MusicPlayerManager.h"
 #include "app/shell/LitmitFps.h"
 #include "app/shell/LoadingControl.h"
 #include "app/shell/LoadingScreenView.h"
@@ -104,6 +106,13 @@ void BuildHomeScene(wp::Runtime& rt)
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
     controller->_recordManager = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
+
+    wp::Object* musicObject = rt.CreateObject("MusicPlayerManager");
+    auto* songSaver = musicObject->AddComponent<GameSaver>();
+    songSaver->Key = settings.SongSaverKey;
+    auto* musicPlayer = musicObject->AddComponent<MusicPlayerManager>();
+    musicPlayer->_songSaver = songSaver;
+    controller->_musicPlayerManager = musicPlayer;
 }
 
 std::string ConfigureAppScenes(wp::Runtime& rt, const std::vector<std::string>& settingOverrides,
