@@ -5,6 +5,7 @@
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
+#include "app/video/VideoPlayContentView.h"
 #include "engine/ui/ViewTemplates.h"
 
 void RegisterAppTemplates(wp::Runtime& runtime)
@@ -14,4 +15,5 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    VideoPlayContentView::Register(runtime);
 }
