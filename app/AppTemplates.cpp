@@ -6,6 +6,7 @@
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
 #include "app/soundboard/MusicPlayerScreenView.h"
+#include "app/video/VideoPlayContentView.h"
 #include "engine/ui/ViewTemplates.h"
 
 void RegisterAppTemplates(wp::Runtime& runtime)
@@ -16,4 +17,5 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
+    VideoPlayContentView::Register(runtime);
 }

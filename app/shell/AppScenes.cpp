@@ -24,6 +24,7 @@
 #include "app/shell/LoadingScreenView.h"
 #include "app/shell/SceneNames.h"
 #include "app/shell/UIManager.h"
+#include "app/video/DownloadManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/AudioManager.h"
@@ -103,6 +104,8 @@ void BuildHomeScene(wp::Runtime& rt)
     auto* ui = canvasObject->AddComponent<UIManager>();
     ui->SetCanvas(canvas);
     ui->SetLayerContainers(layers);
+
+    rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>()->DownloadMainURL = settings.ResolvedDownloadMainURL();
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
     controller->_recordManager = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
