@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/EventNotifications.h"
+#include "engine/platform/FolderGallery.h"
 #include "engine/platform/Knobs.h"
 
 #include <atomic>
@@ -239,6 +240,8 @@ int RunApp(const AppOptions& options)
         rt.GetServices().Provide<wp::Reachability>(std::make_shared<wp::GioReachability>());
         rt.GetServices().Provide<wp::NotificationService>(std::make_shared<wp::DesktopNotifications>(
             DesktopReminderOptions(paths.persistentDataPath, options.fromNotification)));
+        rt.GetServices().Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(
+            wp::FolderGallery::UserVideosFolder(), rt.Dispatcher(), rt.Events()));
         host = std::move(window);
     }
 
