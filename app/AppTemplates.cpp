@@ -2,9 +2,11 @@
 
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
+#include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
+#include "app/soundboard/MusicPlayerScreenView.h"
 #include "app/video/VideoPlayContentView.h"
 #include "engine/ui/ViewTemplates.h"
 
@@ -15,5 +17,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    NoInternetPopupView::Register(runtime);
+    MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
 }
