@@ -27,7 +27,7 @@
 
 using namespace wp;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -134,7 +134,7 @@ void BM_CaptureMainThread(benchmark::State& state)
         state.PauseTiming();
         view.Advance();
         state.ResumeTiming();
-        auto start = Clock::now();
+        auto start = SteadyClock::now();
         if (!state.range(1))
             view.capture->Capture(W, H, spare, order);
         else if (auto* buffer = recorder.AcquireFrame()) {
@@ -143,7 +143,7 @@ void BM_CaptureMainThread(benchmark::State& state)
             else
                 recorder.ReleaseFrame(buffer);
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
         ++frame;
         // Paced like the app (30 a second), so the encoder keeps up and pool waits stay out.
         state.PauseTiming();
@@ -170,21 +170,21 @@ void BM_RealTimeTenSeconds(benchmark::State& state)
         recorder.Start(dir, "realtime", nullptr);
         Wait(dispatcher);
         Mp4RecordingResult result;
-        const auto begin = Clock::now();
+        const auto begin = SteadyClock::now();
         std::vector<double> ms;
         for (int i = 0; i < 300; ++i) {
             std::this_thread::sleep_until(begin + std::chrono::microseconds(i * 1'000'000 / 30));
             view.Advance();
-            auto start = Clock::now();
+            auto start = SteadyClock::now();
             view.frames->Draw(view.rt);
-            const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
             if (auto* buffer = recorder.AcquireFrame()) {
                 if (view.capture->Capture(W, H, *buffer))
                     recorder.SubmitFrame(buffer, seconds);
                 else
                     recorder.ReleaseFrame(buffer);
             }
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
         }
         recorder.Finish([&](const Mp4RecordingResult& r) { result = r; });
         Wait(dispatcher);
@@ -233,7 +233,7 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
         fs::remove(dir / "ffmpeg.mp4");
         MainThreadDispatcher dispatcher;
         std::ifstream in(raw, std::ios::binary);
-        auto start = Clock::now();
+        auto start = SteadyClock::now();
         {
             Mp4RecorderOptions o = options;
             o.waitForFreeFrame = true;
@@ -247,8 +247,8 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
             recorder.Finish(nullptr);
             Wait(dispatcher);
         }
-        const double ours = std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
+        const double ours = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        start = SteadyClock::now();
         const std::string command = fmt::format(
             "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s {}x{} -framerate 30 -i '{}' -an -c:v libx264 "
             "-preset {} -tune {} -b:v {} -g 60 -keyint_min 60 -forced-idr 1 -x264-params scenecut=0 -threads {} "
@@ -257,7 +257,7 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
             (dir / "ffmpeg.mp4").string());
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("ffmpeg failed");
-        const double theirs = std::chrono::duration<double>(Clock::now() - start).count();
+        const double theirs = std::chrono::duration<double>(SteadyClock::now() - start).count();
         state.counters["ours_fps"] = frames / ours;
         state.counters["ffmpeg_fps"] = frames / theirs;
         state.counters["speed_ratio"] = theirs / ours;
