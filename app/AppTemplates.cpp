@@ -1,5 +1,7 @@
 #include "app/AppTemplates.h"
 
+#include "app/call/CallScreenView.h"
+#include "app/call/SingleCallPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/SettingsPopup.h"
@@ -14,4 +16,6 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    CallScreenView::Register(runtime);
+    SingleCallPopupView::Register(runtime);
 }
