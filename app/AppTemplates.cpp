@@ -7,6 +7,8 @@
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
+#include "app/soundboard/MusicPlayerScreenView.h"
+#include "app/video/VideoPlayContentView.h"
 #include "engine/ui/ViewTemplates.h"
 
 void RegisterAppTemplates(wp::Runtime& runtime)
@@ -18,4 +20,6 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     CannotZezizaPopupView::Register(runtime);
     CallScreenView::Register(runtime);
     SingleCallPopupView::Register(runtime);
+    MusicPlayerScreenView::Register(runtime);
+    VideoPlayContentView::Register(runtime);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
+#include "engine/media/VideoTiming.h"
 #include "engine/render/CanvasViewport.h"
 #include "engine/render/DrawingServices.h"
 #include "engine/render/FrameRenderer.h"
@@ -30,6 +31,8 @@ namespace {
 SdlHost::SdlHost(Runtime& runtime, SdlHostOptions options)
     : _runtime(runtime), _options(std::move(options)), _haptics(std::make_unique<SdlHaptics>())
 {
+    // Frames run on real time here: video pictures follow the sound the device plays.
+    _runtime.GetServices().Provide<VideoTimingSetting>(std::make_shared<VideoTimingSetting>(VideoTimingSetting { VideoTiming::RealTime }));
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");        // touches come as touches only
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
