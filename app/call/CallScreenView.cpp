@@ -21,20 +21,13 @@ constexpr float kListTop = 196;
 constexpr float kListBottom = 930;
 constexpr float kRowGap = 22;
 
+// Empty until a native ad fills it: no height, so a slot without an ad leaves no gap.
 wp::Object* NativeSlot(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent->GetRuntime();
-    wp::Object* slot = UiBuild::Child(parent, "_nativeItem");
-    UiBuild::PlaceTopLeft(slot, 0, 0, CallUIItem::kWidth, 0);
+    wp::Object* slot = parent->GetRuntime().CreateObject("_nativeItem", parent);
     auto* size = slot->AddComponent<wp::LayoutElement>();
     size->SetPreferredWidth(CallUIItem::kWidth);
-    if (const auto* factory = wp::ViewTemplates::Of(runtime).Find(CallScreenView::kNativeSlotPath)) {
-        // The ad view sizes the slot.
-        if (wp::Object* view = (*factory)(slot))
-            size->SetPreferredHeight(view->GetTransform().sizeDelta.y);
-    } else {
-        size->SetPreferredHeight(0);
-    }
+    size->SetPreferredHeight(0);
     return slot;
 }
 

@@ -8,13 +8,9 @@ class Runtime;
 // The authored layout of the call list, stored as the view template "Prefabs/CallScreen": a top
 // bar with back, title and settings, and the scrolling list of callers above the place where the
 // ad service puts the screen's MREC.
-//
-// A native ad slot is built from the template "Prefabs/NativeAdsLoadOnce" when one is stored;
-// until then it is an empty slot that takes no room in the list.
 class CallScreenView {
 public:
     static constexpr const char* kPath = "Prefabs/CallScreen";
-    static constexpr const char* kNativeSlotPath = "Prefabs/NativeAdsLoadOnce";
     static void Register(wp::Runtime& runtime);
     static wp::Object* Build(wp::Object* parent);
 };

@@ -8,6 +8,8 @@
 #include "app/shell/UiBuild.h"
 #include "app/video/VideoController.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -133,12 +135,17 @@ void BuildVideoStep(wp::Object* root, SingleCallPopup* popup)
     step->_canvasGroup = object->GetComponent<wp::CanvasGroup>();
     UiBuild::AddFill(UiBuild::Child(object, "Backdrop"), UiBuild::Hex(0x000000));
 
+    // The clips are portrait 9:16 like the reference canvas; other shapes are letterboxed.
     wp::Object* video = UiBuild::Child(object, "_videoDisplay");
+    auto* fitter = video->AddComponent<wp::AspectRatioFitter>();
+    fitter->SetMode(wp::AspectMode::FitInParent);
+    fitter->SetAspectRatio(9.f / 16.f);
     auto* picture = video->AddComponent<wp::RawImage>();
     picture->SetRaycastTarget(false);
-    wp::Object* player = UiBuild::Child(object, "_videoController");
-    auto* controller = player->AddComponent<VideoController>();
-    controller->SetTargetImage(picture);
+    auto* player = video->AddComponent<wp::VideoPlayer>();
+    auto* controller = video->AddComponent<VideoController>();
+    controller->_videoPlayer = player;
+    picture->SetTexture(player->Texture());
     step->_videoController = controller;
 
     wp::Object* showUI = UiBuild::Child(object, "_btnShowUI");
