@@ -19,7 +19,7 @@ namespace {
 // The list ends just above the custom MREC (900×750 units from y = 940 of the reference canvas).
 constexpr float kListTop = 196;
 constexpr float kListBottom = 930;
-constexpr float kRowGap = 22;
+constexpr float kRowGap = 24;
 
 // Empty until a native ad fills it: no height, so a slot without an ad leaves no gap.
 wp::Object* NativeSlot(wp::Object* parent)
@@ -76,7 +76,7 @@ wp::Object* CallScreenView::Build(wp::Object* parent)
     t.sizeDelta = {};
     auto* column = content->AddComponent<wp::VerticalLayoutGroup>();
     column->SetSpacing(kRowGap);
-    column->SetPadding({ 0, 0, 8, 24 });
+    column->SetPadding({ 0, 0, 12, 24 });
     column->SetChildAlignment(wp::TextAnchor::UpperCenter);
     column->SetChildControlSize(false, true);
     column->SetChildForceExpand(false, false);

@@ -138,7 +138,7 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     card->AddComponent<wp::Image>()->SetTexture(look.card);
 
     wp::Object* avatar = UiBuild::Child(row, "_imgAvatar");
-    UiBuild::PlaceTopLeft(avatar, 28, 22, 186, 186);
+    UiBuild::PlaceTopLeft(avatar, 28, 15, 186, 186);
     item->_imgAvatar = UiBuild::AddImage(avatar, "");
     UiBuild::ClickThrough(avatar);
 
@@ -149,21 +149,21 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
 
     constexpr float kButtonX = kWidth - 28 - 200;
     wp::Object* call = UiBuild::Child(row, "_btnCall");
-    UiBuild::PlaceTopLeft(call, kButtonX + 30, 14, 140, 140);
+    UiBuild::PlaceTopLeft(call, kButtonX + 30, 8, 140, 140);
     item->_btnCall = UiBuild::AddButton(call, "btn_video_call");
-    Pill(row, "CallLabel", look.callPill, "call_button", kButtonX, 152);
+    Pill(row, "CallLabel", look.callPill, "call_button", kButtonX, 142);
 
     // Over the whole card: the shade takes the touches meant for the call button beneath it.
     wp::Object* lock = UiBuild::Child(row, "_goLock");
     lock->AddComponent<wp::Image>()->SetTexture(look.lockShade);
     wp::Object* lockIcon = UiBuild::Child(lock, "Icon");
-    UiBuild::PlaceTopLeft(lockIcon, 150, 118, 100, 100);
+    UiBuild::PlaceTopLeft(lockIcon, 150, 108, 100, 100);
     UiBuild::AddImage(lockIcon, "icon_lock");
     UiBuild::ClickThrough(lockIcon);
     wp::Object* unlock = UiBuild::Child(lock, "_btnUnlock");
-    UiBuild::PlaceTopLeft(unlock, kButtonX + 30, 14, 140, 140);
+    UiBuild::PlaceTopLeft(unlock, kButtonX + 30, 8, 140, 140);
     item->_btnUnlock = UiBuild::AddButton(unlock, "btn_video_call_ad");
-    Pill(lock, "UnlockLabel", look.unlockPill, "call_unlock", kButtonX, 152);
+    Pill(lock, "UnlockLabel", look.unlockPill, "call_unlock", kButtonX, 142);
     item->_goLock = lock;
     return row;
 }

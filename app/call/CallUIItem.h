@@ -50,7 +50,7 @@ public:
         std::shared_ptr<wp::PixelTexture> unlockPill;
     };
     static constexpr float kWidth = 980;
-    static constexpr float kHeight = 230;
+    static constexpr float kHeight = 216;
     static Look MakeLook();
     static wp::Object* Build(wp::Object* parent, const Look& look);
 

@@ -104,6 +104,10 @@ void PhoneRingStep::ClickAccept()
     AudioManager::Instance()->PlaySound(ESound::click, 1);
     if (!_singleCallPopup)
         return;
+    // The ringing screen's MREC sits in the middle of the screen, over the caller's face once
+    // the clip plays; the collapsible MREC takes its turn instead.
+    if (AdsManager::instance)
+        AdsManager::instance->HideMRECs();
     _singleCallPopup->ShowCallStep(CallStep::VideoCall);
     if (auto* collap = MRECCollapManager::I())
         collap->ShowCollap();
