@@ -4,6 +4,7 @@
 #include "app/call/SingleCallPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
+#include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
@@ -20,6 +21,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     CannotZezizaPopupView::Register(runtime);
     CallScreenView::Register(runtime);
     SingleCallPopupView::Register(runtime);
+    NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
 }
