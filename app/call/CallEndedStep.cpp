@@ -42,10 +42,10 @@ void CallEndedStep::SetShow(bool isShow)
     _isShown = isShow;
     FrameWorkUtility::SetActive(_canvasGroup.Get(), isShow);
     if (!isShow) {
-        AudioManager::Instance()->StopSound(ESound::hang_up_sound);
+        AudioManager::EnsureInstance()->StopSound(ESound::hang_up_sound);
         return;
     }
-    AudioManager::Instance()->PlaySound(ESound::hang_up_sound, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound, 1);
     if (AdsManager::instance)
         AdsManager::instance->ShowMRECsCustom();
 }
@@ -58,7 +58,7 @@ void CallEndedStep::ClickClose()
     SetShow(false);
     if (_singleCallPopup)
         _singleCallPopup->OnHide();
-    if (auto* user = DataManager::Instance()->GetData<UserData>(); user && !user->UserSaveData().IsDoneVideoCall) {
+    if (auto* user = DataManager::EnsureInstance()->GetData<UserData>(); user && !user->UserSaveData().IsDoneVideoCall) {
         user->UserSaveData().IsDoneVideoCall = true;
         user->SaveData();
     }

@@ -35,7 +35,7 @@ auto Guarded(std::weak_ptr<wp::Component> self, F f)
     };
 }
 
-CallVideoConfigSO* CallTable() { return DataManager::Instance()->GetConfig<CallVideoConfigSO>(); }
+CallVideoConfigSO* CallTable() { return DataManager::EnsureInstance()->GetConfig<CallVideoConfigSO>(); }
 
 } // namespace
 
@@ -159,7 +159,7 @@ void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
     const int index = row->Data()->Index;
     std::weak_ptr<wp::Component> rowAlive = row->Weak();
     CallAds::AfterReward(Guarded(Weak(), [index, rowAlive](CallScreen* screen) {
-        auto* user = DataManager::Instance()->GetData<UserData>();
+        auto* user = DataManager::EnsureInstance()->GetData<UserData>();
         if (user) {
             auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
             if (std::find(unlocked.begin(), unlocked.end(), index) == unlocked.end()) {
@@ -185,7 +185,7 @@ void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
         wp::Log::Info("A call is already on its way; {} does not call now", record.Name);
         return;
     }
-    auto* permission = PermissionManager::Instance();
+    auto* permission = PermissionManager::EnsureInstance();
     if (permission->HasPermissionCamera()) {
         _selectionPending = true;
         CallAds::AfterInterstitial("select_char", Guarded(Weak(), [record](CallScreen* screen) {
@@ -210,7 +210,7 @@ void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
     }
     popup->SetShowRealCam(false);
     if (auto* refusal = _uiManager->ShowPopup<NoPermissionPopup>())
-        refusal->SetCallbackEvent([] { PermissionManager::Instance()->OpenAppSettings(); }, nullptr);
+        refusal->SetCallbackEvent([] { PermissionManager::EnsureInstance()->OpenAppSettings(); }, nullptr);
     // No call comes, so the list keeps its ad slots.
     if (IsShowing())
         ShowNative(true);
@@ -229,7 +229,7 @@ void CallScreen::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem reco
     if (auto* stored = TableRecord(record.Index))
         stored->CurrentClipName = clip;
 
-    auto* store = DownloadManager::Instance();
+    auto* store = DownloadManager::EnsureInstance();
     if (store->IsFileExist(clip)) {
         ShowPopup(popup, record);
         return;
@@ -242,7 +242,7 @@ void CallScreen::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem reco
             return;
         }
         auto* popup = screen->_uiManager->GetPopup<SingleCallPopup>();
-        if (popup && DownloadManager::Instance()->IsFileExist(clip))
+        if (popup && DownloadManager::EnsureInstance()->IsFileExist(clip))
             screen->ShowPopup(popup, record);
         else
             screen->EndSelection(true);
@@ -297,7 +297,7 @@ wp::Routine CallScreen::RandomCallWait()
 
 const char* CallScreen::RandomCallBlocker() const
 {
-    if (auto* controller = GameController::Instance(); controller && controller->CurrentMode() == GameMode::AR)
+    if (auto* controller = GameController::Find(); controller && controller->CurrentMode() == GameMode::AR)
         return "the AR view is open";
     if (_selectionPending)
         return "a call is being set up";

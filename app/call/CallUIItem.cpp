@@ -17,7 +17,7 @@ namespace {
 
 bool IsUnlockedByAd(int index)
 {
-    auto* user = DataManager::Instance()->GetData<UserData>();
+    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
     if (!user)
         return false;
     const auto& unlocked = user->UserSaveData().UnlockedCallCharacter;

@@ -70,28 +70,28 @@ void PhoneRingStep::SetShow(bool isShow)
     }
     _vibrateFlashRoutine.Stop();
     if (!isShow) {
-        AudioManager::Instance()->StopSound(ESound::Old_phone_ringtone);
+        AudioManager::EnsureInstance()->StopSound(ESound::Old_phone_ringtone);
         return;
     }
     _vibrateFlashRoutine = StartRoutine(IEVibrateAndFlash());
     if (_singleCallPopup && _singleCallPopup->GetUIManager())
         if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
             calls->StopRandomCall();
-    AudioManager::Instance()->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
 }
 
 wp::Routine PhoneRingStep::IEVibrateAndFlash()
 {
     while (true) {
-        VibrationManager::Instance()->Haptic(EHapticType::Success);
-        FlashManager::Instance()->Flash(kFlashSeconds);
+        VibrationManager::EnsureInstance()->Haptic(EHapticType::Success);
+        FlashManager::EnsureInstance()->Flash(kFlashSeconds);
         co_await wp::WaitSeconds(kPulseSeconds);
     }
 }
 
 void PhoneRingStep::ClickDecline()
 {
-    AudioManager::Instance()->PlaySound(ESound::end_call, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
     if (!_singleCallPopup)
         return;
     _singleCallPopup->ShowCallStep(CallStep::CallEnded);
@@ -101,7 +101,7 @@ void PhoneRingStep::ClickDecline()
 
 void PhoneRingStep::ClickAccept()
 {
-    AudioManager::Instance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
     if (!_singleCallPopup)
         return;
     // The ringing screen's MREC sits in the middle of the screen, over the caller's face once

@@ -41,7 +41,7 @@ void SingleCallPopup::OnShow()
     // Over any popup that is up (a call may come in over the settings, say).
     GetObject()->SetAsLastSibling();
     PopupBase::OnShow();
-    if (auto* controller = GameController::Instance())
+    if (auto* controller = GameController::Find())
         controller->SetCurrentMode(GameMode::Call);
     ShowCallStep(CallStep::PhoneRing);
     if (auto* collap = MRECCollapManager::I())

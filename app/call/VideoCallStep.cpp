@@ -215,7 +215,7 @@ void VideoCallStep::EndCall(bool stopPlayer)
         return;
     if (stopPlayer && _videoController)
         _videoController->StopVideo();
-    AudioManager::Instance()->PlaySound(ESound::end_call, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
     if (auto* collap = MRECCollapManager::I())
         collap->StopReloadCollap();
     if (_singleCallPopup)
@@ -262,7 +262,7 @@ void VideoCallStep::Update()
     const double now = GetRuntime().GetTime().time;
     if (!_showRealCam && now >= _longNextTimer) {
         _longNextTimer = now + kPermissionPollSeconds;
-        if (PermissionManager::Instance()->HasPermissionCamera()) {
+        if (PermissionManager::EnsureInstance()->HasPermissionCamera()) {
             _showRealCam = true;
             InitCam();
         }
