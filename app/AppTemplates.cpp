@@ -2,6 +2,7 @@
 
 #include "app/call/CallScreenView.h"
 #include "app/call/SingleCallPopupView.h"
+#include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
@@ -21,6 +22,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     CannotZezizaPopupView::Register(runtime);
     CallScreenView::Register(runtime);
     SingleCallPopupView::Register(runtime);
+    NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);

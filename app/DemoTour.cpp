@@ -14,5 +14,6 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourSettings(tour);
     TourCalls(tour);
     TourSoundBoard(tour);
+    TourCameraPermission(tour);
     return tour.Finish();
 }
