@@ -1,5 +1,6 @@
 #include "app/AppTemplates.h"
 
+#include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
@@ -17,6 +18,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
