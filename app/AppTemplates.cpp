@@ -1,6 +1,7 @@
 #include "app/AppTemplates.h"
 
 #include "app/feed/CannotZezizaPopupView.h"
+#include "app/record/RecordViews.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
@@ -20,4 +21,5 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
+    RecordViews::Register(runtime);
 }
