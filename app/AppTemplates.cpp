@@ -1,5 +1,8 @@
 #include "app/AppTemplates.h"
 
+#include "app/call/CallScreenView.h"
+#include "app/call/SingleCallPopupView.h"
+#include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/record/RecordViews.h"
 #include "app/services/ChooseLanguagePopup.h"
@@ -18,6 +21,9 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    CallScreenView::Register(runtime);
+    SingleCallPopupView::Register(runtime);
+    NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
