@@ -4,6 +4,7 @@
 #include "app/call/SingleCallPopupView.h"
 #include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
+#include "app/record/RecordViews.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
@@ -26,4 +27,5 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
+    RecordViews::Register(runtime);
 }
