@@ -11,6 +11,6 @@ void RegisterAppCommands(wp::CommandRegistry& registry)
     wp::RegisterWidgetCommands(registry);
     RegisterViewCommands(registry);
     registry.AddStateField("mode", [] {
-        return std::string(GameController::HasInstance() ? ToString(GameController::Instance()->CurrentMode()) : "None");
+        return std::string(GameController::Find() ? ToString(GameController::EnsureInstance()->CurrentMode()) : "None");
     });
 }

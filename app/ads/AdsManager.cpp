@@ -62,19 +62,20 @@ AdsManager::AdsManager()
     AttributionMediationNetwork = settings.MediationAttributionCode;
 }
 
+AdsManager::~AdsManager()
+{
+    if (_provided)
+        AppOpenAdManager::ResumeFromAds = false;
+}
+
 void AdsManager::Awake()
 {
-    if (!ClaimSurvivingInstance(this, instance))
+    if (!ProvideSurvivingInstance(this))
         return;
-    // The static slots belong to one run; tests start several runtimes in one process.
-    GetRuntime().AddResetHook([] {
-        actionRewarded = nullptr;
-        actionFullAds = nullptr;
-        forceAdsPosition.clear();
-        rewardAdsPosition.clear();
-        // Set by this manager too, so it ends with the run even without an app-open manager.
-        AppOpenAdManager::ResumeFromAds = false;
-    });
+    _provided = true;
+    // Set by this manager too, so each run starts and ends with it clear even without an app-open
+    // manager.
+    AppOpenAdManager::ResumeFromAds = false;
 
     if (isDebug)
         return;
@@ -98,8 +99,7 @@ void AdsManager::OnDestroy()
     _rewardedConnections.clear();
     _bannerConnections.clear();
     _mrecConnections.clear();
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<AdsManager>(this);
 }
 
 void AdsManager::OnSdkInitialized()
@@ -395,7 +395,7 @@ void AdsManager::OnInterstitialHidden()
 {
     RunFullScreenCallbacks();
     if (canShowNative)
-        NativeFullScreen::Instance()->ShowAds();
+        NativeFullScreen::EnsureInstance()->ShowAds();
     AppOpenAdManager::ResumeFromAds = false;
     Invoke(&AdsManager::LoadInterstitial, 0.5);
     LogAdsEvent("inter_ad", "InterstitialAdClosedEvent");

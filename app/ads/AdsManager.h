@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ServiceRef.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/AdService.h"
 
@@ -14,11 +15,12 @@ class AdsManager : public wp::Component {
 public:
     using Action = std::function<void()>;
 
-    static inline AdsManager* instance = nullptr;
+    static constexpr wp::ServiceRef<AdsManager> instance {};
 
     // Takes the settings below from the app settings (AdsDebug, the ad unit ids, the mediation
     // account); the scene may change them before the creation step.
     AdsManager();
+    ~AdsManager() override;
 
     // ---- settings
     // Debug mode: no ad service is started and both show operations run their callback at once.
@@ -39,10 +41,10 @@ public:
     // Interstitial pacing gate: open when enough time has passed since the last full-screen ad.
     bool doneAdsInterval { true };
     // One pending callback per full-screen format; a new show replaces it.
-    static inline Action actionRewarded {};
-    static inline Action actionFullAds {};
-    static inline std::string forceAdsPosition {};
-    static inline std::string rewardAdsPosition {};
+    Action actionRewarded {};
+    Action actionFullAds {};
+    std::string forceAdsPosition {};
+    std::string rewardAdsPosition {};
     bool isBannerShowing { false };
     bool isAdsShowing { false };
     bool canShowNative { false };
@@ -63,6 +65,9 @@ public:
         bool ignore_ads_interval = false);
     // actionDone runs 0.2 s (real time) after the reward is earned; never when no ad is ready.
     void ShowRewardVideo(Action actionDone, const std::string& position = "");
+
+    // True from a full-screen show until its callback is handed back (the ad is up).
+    bool IsWaitingForFullScreenAd() const { return actionFullAds || actionRewarded; }
 
     // ---- banner and MREC
     void ShowBanner();
@@ -151,4 +156,5 @@ private:
     wp::Connection _initializedConnection;
     wp::AdService* _connectedService { nullptr };
     bool _sdkInitialized { false };
+    bool _provided { false };
 };

@@ -109,6 +109,6 @@ void PhoneRingStep::ClickAccept()
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
     _singleCallPopup->ShowCallStep(CallStep::VideoCall);
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->ShowCollap();
 }

@@ -216,7 +216,7 @@ void VideoCallStep::EndCall(bool stopPlayer)
     if (stopPlayer && _videoController)
         _videoController->StopVideo();
     AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
     if (_singleCallPopup)
         _singleCallPopup->ShowCallStep(CallStep::CallEnded);

@@ -22,7 +22,7 @@ constexpr int kStillHeight = 640;
 
 void StopCollapReload()
 {
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
 }
 
@@ -50,7 +50,7 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
 void AlbumRecordScreen::OnShow()
 {
     ScreenBase::OnShow();
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->ShowCollap();
 }
 

@@ -336,7 +336,7 @@ void DownloadManager::FinishCopy(bool complete)
 
 void DownloadManager::LazyDownload()
 {
-    CallVideoConfigSO* table = DataManager::HasInstance() ? DataManager::Instance()->GetConfig<CallVideoConfigSO>() : nullptr;
+    CallVideoConfigSO* table = DataManager::Find() ? DataManager::EnsureInstance()->GetConfig<CallVideoConfigSO>() : nullptr;
     if (!table) {
         _lazyDone = true;
         return;

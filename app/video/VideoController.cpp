@@ -33,8 +33,8 @@ void VideoController::Update() { ApplySoundSwitch(); }
 void VideoController::ApplySoundSwitch()
 {
     bool mute = false;
-    if (AudioManager::HasInstance()) {
-        AudioManager* audio = AudioManager::Instance();
+    if (AudioManager::Find()) {
+        AudioManager* audio = AudioManager::EnsureInstance();
         const auto& stored = audio->GetStoredSwitches();
         mute = audio->IsMuteSound() || (stored.isSoundOn && !stored.isSoundOn());
     }

@@ -32,14 +32,14 @@ void VideoPlayContent::Init(ZezIzaScreen* zezIzaScreen)
 
 void VideoPlayContent::CheckDownloadVideoByURL()
 {
-    if (!DataManager::HasInstance())
+    if (!DataManager::Find())
         return;
-    auto* feed = DataManager::Instance()->GetConfig<ZezIzaVideoConfigSO>();
+    auto* feed = DataManager::EnsureInstance()->GetConfig<ZezIzaVideoConfigSO>();
     if (!feed)
         return;
     for (const auto& record : feed->DataList)
         if (record.LocalClip.empty())
-            DownloadManager::Instance()->CallDownloadVideo(record.Name);
+            DownloadManager::EnsureInstance()->CallDownloadVideo(record.Name);
 }
 
 void VideoPlayContent::ShowPlayButton(bool play)
@@ -112,7 +112,7 @@ void VideoPlayContent::ClickPrev()
 
 void VideoPlayContent::ClickBack()
 {
-    VibrationManager::Instance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
     if (_zezIzaScreen)
         _zezIzaScreen->ShowMainContent();
     if (_videoController)

@@ -47,8 +47,6 @@ Runtime::~Runtime()
     _tweens.KillAll();
     _activeScene.reset();
     _keepAliveScene.reset();
-    for (auto& hook : _resetHooks)
-        hook();
     g_current = _previous;
 }
 

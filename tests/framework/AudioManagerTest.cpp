@@ -334,7 +334,7 @@ public:
     AudioManager::MusicChannel* channel { nullptr };
 
 protected:
-    void Start() override { channel = AudioManager::Instance()->PlayMusic(EMusic::BGM_knocker, 1); }
+    void Start() override { channel = AudioManager::EnsureInstance()->PlayMusic(EMusic::BGM_knocker, 1); }
 };
 
 TEST_F(AudioManagerTest, MusicRequestedBeforeTheManagersFirstFrameStillPlays)
@@ -511,7 +511,7 @@ protected:
     {
         if (++_frames != 3)
             return;
-        channel = AudioManager::Instance()->PlaySound(ESound::click, 1);
+        channel = AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
         channel->Source->SetObserver([this](AudioSource&, AudioPlaybackEvent e) { seen.push_back(e); });
     }
 

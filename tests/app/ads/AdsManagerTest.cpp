@@ -18,7 +18,7 @@ TEST(AdsManagerFirstUse, NoInterstitialBeforeDoneAds)
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(wp::Log::Contains("===Show Full Ads: select_call", logs));
     EXPECT_TRUE(wp::Log::Contains("check_noads_False", logs));
-    EXPECT_EQ(AdsManager::forceAdsPosition, "select_call");
+    EXPECT_EQ(rig.manager->forceAdsPosition, "select_call");
     rig.Run(1);
     EXPECT_TRUE(rig.AdEvents("interstitial", "show").empty());
     EXPECT_TRUE(rig.AttributionNames().empty());
@@ -267,13 +267,13 @@ TEST(AdsManagerRewarded, ClosedBeforeTheRewardRunsNothingUntilTheNextInterstitia
     rig.Run(30);
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(rig.AdEvents("rewarded", "reward").empty());
-    ASSERT_NE(AdsManager::actionRewarded, nullptr);
+    ASSERT_NE(rig.manager->actionRewarded, nullptr);
 
     rig.manager->ShowAdUnit([&] { order.push_back("navigation"); }, "select_call");
     ASSERT_TRUE(rig.CloseFullScreen(LocalAdService::InterstitialViewName));
     rig.Frames(2);
     EXPECT_EQ(order, (std::vector<std::string> { "navigation", "reward" }));
-    EXPECT_EQ(AdsManager::actionRewarded, nullptr);
+    EXPECT_EQ(rig.manager->actionRewarded, nullptr);
 }
 
 TEST(AdsManagerRewarded, UserWhoDoesNotWatchToTheEndEarnsNothing)
