@@ -1,5 +1,6 @@
 #include "app/AppTemplates.h"
 
+#include "app/ar/ScreenARView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/SettingsPopup.h"
@@ -14,4 +15,5 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    ScreenARView::Register(runtime);
 }

@@ -12,6 +12,7 @@
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/ar/ARRoot.h"
 #include "app/record/RecordManager.h"
 #include "app/services/LanguageStartup.h"
 #include "app/services/VibrationManager.h"
@@ -103,7 +104,7 @@ void BuildHomeScene(wp::Runtime& rt)
     ui->SetLayerContainers(layers);
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
-    controller->_recordManager = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
+    controller->_recordManager = ARRoot::Build(rt);
 }
 
 std::string ConfigureAppScenes(wp::Runtime& rt, const std::vector<std::string>& settingOverrides,
