@@ -10,6 +10,7 @@
 #include "engine/backends/sdl/RumbleHaptics.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/FolderGallery.h"
 #include "engine/platform/Knobs.h"
 
 #include <atomic>
@@ -197,6 +198,8 @@ int RunApp(const AppOptions& options)
         if (!window->IsOpen())
             return Fail(4, "cannot open the window: " + window->Error());
         rt.GetServices().Provide<wp::Haptics>(std::make_shared<wp::RumbleHaptics>(rt.Events(), window->Haptics()));
+        rt.GetServices().Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(
+            wp::FolderGallery::UserVideosFolder(), rt.Dispatcher(), rt.Events()));
         host = std::move(window);
     }
 

@@ -6,6 +6,8 @@
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
+#include "app/soundboard/MusicPlayerScreenView.h"
+#include "app/video/VideoPlayContentView.h"
 #include "engine/ui/ViewTemplates.h"
 
 void RegisterAppTemplates(wp::Runtime& runtime)
@@ -15,5 +17,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    MusicPlayerScreenView::Register(runtime);
+    VideoPlayContentView::Register(runtime);
     ScreenARView::Register(runtime);
 }

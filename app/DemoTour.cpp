@@ -12,5 +12,6 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
 
     TourStart(tour);
     TourSettings(tour);
+    TourSoundBoard(tour);
     return tour.Finish();
 }

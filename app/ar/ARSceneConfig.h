@@ -11,10 +11,10 @@ class ContentReader;
 struct ARSceneConfig {
     std::string _key { "ARCharacterType" };
     float _speed { 0.8f };
-    wp::Vec3 _minPos { -0.55f, 0, 1.0f };
-    wp::Vec3 _maxPos { 0.55f, 0, 2.6f };
-    wp::Vec3 CameraPosition { 0, 0.62f, 0 };
-    wp::Vec3 CameraRotation { 10, 0, 0 };
+    wp::Vec3 _minPos { -0.45f, 0, 1.0f };
+    wp::Vec3 _maxPos { 0.45f, 0, 2.8f };
+    wp::Vec3 CameraPosition { 0, 0.85f, -0.8f };
+    wp::Vec3 CameraRotation { 14, 0, 0 };
     float CameraFieldOfView { 60 };
     float _videoLength { 10 };
 

@@ -21,13 +21,13 @@ void CharacterDance::Enter()
 {
     if (!StartPlaying())
         return;
-    if (auto* audio = AudioManager::Instance())
+    if (auto* audio = AudioManager::Find())
         audio->PlaySound(_sound, 1, 0, true);
 }
 
 void CharacterDance::Exit()
 {
     StopPlaying();
-    if (auto* audio = AudioManager::Instance())
+    if (auto* audio = AudioManager::Find())
         audio->StopSound(_sound);
 }

@@ -16,7 +16,7 @@ CharacterType CharacterManager::GetCharacterType() const
     return _characterSaveConfig ? _characterSaveConfig->GetCharacterType() : CharacterType::Woodknocker;
 }
 
-const Character3DContent* CharacterManager::Find(CharacterType type) const
+const Character3DContent* CharacterManager::EntryOf(CharacterType type) const
 {
     for (const auto& entry : _contents)
         if (entry.CharacterType == type)
@@ -28,7 +28,7 @@ void CharacterManager::SetCharacterType(CharacterType value)
 {
     if (_characterSaveConfig)
         _characterSaveConfig->SetCharacterType(value);
-    const Character3DContent* entry = Find(value);
+    const Character3DContent* entry = EntryOf(value);
     if (!entry || !entry->CharacterDanceController) {
         wp::Log::Error("Character not found");
         return;

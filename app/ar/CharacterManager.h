@@ -41,7 +41,7 @@ protected:
     void Awake() override;
 
 private:
-    const Character3DContent* Find(CharacterType type) const;
+    const Character3DContent* EntryOf(CharacterType type) const;
 
     wp::Joystick* _fixedJoystick { nullptr };
     CharacterDanceController* _currentCharacter { nullptr };

@@ -28,7 +28,10 @@ void CharacterPanel::OnShow()
 {
     if (_scalerButton)
         _scalerButton->Hide();
-    CharacterType shown = CharacterManager::Instance()->GetCharacterType();
+    auto* characters = CharacterManager::Find();
+    if (!characters)
+        return;
+    CharacterType shown = characters->GetCharacterType();
     for (Character3DItem* item : _items) {
         if (item->Content().CharacterType == shown) {
             _currentItem = item;
@@ -55,7 +58,8 @@ void CharacterPanel::OnSelectCharacter(Character3DItem* item)
         if (panel->_currentItem)
             panel->_currentItem->Hide();
         panel->_currentItem = next;
-        CharacterManager::Instance()->SetCharacterType(next->Content().CharacterType);
+        if (auto* characters = CharacterManager::Find())
+            characters->SetCharacterType(next->Content().CharacterType);
         next->Show();
     });
 }

@@ -41,7 +41,8 @@ void ScreenAR::OnShow()
     ScreenBase::OnShow();
     if (_characterPanel)
         _characterPanel->OnShow();
-    AudioManager::Instance()->StopMusic(EMusic::BGM_knocker);
+    if (auto* audio = AudioManager::Find())
+        audio->StopMusic(EMusic::BGM_knocker);
     // The interface is drawn over the 3D view, not seen through the AR camera.
     if (_uiManager)
         _uiManager->ChangeCanvasCam(true);
@@ -50,7 +51,9 @@ void ScreenAR::OnShow()
 void ScreenAR::OnHide()
 {
     ScreenBase::OnHide();
-    auto* audio = AudioManager::Instance();
+    auto* audio = AudioManager::Find();
+    if (!audio)
+        return;
     for (ESound song : { ESound::BGM_knocker, ESound::rootstomp_dance, ESound::FINSTEP_SONG })
         audio->StopSound(song);
     audio->PlayMusic(EMusic::BGM_knocker, 1);
@@ -83,7 +86,7 @@ void ScreenAR::OnBackButtonClicked()
         auto* screen = static_cast<ScreenAR*>(alive.get());
         if (screen->_uiManager)
             screen->_uiManager->ShowScreen<HomeScreen>();
-        if (auto* controller = GameController::Instance())
+        if (auto* controller = GameController::Find())
             controller->SetActiveARMode(false);
         screen->OnHide();
     });

@@ -117,7 +117,7 @@ wp::Object* ScreenARView::Build(wp::Object* parent)
     screen->_albumButton = RoundButton(root, "_albumButton", "btn_album", 1080 - 40 - kTopButton, 70, kTopButton);
 
     wp::Object* stick = UiBuild::Child(root, "_joyStick");
-    UiBuild::PlaceTopLeft(stick, 50, 1470, 330, 330);
+    UiBuild::PlaceTopLeft(stick, 50, 1380, 320, 320);
     UiBuild::AddImage(stick, "joystick_base");
     screen->_joyStick = stick->AddComponent<wp::Joystick>();
     wp::Object* knob = UiBuild::Child(stick, "Handle");
@@ -129,8 +129,8 @@ wp::Object* ScreenARView::Build(wp::Object* parent)
     screen->_joyStick->SetHandle(knob);
     screen->_joyStick->SetHandleRange(0.6f);
 
-    screen->_danceButton = RoundButton(root, "_danceButton", "btn_dance", 690, 1560, 170);
-    screen->_attackButton = RoundButton(root, "_attackButton", "btn_attack", 880, 1560, 170);
+    screen->_danceButton = RoundButton(root, "_danceButton", "btn_dance", 680, 1470, 170);
+    screen->_attackButton = RoundButton(root, "_attackButton", "btn_attack", 870, 1470, 170);
     screen->_characterPanel = BuildPanel(root);
     return root;
 }

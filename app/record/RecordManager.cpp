@@ -36,6 +36,7 @@ wp::Routine RecordManager::Enter(std::function<void(bool)> callback)
         });
         co_await wp::WaitUntil([this] { return _permission != Answer::Pending; });
     } else {
+        co_await wp::NextFrame();
         _permission = Answer::Denied;
     }
     if (_permission != Answer::Granted) {
@@ -93,8 +94,8 @@ wp::Routine RecordManager::Enter(std::function<void(bool)> callback)
 void RecordManager::Refuse(const std::function<void(bool)>& callback)
 {
     // A refused entry leaves no AR mode behind (random calls are held back while it lasts).
-    if (GameController::HasInstance())
-        GameController::Instance()->SetCurrentMode(GameMode::None);
+    if (auto* controller = GameController::Find())
+        controller->SetCurrentMode(GameMode::None);
     if (callback)
         callback(false);
 }
@@ -174,7 +175,7 @@ void RecordManager::Init()
     if (_isInitiazed)
         return;
     GetRuntime().SetMultiTouch(false);
-    if (auto* ui = UIManager::Instance())
+    if (auto* ui = UIManager::Existing())
         _screenAR = ui->GetScreen<ScreenAR>();
     if (_characterManager)
         _characterManager->Init(_screenAR ? _screenAR->Joystick() : nullptr);

@@ -18,11 +18,14 @@
 #include "app/services/VibrationManager.h"
 #include "app/shell/DDOL.h"
 #include "app/shell/GameController.h"
+#include "app/soundboard/GameSaver.h"
+#include "app/soundboard/MusicPlayerManager.h"
 #include "app/shell/LitmitFps.h"
 #include "app/shell/LoadingControl.h"
 #include "app/shell/LoadingScreenView.h"
 #include "app/shell/SceneNames.h"
 #include "app/shell/UIManager.h"
+#include "app/video/DownloadManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/AudioManager.h"
@@ -103,8 +106,17 @@ void BuildHomeScene(wp::Runtime& rt)
     ui->SetCanvas(canvas);
     ui->SetLayerContainers(layers);
 
+    rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>()->DownloadMainURL = settings.ResolvedDownloadMainURL();
+
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
     controller->_recordManager = ARRoot::Build(rt);
+
+    wp::Object* musicObject = rt.CreateObject("MusicPlayerManager");
+    auto* songSaver = musicObject->AddComponent<GameSaver>();
+    songSaver->Key = settings.SongSaverKey;
+    auto* musicPlayer = musicObject->AddComponent<MusicPlayerManager>();
+    musicPlayer->_songSaver = songSaver;
+    controller->_musicPlayerManager = musicPlayer;
 }
 
 std::string ConfigureAppScenes(wp::Runtime& rt, const std::vector<std::string>& settingOverrides,

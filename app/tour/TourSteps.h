@@ -5,3 +5,4 @@
 // on the home screen (with any ad closed), so they can be reordered or left out.
 void TourStart(TourDriver& tour);    // loading, consent, intro pages, home
 void TourSettings(TourDriver& tour); // settings opened and closed
+void TourSoundBoard(TourDriver& tour); // the sound board: list, a song playing, back

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wp {
 
@@ -18,6 +20,11 @@ public:
     static bool Exists(const std::filesystem::path& path);
     static bool IsFile(const std::filesystem::path& path);
     static bool IsDirectory(const std::filesystem::path& path);
+    // Size of a regular file; nothing when it is missing or not a regular file.
+    static std::optional<std::uintmax_t> Size(const std::filesystem::path& path);
+    // The regular files directly in a folder (not in its subfolders), sorted by name; empty when
+    // the folder cannot be listed.
+    static std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder);
     // Moves from onto to, replacing to.
     static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
         std::string* error = nullptr);

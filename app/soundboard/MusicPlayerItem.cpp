@@ -1,0 +1,160 @@
+#include "app/soundboard/MusicPlayerItem.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/data/DataManager.h"
+#include "app/data/UserData.h"
+#include "app/shell/RoundedBox.h"
+#include "app/shell/UiBuild.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/PixelTexture.h"
+#include "engine/ui/Text.h"
+
+namespace MusicPlayerSpace {
+
+namespace {
+
+constexpr float kRowWidth = 1000;
+constexpr float kRowHeight = 150;
+
+UserData* User()
+{
+    auto* data = DataManager::Instance();
+    return data ? data->GetData<UserData>() : nullptr;
+}
+
+} // namespace
+
+bool IsEntryUnlocked(const AudioClipContent& content)
+{
+    if (content.IsUnlocked)
+        return true;
+    auto* user = User();
+    return user && user->IsUnlockedMusicPlayer(content.Id);
+}
+
+bool MusicPlayerItem::_isUnlocked() const { return _content && IsEntryUnlocked(*_content); }
+
+void MusicPlayerItem::_isUnlocked(bool unlocked)
+{
+    if (!unlocked || !_content)
+        return;
+    if (auto* user = User())
+        user->UnlockMusicPlayer(_content->Id);
+}
+
+void MusicPlayerItem::SetData(const AudioClipContent& content, OnSelect onMusicItemClicked)
+{
+    _content = content;
+    if (auto* icon = _iconImage.Get())
+        icon->SetSprite(content.Icon);
+    if (auto* name = _nameText.Get())
+        name->SetText(content.Name);
+    if (auto* badge = _adGo.Get())
+        badge->SetActive(!_isUnlocked());
+    _onSelect = std::move(onMusicItemClicked);
+    if (auto* button = _selectButton.Get()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([self = Weak()] {
+            if (auto alive = self.lock())
+                static_cast<MusicPlayerItem*>(alive.get())->OnSelectButtonClicked();
+        });
+    }
+}
+
+void MusicPlayerItem::Selected(bool selected)
+{
+    if (auto* bg = _bgImage.Get())
+        bg->SetColor(selected ? kSelectedColor : kNormalColor);
+}
+
+void MusicPlayerItem::OnSelectButtonClicked()
+{
+    if (!_content)
+        return;
+    auto self = Weak();
+    if (!_isUnlocked()) {
+        if (!AdsManager::instance) {
+            wp::Log::Warning("Sound board: no ad manager, {} stays locked", _content->Name);
+            return;
+        }
+        // Only the reward unlocks; a closed or missing ad leaves the entry as it was.
+        AdsManager::instance->ShowRewardVideo([self] {
+            auto alive = self.lock();
+            if (!alive)
+                return;
+            auto* item = static_cast<MusicPlayerItem*>(alive.get());
+            item->_isUnlocked(true);
+            if (auto* badge = item->_adGo.Get())
+                badge->SetActive(false);
+            item->Choose();
+        });
+        return;
+    }
+    auto choose = [self] {
+        if (auto alive = self.lock())
+            static_cast<MusicPlayerItem*>(alive.get())->Choose();
+    };
+    if (AdsManager::instance)
+        AdsManager::instance->ShowAdUnit(choose, "select_sound", true);
+    else
+        choose();
+}
+
+void MusicPlayerItem::Choose()
+{
+    if (_onSelect)
+        _onSelect(this);
+}
+
+wp::Object* MusicPlayerItem::Build(wp::Runtime& runtime, wp::Object* parent)
+{
+    wp::Object* root = runtime.CreateObject("_itemTemplate", parent);
+    UiBuild::PlaceTopLeft(root, 0, 0, kRowWidth, kRowHeight);
+    auto* layout = root->AddComponent<wp::LayoutElement>();
+    layout->SetPreferredWidth(kRowWidth);
+    layout->SetPreferredHeight(kRowHeight);
+    auto* item = root->AddComponent<MusicPlayerItem>();
+
+    // White card tinted by the highlight colour; the whole card is the touch target.
+    wp::Object* bg = UiBuild::Child(root, "_bgImage");
+    RoundedBox box;
+    box.width = static_cast<int>(kRowWidth);
+    box.height = static_cast<int>(kRowHeight);
+    box.radius = 36;
+    box.top = UiBuild::Hex(0xffffff);
+    box.bottom = UiBuild::Hex(0xf1ecfa);
+    box.outline = UiBuild::Hex(0xd9cff0);
+    box.outlineWidth = 4;
+    box.shade = 8;
+    auto* bgImage = bg->AddComponent<wp::Image>();
+    bgImage->SetTexture(box.Render());
+    item->_bgImage = bgImage;
+    auto* select = bg->AddComponent<wp::Button>();
+    select->SetTargetGraphic(bgImage);
+    item->_selectButton = select;
+
+    wp::Object* icon = UiBuild::Child(root, "_iconImage");
+    UiBuild::PlaceTopLeft(icon, 20, 15, 120, 120);
+    item->_iconImage = UiBuild::AddImage(icon, "");
+    UiBuild::ClickThrough(icon);
+
+    wp::Object* name = UiBuild::Child(root, "_nameText");
+    UiBuild::PlaceTopLeft(name, 170, 15, 680, 120);
+    auto* text = UiBuild::AddText(name, "", 50, UiBuild::Hex(0x2b2140), wp::TextAnchor::MiddleLeft);
+    UiBuild::FitText(text, 32);
+    item->_nameText = text;
+    UiBuild::ClickThrough(name);
+
+    wp::Object* badge = UiBuild::Child(root, "_adGo");
+    UiBuild::PlaceTopLeft(badge, kRowWidth - 130, 27, 96, 96);
+    UiBuild::AddImage(badge, "icon_ad");
+    UiBuild::ClickThrough(badge);
+    item->_adGo = badge;
+    return root;
+}
+
+} // namespace MusicPlayerSpace

@@ -1,0 +1,88 @@
+#pragma once
+#include "app/data/AudioClipConfig.h"
+#include "app/shell/ScreenBase.h"
+#include "app/soundboard/IMusicPlayer.h"
+#include "engine/ui/Template.h"
+#include "engine/ui/UiRef.h"
+
+#include <string>
+#include <vector>
+
+namespace wp {
+class Button;
+class Object;
+class ScrollRect;
+class Text;
+} // namespace wp
+
+namespace MusicPlayerSpace {
+
+class MusicPlayerItem;
+class PlayButton;
+class SliderMusic;
+
+// The sound board: the list of sounds (with native-ad slots after every third one), the
+// play/pause, next and previous buttons, the position slider and the elapsed and total times.
+// It talks to the player only through IMusicPlayer; the player builds the list once
+// (LoadData) and keeps the slider and times current.
+class MusicPlayerScreen : public ScreenBase {
+public:
+    IMusicPlayer* _musicPlayer { nullptr };
+    wp::UiRef<wp::Button> _backButton;
+    wp::UiRef<wp::Button> _settingButton;
+    wp::UiRef<wp::Object> _container;
+    wp::Template _itemTemplate;
+    wp::UiRef<SliderMusic> _slider;
+    wp::UiRef<PlayButton> _playButton;
+    wp::UiRef<wp::Button> _nextButton;
+    wp::UiRef<wp::Button> _previousButton;
+    wp::UiRef<wp::Text> _startTimeText;
+    wp::UiRef<wp::Text> _endTimeText;
+    wp::UiRef<wp::ScrollRect> _scollRect;
+    // The native-ad slot put after every third entry; an empty slot until a native ad fills it.
+    wp::Template _nativeAdsLoadOnce;
+    MusicPlayerItem* _currentItem { nullptr };
+    std::vector<MusicPlayerItem*> _items;
+    std::vector<wp::Object*> _nativeAdsLoadOnces;
+
+    void OnInit(UIManager* uiManager) override;
+    void OnShow() override;
+    void OnHide() override;
+
+    void Initialize();
+    void ShowNative(bool isShow);
+    // Builds the list from the playlist (once) and shows 00:00 on both times.
+    void LoadData(const AudioClipConfig& config);
+    // Highlights the entry's view and shows its clip's length as the total time. Does not play.
+    void SetCurrentSong(const AudioClipContent& content);
+    void UpdateTime(double t);
+    // Moves the slider and reports the value to the player, which seeks there.
+    void UpdateSlider(float value);
+    // Moves the slider to show the player's progress without seeking.
+    void ShowProgress(float value);
+    void ResetButtonPlay();
+    void SetMusicPlayer(IMusicPlayer* player) { _musicPlayer = player; }
+    static std::string GetTime(double t);
+
+    // The view with this entry id, or null.
+    MusicPlayerItem* ItemOf(int id) const;
+
+private:
+    void OnMusicItemClicked(MusicPlayerItem* view);
+    void Highlight(MusicPlayerItem* view);
+    void SetTotalTime(const AudioClipContent& content);
+    void ClickBack();
+    void ClickSetting();
+    void ClickPlay(bool playing);
+    void ClickNext();
+    void ClickPrevious();
+    void LeaveToHome();
+    void StepNext();
+    void StepPrevious();
+    // Runs then() after the interstitial at this placement; at once without an ad manager.
+    void AfterInterstitial(const std::string& placement, void (MusicPlayerScreen::*then)());
+
+    bool _listBuilt { false };
+};
+
+} // namespace MusicPlayerSpace

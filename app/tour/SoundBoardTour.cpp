@@ -1,0 +1,24 @@
+#include "app/tour/TourSteps.h"
+
+void TourSoundBoard(TourDriver& tour)
+{
+    const std::string screen = "//MusicPlayerSpace.MusicPlayerScreen";
+    if (!tour.Tap("//HomeScreen//_soundBoardButton"))
+        return;
+    tour.Advance(1);
+    tour.CloseAd();
+    tour.Advance(0.5);
+    tour.Shot("soundboard");
+    // The second entry is free: choosing it goes through the "select_sound" interstitial.
+    tour.Tap(screen + "//_itemTemplate (1)");
+    tour.Advance(1);
+    tour.CloseAd();
+    tour.Advance(2.5);
+    tour.Shot("soundboard-playing");
+    tour.Tap(screen + "//_playButton");
+    tour.Advance(0.5);
+    tour.Tap(screen + "//_backButton");
+    tour.Advance(1);
+    tour.CloseAd();
+    tour.Advance(0.5);
+}

@@ -1,0 +1,116 @@
+#include "app/video/VideoController.h"
+
+#include "app/video/DownloadManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/ui/RawImage.h"
+#include "framework/AudioManager.h"
+
+void VideoController::Awake()
+{
+    if (!_videoPlayer) {
+        _videoPlayer = GetObject()->GetComponent<wp::VideoPlayer>();
+        if (!_videoPlayer)
+            _videoPlayer = GetObject()->AddComponent<wp::VideoPlayer>();
+    }
+    // Subscribed once for the controller's life: the end calls whoever the last play call named.
+    _videoPlayer->SetLoopPointReached([this](wp::VideoPlayer&) {
+        if (playbackEndedAction) {
+            auto action = playbackEndedAction; // the listener may replace itself
+            action();
+        }
+    });
+    if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+        _videoPlayer->SetOutputGroup(&mixer->Sounds());
+    ApplySoundSwitch();
+}
+
+void VideoController::Update() { ApplySoundSwitch(); }
+
+void VideoController::ApplySoundSwitch()
+{
+    bool mute = false;
+    if (AudioManager::HasInstance()) {
+        AudioManager* audio = AudioManager::Instance();
+        const auto& stored = audio->GetStoredSwitches();
+        mute = audio->IsMuteSound() || (stored.isSoundOn && !stored.isSoundOn());
+    }
+    if (_videoPlayer && _videoPlayer->Mute() != mute)
+        _videoPlayer->SetMute(mute);
+}
+
+void VideoController::SetTargetImage(wp::RawImage* image)
+{
+    if (image && _videoPlayer)
+        image->SetTexture(_videoPlayer->Texture());
+}
+
+void VideoController::SetClip(const wp::VideoClip& clip)
+{
+    ApplySoundSwitch();
+    _videoPlayer->SetSource(clip.path);
+    _videoPlayer->Prepare();
+}
+
+void VideoController::SetUrl(const std::string& filename)
+{
+    ApplySoundSwitch();
+    _videoPlayer->Stop();
+    _videoPlayer->ClearTexture();
+    if (!DownloadManager::IsPlainFileName(filename)) {
+        wp::Log::Error("Video error: {}: not a plain file name", filename);
+        GetRuntime().Events().Emit("video", { { "action", "error" }, { "source", filename }, { "reason", "not a plain file name" } });
+        _videoPlayer->SetSource({});
+        return;
+    }
+    _videoPlayer->SetSource(GetRuntime().GetPaths().persistentDataPath / "videos" / filename);
+    _videoPlayer->Prepare();
+}
+
+void VideoController::SetEndListener(std::function<void()> callback) { playbackEndedAction = std::move(callback); }
+
+void VideoController::PlayCurrent(std::function<void()> callback)
+{
+    ApplySoundSwitch();
+    SetEndListener(std::move(callback));
+    _videoPlayer->Stop();
+    if (!_videoPlayer->Source().empty())
+        _videoPlayer->Play();
+}
+
+void VideoController::PlayClip(const wp::VideoClip& clip, std::function<void()> callback)
+{
+    SetClip(clip);
+    SetEndListener(std::move(callback));
+    _videoPlayer->Play();
+}
+
+void VideoController::PlayUrl(const std::string& url, std::function<void()> callback)
+{
+    SetUrl(url);
+    SetEndListener(std::move(callback));
+    if (!_videoPlayer->Source().empty())
+        _videoPlayer->Play();
+}
+
+void VideoController::PauseVideo() { _videoPlayer->Pause(); }
+
+void VideoController::ResumeVideo()
+{
+    if (!_videoPlayer->Source().empty())
+        _videoPlayer->Play();
+}
+
+void VideoController::StopVideo() { _videoPlayer->Stop(); }
+
+void VideoController::ReplayVideo()
+{
+    _videoPlayer->Stop();
+    if (!_videoPlayer->Source().empty())
+        _videoPlayer->Play();
+}
+
+void VideoController::RemoveEndedAction() { playbackEndedAction = nullptr; }

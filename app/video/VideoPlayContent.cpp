@@ -1,0 +1,120 @@
+#include "app/video/VideoPlayContent.h"
+
+#include "app/data/DataManager.h"
+#include "app/data/ZezIzaVideoConfigSO.h"
+#include "app/feed/ZezIzaScreen.h"
+#include "app/services/VibrationManager.h"
+#include "app/video/DownloadManager.h"
+#include "app/video/VideoController.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
+
+
+void VideoPlayContent::Init(ZezIzaScreen* zezIzaScreen)
+{
+    _zezIzaScreen = zezIzaScreen;
+    CheckDownloadVideoByURL();
+    auto bind = [this](wp::Button* button, void (VideoPlayContent::*handler)()) {
+        if (!button)
+            return;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([this, handler] { (this->*handler)(); });
+    };
+    bind(_btnBack, &VideoPlayContent::ClickBack);
+    bind(_btnShowUI, &VideoPlayContent::ClickShowUI);
+    bind(_btnPause, &VideoPlayContent::ClickPause);
+    bind(_btnPlay, &VideoPlayContent::ClickPlay);
+    bind(_btnNext, &VideoPlayContent::ClickNext);
+    bind(_btnPrev, &VideoPlayContent::ClickPrev);
+}
+
+void VideoPlayContent::CheckDownloadVideoByURL()
+{
+    if (!DataManager::HasInstance())
+        return;
+    auto* feed = DataManager::Instance()->GetConfig<ZezIzaVideoConfigSO>();
+    if (!feed)
+        return;
+    for (const auto& record : feed->DataList)
+        if (record.LocalClip.empty())
+            DownloadManager::Instance()->CallDownloadVideo(record.Name);
+}
+
+void VideoPlayContent::ShowPlayButton(bool play)
+{
+    if (_btnPause)
+        _btnPause->GetObject()->SetActive(!play);
+    if (_btnPlay)
+        _btnPlay->GetObject()->SetActive(play);
+}
+
+void VideoPlayContent::PlayVideo()
+{
+    ShowPlayButton(false);
+    ClickShowUI();
+    if (_videoController)
+        _videoController->PlayCurrent([this] { ClickShowUI(); });
+}
+
+void VideoPlayContent::ClickShowUI()
+{
+    StopRoutine(_showUIRoutine);
+    _showUIRoutine = StartRoutine(IEShowUI());
+}
+
+wp::Routine VideoPlayContent::IEShowUI()
+{
+    for (wp::Image* image : _uiImageList) {
+        wp::KillTweens(image);
+        wp::DOFade(image, 1.f, kFadeInSpeed).SetSpeedBased().SetEase(wp::Ease::Linear);
+    }
+    for (wp::Button* button : _uiButtonList)
+        button->SetInteractable(true);
+    co_await wp::WaitSeconds(kShowSeconds);
+    for (wp::Image* image : _uiImageList)
+        wp::DOFade(image, 0.f, kFadeOutSeconds);
+    co_await wp::WaitSeconds(kFadeOutSeconds);
+    for (wp::Button* button : _uiButtonList)
+        button->SetInteractable(false);
+}
+
+void VideoPlayContent::ClickPause()
+{
+    if (_videoController)
+        _videoController->PauseVideo();
+    ShowPlayButton(true);
+    ClickShowUI();
+}
+
+void VideoPlayContent::ClickPlay()
+{
+    if (_videoController)
+        _videoController->ResumeVideo();
+    ShowPlayButton(false);
+    ClickShowUI();
+}
+
+void VideoPlayContent::ClickNext()
+{
+    if (_zezIzaScreen)
+        _zezIzaScreen->NextVideo();
+    ClickShowUI();
+}
+
+void VideoPlayContent::ClickPrev()
+{
+    if (_zezIzaScreen)
+        _zezIzaScreen->PrevVideo();
+    ClickShowUI();
+}
+
+void VideoPlayContent::ClickBack()
+{
+    VibrationManager::Instance()->Haptic(EHapticType::LightImpact);
+    if (_zezIzaScreen)
+        _zezIzaScreen->ShowMainContent();
+    if (_videoController)
+        _videoController->StopVideo();
+}

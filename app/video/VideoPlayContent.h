@@ -1,0 +1,61 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+#include <vector>
+
+class VideoController;
+class ZezIzaScreen;
+
+namespace wp {
+class Button;
+class Image;
+}
+
+// The feed's full-screen player (the feed screen's sub content): one feed video over the whole
+// screen with back, play, pause, next and previous buttons. It does not choose videos: next and
+// previous are asked of the feed screen, which loads the chosen video into VideoController() and
+// then calls PlayVideo.
+//
+// Controls auto-hide: every touch of the screen (_btnShowUI), of pause, play, next or previous,
+// and the end of the video fade the controls in (20 alpha per second), keep them 3 s, fade them
+// out over 0.5 s and make their buttons unclickable 0.5 s later (game time).
+class VideoPlayContent : public wp::Component {
+public:
+    static constexpr float kFadeInSpeed = 20.f;
+    static constexpr float kShowSeconds = 3.f;
+    static constexpr float kFadeOutSeconds = 0.5f;
+
+    // Set by the view template.
+    wp::Button* _btnBack { nullptr };
+    wp::Button* _btnShowUI { nullptr };
+    wp::Button* _btnNext { nullptr };
+    wp::Button* _btnPrev { nullptr };
+    wp::Button* _btnPause { nullptr };
+    wp::Button* _btnPlay { nullptr };
+    ::VideoController* _videoController { nullptr };
+    std::vector<wp::Image*> _uiImageList {};
+    std::vector<wp::Button*> _uiButtonList {};
+
+    ::VideoController* VideoController() const { return _videoController; }
+
+    // Once, by the feed screen: remembers it, starts the background fetch of the feed videos that
+    // are not shipped and binds the buttons (replacing earlier bindings).
+    void Init(ZezIzaScreen* zezIzaScreen);
+    void CheckDownloadVideoByURL();
+    // Plays the loaded video from its start with the controls shown; they show again at its end.
+    void PlayVideo();
+    void ClickShowUI();
+    void ClickPause();
+    void ClickPlay();
+    void ClickNext();
+    void ClickPrev();
+    void ClickBack();
+
+private:
+    wp::Routine IEShowUI();
+    void ShowPlayButton(bool play);
+
+    ZezIzaScreen* _zezIzaScreen { nullptr };
+    wp::RoutineHandle _showUIRoutine {};
+};

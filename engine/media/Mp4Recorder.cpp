@@ -1,0 +1,527 @@
+#include "engine/media/Mp4Recorder.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace wp {
+
+namespace {
+
+    std::string AvError(int code)
+    {
+        char text[AV_ERROR_MAX_STRING_SIZE] {};
+        av_strerror(code, text, sizeof text);
+        return text;
+    }
+
+    // Creates folder/stem.mp4 without ever opening an existing file: a repeated local time (clock
+    // set back) gets "_1", "_2", ... instead of truncating the clip already there.
+    int CreateExclusive(const std::filesystem::path& folder, const std::string& stem, std::filesystem::path& path,
+        std::string& error)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        for (int n = 0; n < 1000; ++n) {
+            path = folder / (n == 0 ? stem + ".mp4" : stem + "_" + std::to_string(n) + ".mp4");
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                return fd;
+            if (errno != EEXIST) {
+                error = "cannot create " + path.string() + ": " + std::strerror(errno);
+                return -1;
+            }
+        }
+        error = "cannot create a new file for " + (folder / stem).string() + ": every name is taken";
+        return -1;
+    }
+
+} // namespace
+
+// The FFmpeg side of one clip; lives on the worker thread only.
+class Mp4Recorder::Writer {
+public:
+    explicit Writer(const Mp4RecorderOptions& options) : _options(options) { }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { Close(); }
+
+    bool Open(const std::filesystem::path& folder, const std::string& stem, std::string& error)
+    {
+        _fd = CreateExclusive(folder, stem, _path, error);
+        if (_fd < 0)
+            return false;
+        if (!OpenEncoder(error) || !OpenMuxer(error)) {
+            Abandon();
+            return false;
+        }
+        return true;
+    }
+
+    // False once anything failed; the clip is then abandoned.
+    bool Write(const uint8_t* pixels, double seconds, bool& dropped, std::string& error)
+    {
+        dropped = false;
+        const int64_t pts = std::llround(seconds * _options.framesPerSecond);
+        if (pts <= _lastPts) {
+            dropped = true;
+            return true;
+        }
+        int code = av_frame_make_writable(_frame);
+        if (code < 0)
+            return Fail("cannot reuse the picture buffer", code, error);
+        const uint8_t* src[1] = { pixels };
+        const int srcStride[1] = { _options.width * 4 };
+        sws_scale(_scaler, src, srcStride, 0, _options.height, _frame->data, _frame->linesize);
+        _frame->pts = pts;
+        // Key frames go by time, not by frame count, so a dropped frame does not move them.
+        if (pts >= _nextKeyPts) {
+            _frame->pict_type = AV_PICTURE_TYPE_I;
+            _nextKeyPts = (pts / KeyInterval() + 1) * KeyInterval();
+        } else {
+            _frame->pict_type = AV_PICTURE_TYPE_NONE;
+        }
+        _lastPts = pts;
+        code = avcodec_send_frame(_codec, _frame);
+        if (code < 0)
+            return Fail("cannot encode a frame", code, error);
+        ++_framesWritten;
+        return Drain(error);
+    }
+
+    // Flushes everything to disk; false (file deleted) when any of it fails.
+    bool Finish(std::string& error)
+    {
+        int code = avcodec_send_frame(_codec, nullptr);
+        if (code < 0 && code != AVERROR_EOF)
+            return Fail("cannot flush the encoder", code, error);
+        if (!Drain(error))
+            return false;
+        code = av_write_trailer(_format);
+        if (code < 0)
+            return Fail("cannot finish the file", code, error);
+        avio_flush(_format->pb);
+        if (_format->pb->error < 0)
+            return Fail("cannot write the file", _format->pb->error, error);
+        if (::fsync(_fd) != 0) {
+            error = std::string("cannot sync the file: ") + std::strerror(errno);
+            Abandon();
+            return false;
+        }
+        Close();
+        return true;
+    }
+
+    // Deletes the partial file.
+    void Abandon()
+    {
+        Close();
+        if (!_path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(_path, ec);
+        }
+    }
+
+    const std::filesystem::path& Path() const { return _path; }
+    int FramesWritten() const { return _framesWritten; }
+    double Duration() const { return _lastPts < 0 ? 0.0 : double(_lastPts + 1) / _options.framesPerSecond; }
+
+private:
+    int64_t KeyInterval() const
+    {
+        return std::max<int64_t>(1, std::llround(_options.keyFrameSeconds * _options.framesPerSecond));
+    }
+
+    bool Fail(const char* what, int code, std::string& error)
+    {
+        error = std::string(what) + ": " + AvError(code);
+        Abandon();
+        return false;
+    }
+
+    bool OpenEncoder(std::string& error)
+    {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+        if (!codec) {
+            error = "the H.264 encoder (libx264) is not available";
+            return false;
+        }
+        _codec = avcodec_alloc_context3(codec);
+        _codec->width = _options.width;
+        _codec->height = _options.height;
+        _codec->pix_fmt = AV_PIX_FMT_YUV420P;
+        _codec->time_base = { 1, _options.framesPerSecond };
+        _codec->framerate = { _options.framesPerSecond, 1 };
+        _codec->bit_rate = _options.bitRate;
+        _codec->gop_size = static_cast<int>(KeyInterval());
+        _codec->keyint_min = static_cast<int>(KeyInterval());
+        _codec->thread_count = _options.threads;
+        _codec->colorspace = AVCOL_SPC_SMPTE170M;
+        _codec->color_primaries = AVCOL_PRI_SMPTE170M;
+        _codec->color_trc = AVCOL_TRC_SMPTE170M;
+        _codec->color_range = AVCOL_RANGE_MPEG;
+        _codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        av_opt_set(_codec->priv_data, "preset", _options.preset.c_str(), 0);
+        if (!_options.tune.empty())
+            av_opt_set(_codec->priv_data, "tune", _options.tune.c_str(), 0);
+        av_opt_set(_codec->priv_data, "forced-idr", "1", 0);
+        // Only the time-based key frames: no extra ones at scene cuts.
+        av_opt_set(_codec->priv_data, "x264-params", "scenecut=0", 0);
+        int code = avcodec_open2(_codec, codec, nullptr);
+        if (code < 0) {
+            error = "cannot open the H.264 encoder: " + AvError(code);
+            return false;
+        }
+        _frame = av_frame_alloc();
+        _frame->format = _codec->pix_fmt;
+        _frame->width = _codec->width;
+        _frame->height = _codec->height;
+        code = av_frame_get_buffer(_frame, 0);
+        if (code < 0) {
+            error = "cannot allocate a picture: " + AvError(code);
+            return false;
+        }
+        const AVPixelFormat source = _options.pixelFormat == "bgra" ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
+        _scaler = sws_getContext(_options.width, _options.height, source, _options.width, _options.height,
+            AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (!_scaler) {
+            error = "cannot convert the pictures";
+            return false;
+        }
+        _packet = av_packet_alloc();
+        return true;
+    }
+
+    static int WritePacket(void* opaque, uint8_t* data, int size)
+    {
+        auto* self = static_cast<Writer*>(opaque);
+        int done = 0;
+        while (done < size) {
+            ssize_t n = ::write(self->_fd, data + done, static_cast<size_t>(size - done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return AVERROR(errno);
+            }
+            done += static_cast<int>(n);
+        }
+        return size;
+    }
+
+    static int64_t Seek(void* opaque, int64_t offset, int whence)
+    {
+        auto* self = static_cast<Writer*>(opaque);
+        if (whence == AVSEEK_SIZE) {
+            struct stat st {};
+            return ::fstat(self->_fd, &st) == 0 ? st.st_size : AVERROR(errno);
+        }
+        off_t at = ::lseek(self->_fd, offset, whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : at;
+    }
+
+    bool OpenMuxer(std::string& error)
+    {
+        int code = avformat_alloc_output_context2(&_format, nullptr, "mp4", nullptr);
+        if (code < 0 || !_format) {
+            error = "cannot make an MP4 file: " + AvError(code);
+            return false;
+        }
+        constexpr int bufferSize = 256 * 1024;
+        auto* buffer = static_cast<uint8_t*>(av_malloc(bufferSize));
+        _format->pb = avio_alloc_context(buffer, bufferSize, 1, this, nullptr, &Writer::WritePacket, &Writer::Seek);
+        if (!_format->pb) {
+            av_free(buffer);
+            error = "cannot make the file's output";
+            return false;
+        }
+        _format->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_FLUSH_PACKETS;
+        _stream = avformat_new_stream(_format, nullptr);
+        _stream->time_base = _codec->time_base;
+        _stream->avg_frame_rate = { _options.framesPerSecond, 1 };
+        _stream->r_frame_rate = { _options.framesPerSecond, 1 };
+        code = avcodec_parameters_from_context(_stream->codecpar, _codec);
+        if (code < 0) {
+            error = "cannot describe the video stream: " + AvError(code);
+            return false;
+        }
+        AVDictionary* muxOptions = nullptr;
+        av_dict_set(&muxOptions, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        av_dict_set_int(&muxOptions, "frag_duration", std::llround(_options.fragmentSeconds * 1e6), 0);
+        code = avformat_write_header(_format, &muxOptions);
+        av_dict_free(&muxOptions);
+        if (code < 0) {
+            error = "cannot write the start of the file: " + AvError(code);
+            return false;
+        }
+        _headerWritten = true;
+        return true;
+    }
+
+    bool Drain(std::string& error)
+    {
+        for (;;) {
+            int code = avcodec_receive_packet(_codec, _packet);
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+                return true;
+            if (code < 0)
+                return Fail("cannot encode a frame", code, error);
+            if (_packet->duration == 0)
+                _packet->duration = 1;
+            av_packet_rescale_ts(_packet, _codec->time_base, _stream->time_base);
+            _packet->stream_index = _stream->index;
+            code = av_interleaved_write_frame(_format, _packet);
+            av_packet_unref(_packet);
+            if (code < 0)
+                return Fail("cannot write the file", code, error);
+            if (_format->pb->error < 0)
+                return Fail("cannot write the file", _format->pb->error, error);
+        }
+    }
+
+    void Close()
+    {
+        if (_format) {
+            if (_format->pb) {
+                av_freep(&_format->pb->buffer);
+                avio_context_free(&_format->pb);
+            }
+            avformat_free_context(_format);
+            _format = nullptr;
+        }
+        if (_codec)
+            avcodec_free_context(&_codec);
+        if (_frame)
+            av_frame_free(&_frame);
+        if (_packet)
+            av_packet_free(&_packet);
+        if (_scaler) {
+            sws_freeContext(_scaler);
+            _scaler = nullptr;
+        }
+        if (_fd >= 0) {
+            ::close(_fd);
+            _fd = -1;
+        }
+    }
+
+    const Mp4RecorderOptions& _options;
+    std::filesystem::path _path;
+    int _fd { -1 };
+    AVCodecContext* _codec { nullptr };
+    AVFormatContext* _format { nullptr };
+    AVStream* _stream { nullptr };
+    AVFrame* _frame { nullptr };
+    AVPacket* _packet { nullptr };
+    SwsContext* _scaler { nullptr };
+    bool _headerWritten { false };
+    int64_t _lastPts { -1 };
+    int64_t _nextKeyPts { 0 };
+    int _framesWritten { 0 };
+};
+
+Mp4Recorder::Mp4Recorder(MainThreadDispatcher& dispatcher, Mp4RecorderOptions options)
+    : _dispatcher(dispatcher)
+    , _options(std::move(options))
+{
+    // The encoder's statistics would flood standard error at info level after every clip.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        if (av_log_get_level() > AV_LOG_ERROR)
+            av_log_set_level(AV_LOG_ERROR);
+    });
+    const size_t bytes = static_cast<size_t>(_options.width) * static_cast<size_t>(_options.height) * 4;
+    for (int i = 0; i < std::max(1, _options.poolFrames); ++i) {
+        _pool.push_back(std::make_unique<std::vector<uint8_t>>(bytes));
+        _free.push_back(_pool.back().get());
+    }
+}
+
+Mp4Recorder::~Mp4Recorder()
+{
+    if (!_worker.joinable())
+        return;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_finishing) {
+            _finishing = true;
+            _jobs.push_back({ nullptr, 0, true });
+        }
+        _onFinished = nullptr;
+    }
+    _jobReady.notify_one();
+    _frameFree.notify_all();
+    _worker.join();
+}
+
+bool Mp4Recorder::Start(const std::filesystem::path& folder, const std::string& stem, Callback onStarted)
+{
+    if (_started)
+        return false;
+    _started = true;
+    _dispatcher.BeginWork();
+    _worker = std::thread([this, folder, stem, onStarted = std::move(onStarted)]() mutable {
+        Run(folder, stem, std::move(onStarted));
+    });
+    return true;
+}
+
+std::vector<uint8_t>* Mp4Recorder::AcquireFrame()
+{
+    std::unique_lock lock(_mutex);
+    if (!_started || _finishing || _failed)
+        return nullptr;
+    if (_free.empty() && _options.waitForFreeFrame)
+        _frameFree.wait(lock, [this] { return !_free.empty() || _failed; });
+    if (_failed)
+        return nullptr;
+    if (_free.empty()) {
+        ++_dropped;
+        return nullptr;
+    }
+    auto* frame = _free.back();
+    _free.pop_back();
+    return frame;
+}
+
+void Mp4Recorder::SubmitFrame(std::vector<uint8_t>* frame, double seconds)
+{
+    if (!frame)
+        return;
+    {
+        std::lock_guard lock(_mutex);
+        if (_failed || _finishing) {
+            _free.push_back(frame);
+            return;
+        }
+        _jobs.push_back({ frame, seconds, false });
+    }
+    _jobReady.notify_one();
+}
+
+void Mp4Recorder::ReleaseFrame(std::vector<uint8_t>* frame)
+{
+    if (frame)
+        GiveBack(frame);
+}
+
+void Mp4Recorder::GiveBack(std::vector<uint8_t>* frame)
+{
+    {
+        std::lock_guard lock(_mutex);
+        _free.push_back(frame);
+    }
+    _frameFree.notify_all();
+}
+
+void Mp4Recorder::Finish(Callback onFinished)
+{
+    if (!_started || _finishing)
+        return;
+    _dispatcher.BeginWork();
+    {
+        std::lock_guard lock(_mutex);
+        _finishing = true;
+        _finishAwaited = true;
+        _onFinished = std::move(onFinished);
+        _jobs.push_back({ nullptr, 0, true });
+    }
+    _jobReady.notify_one();
+}
+
+int Mp4Recorder::FramesDropped() const
+{
+    std::lock_guard lock(_mutex);
+    return _dropped;
+}
+
+void Mp4Recorder::Post(Callback callback, Mp4RecordingResult result)
+{
+    _dispatcher.Post([&dispatcher = _dispatcher, callback = std::move(callback), result = std::move(result)] {
+        dispatcher.EndWork();
+        if (callback)
+            callback(result);
+    });
+}
+
+void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback onStarted)
+{
+    Writer writer(_options);
+    Mp4RecordingResult started;
+    std::string error;
+    bool healthy = writer.Open(folder, stem, error);
+    started.ok = healthy;
+    started.path = writer.Path();
+    started.error = error;
+    if (!healthy) {
+        Log::Error("Recording not started: {}", error);
+        std::lock_guard lock(_mutex);
+        _failed = true;
+    }
+    _frameFree.notify_all();
+    Post(std::move(onStarted), started);
+
+    int dropped = 0;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _jobReady.wait(lock, [this] { return !_jobs.empty(); });
+            job = _jobs.front();
+            _jobs.pop_front();
+        }
+        if (job.finish)
+            break;
+        if (healthy) {
+            bool slotTaken = false;
+            healthy = writer.Write(job.frame->data(), job.seconds, slotTaken, error);
+            dropped += slotTaken ? 1 : 0;
+            if (!healthy) {
+                Log::Error("Recording failed: {}", error);
+                std::lock_guard lock(_mutex);
+                _failed = true;
+            }
+        }
+        GiveBack(job.frame);
+    }
+
+    Mp4RecordingResult finished;
+    finished.path = writer.Path();
+    finished.framesWritten = writer.FramesWritten();
+    finished.durationSeconds = writer.Duration();
+    if (healthy) {
+        healthy = writer.Finish(error);
+        if (!healthy)
+            Log::Error("Recording failed: {}", error);
+    }
+    finished.ok = healthy;
+    finished.error = healthy ? "" : (error.empty() ? "the recording did not start" : error);
+    Callback callback;
+    bool awaited = false;
+    {
+        std::lock_guard lock(_mutex);
+        finished.framesDropped = _dropped + dropped;
+        callback = std::move(_onFinished);
+        awaited = _finishAwaited;
+        _failed = !healthy;
+    }
+    _frameFree.notify_all();
+    // Finish counted the result as pending work; a recorder destroyed without Finish did not.
+    if (awaited)
+        Post(std::move(callback), finished);
+}
+
+} // namespace wp

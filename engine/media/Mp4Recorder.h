@@ -1,0 +1,119 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wp {
+
+class MainThreadDispatcher;
+
+// How a clip is encoded. The defaults are the AR recording's: 720x1280 portrait, 30 frames per
+// second, H.264 at 10 Mbit/s with a key frame every 2 s, no audio track.
+struct Mp4RecorderOptions {
+    int width { 720 };
+    int height { 1280 };
+    int framesPerSecond { 30 };
+    int64_t bitRate { 10'000'000 };
+    double keyFrameSeconds { 2 };
+    // The file is fragmented so that a recording cut short (crash, kill, power) still plays up
+    // to its last complete fragment.
+    double fragmentSeconds { 1 };
+    std::string preset { "veryfast" };
+    std::string tune { "zerolatency" };
+    int threads { 2 };
+    // Frames the capture side can have in flight; the queue to the encoder never holds more.
+    int poolFrames { 6 };
+    // Layout of the submitted pictures: "rgba" or "bgra" (SDL's ARGB8888 in memory).
+    std::string pixelFormat { "rgba" };
+    // With a virtual clock (headless) frames come faster than real time: the capture side then
+    // waits for a free frame instead of dropping one, so the clip holds every frame asked for.
+    bool waitForFreeFrame { false };
+};
+
+struct Mp4RecordingResult {
+    bool ok { false };
+    std::filesystem::path path; // the clip's file (also on failure: where it was, now deleted)
+    std::string error;
+    int framesWritten { 0 };
+    int framesDropped { 0 };     // no free frame when one was due, or two on the same grid slot
+    double durationSeconds { 0 }; // of the written video
+};
+
+// Writes one MP4 clip from pictures handed in by the main thread. Opening, colour conversion,
+// encoding, muxing and finishing run on a worker thread behind a bounded queue of pooled frames;
+// the start and finish results come back through the dispatcher (counted as pending work, so the
+// automation `settle` waits for them). The file is created exclusively ("stem.mp4", then
+// "stem_1.mp4", ...) so an existing clip is never truncated, and a clip that fails anywhere
+// (encoder, muxer, disk full) is deleted and reported as a failure, never as a good clip.
+//
+// Thread use: every public member is called on the main thread.
+class Mp4Recorder {
+public:
+    using Callback = std::function<void(const Mp4RecordingResult&)>;
+
+    Mp4Recorder(MainThreadDispatcher& dispatcher, Mp4RecorderOptions options = {});
+    Mp4Recorder(const Mp4Recorder&) = delete;
+    Mp4Recorder& operator=(const Mp4Recorder&) = delete;
+    // A recorder destroyed before Finish (app quitting mid-recording) finishes its file in place
+    // so the clip is kept; no callback runs.
+    ~Mp4Recorder();
+
+    // Starts the worker, which creates folder/stem.mp4. onStarted gets ok and the path, or the
+    // reason. False (and no callback) when this recorder was started before.
+    bool Start(const std::filesystem::path& folder, const std::string& stem, Callback onStarted);
+
+    // A free picture buffer (width x height x 4 bytes, pixelFormat) or null when all are in use
+    // (the frame is counted as dropped), the recording failed or was finished.
+    std::vector<uint8_t>* AcquireFrame();
+    // Hands a filled buffer to the encoder, stamped seconds after the recording's start (real
+    // time). Stamps go onto the 1/fps grid; a frame on an already used slot is dropped.
+    void SubmitFrame(std::vector<uint8_t>* frame, double seconds);
+    // Gives back a buffer that could not be filled.
+    void ReleaseFrame(std::vector<uint8_t>* frame);
+
+    // Flushes the encoder, writes the end of the file and syncs it to disk; onFinished gets the
+    // result. Frames submitted before are all encoded.
+    void Finish(Callback onFinished);
+
+    bool IsStarted() const { return _started; }
+    bool IsFinishing() const { return _finishing; }
+    const Mp4RecorderOptions& Options() const { return _options; }
+    int FramesDropped() const;
+
+private:
+    struct Job {
+        std::vector<uint8_t>* frame { nullptr };
+        double seconds { 0 };
+        bool finish { false };
+    };
+    class Writer;
+
+    void Run(std::filesystem::path folder, std::string stem, Callback onStarted);
+    void Post(Callback callback, Mp4RecordingResult result);
+    void GiveBack(std::vector<uint8_t>* frame);
+
+    MainThreadDispatcher& _dispatcher;
+    Mp4RecorderOptions _options;
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> _pool;
+    std::vector<std::vector<uint8_t>*> _free;
+    std::deque<Job> _jobs;
+    mutable std::mutex _mutex;
+    std::condition_variable _jobReady;
+    std::condition_variable _frameFree;
+    Callback _onFinished;
+    std::thread _worker;
+    bool _started { false };
+    bool _finishing { false };
+    bool _failed { false }; // guarded by _mutex: the worker gave up, frames are no longer taken
+    bool _finishAwaited { false }; // guarded by _mutex: Finish was called
+    int _dropped { 0 };     // guarded by _mutex
+};
+
+} // namespace wp

@@ -1,0 +1,239 @@
+#include "engine/media/VideoDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace wp {
+
+namespace {
+
+    constexpr size_t kScalerSlack = 64;
+
+    std::string AvError(int code)
+    {
+        char text[AV_ERROR_MAX_STRING_SIZE] {};
+        av_strerror(code, text, sizeof text);
+        return text;
+    }
+
+    // The size that fits the box (0: no limit) with the aspect kept; even sizes suit the scaler.
+    void FitInto(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight)
+    {
+        double scale = 1;
+        if (maxWidth > 0 && width > maxWidth)
+            scale = std::min(scale, static_cast<double>(maxWidth) / width);
+        if (maxHeight > 0 && height > maxHeight)
+            scale = std::min(scale, static_cast<double>(maxHeight) / height);
+        outWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+        outHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    }
+
+} // namespace
+
+struct VideoDecoder::State {
+    AVFormatContext* format { nullptr };
+    AVCodecContext* codec { nullptr };
+    SwsContext* sws { nullptr };
+    AVPacket* packet { nullptr };
+    AVFrame* frame { nullptr };
+    int stream { -1 };
+    AVRational timeBase { 1, 1 };
+    int64_t startPts { 0 };
+    VideoDecoderOptions options;
+    bool draining { false };
+    int64_t produced { 0 };
+    int badPackets { 0 };
+
+    ~State()
+    {
+        sws_freeContext(sws);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    bool Convert(VideoFrame& out, std::string& error)
+    {
+        const int w = frame->width;
+        const int h = frame->height;
+        if (w <= 0 || h <= 0) {
+            error = "a picture without a size";
+            return false;
+        }
+        int ow = 0;
+        int oh = 0;
+        FitInto(w, h, options.maxWidth, options.maxHeight, ow, oh);
+        sws = sws_getCachedContext(sws, w, h, static_cast<AVPixelFormat>(frame->format), ow, oh, AV_PIX_FMT_RGBA,
+            ow == w && oh == h ? SWS_POINT : SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!sws) {
+            error = "cannot convert its pictures";
+            return false;
+        }
+        out.width = ow;
+        out.height = oh;
+        // The scaler's vector code may store a few bytes past the last row: keep them inside the
+        // allocation.
+        const size_t bytes = static_cast<size_t>(ow) * oh * 4;
+        if (out.rgba.capacity() < bytes + kScalerSlack) {
+            out.rgba.clear();
+            out.rgba.reserve(bytes + kScalerSlack);
+        }
+        out.rgba.resize(bytes);
+        uint8_t* dst[4] = { out.rgba.data(), nullptr, nullptr, nullptr };
+        int dstStride[4] = { ow * 4, 0, 0, 0 };
+        sws_scale(sws, frame->data, frame->linesize, 0, h, dst, dstStride);
+        int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            pts = frame->pts;
+        double t = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts - startPts) * av_q2d(timeBase);
+        out.time = std::max(0.0, t);
+        return true;
+    }
+};
+
+VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : _state(std::move(state)) { }
+
+VideoDecoder::~VideoDecoder() = default;
+
+std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& path, std::string& error,
+    VideoDecoderOptions options)
+{
+    auto state = std::make_unique<State>();
+    state->options = options;
+    int r = avformat_open_input(&state->format, path.string().c_str(), nullptr, nullptr);
+    if (r < 0) {
+        const bool unreachable = r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR);
+        error = unreachable ? AvError(r) : "not a video file (" + AvError(r) + ")";
+        return nullptr;
+    }
+    r = avformat_find_stream_info(state->format, nullptr);
+    if (r < 0) {
+        error = "cannot read its streams: " + AvError(r);
+        return nullptr;
+    }
+    const AVCodec* codec = nullptr;
+    state->stream = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (state->stream == AVERROR_STREAM_NOT_FOUND) {
+        error = "no video stream";
+        return nullptr;
+    }
+    if (state->stream < 0 || !codec) {
+        error = "no decoder for its pictures";
+        return nullptr;
+    }
+    VideoInfo info;
+    info.hasAudio = av_find_best_stream(state->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    for (unsigned i = 0; i < state->format->nb_streams; ++i)
+        if (static_cast<int>(i) != state->stream)
+            state->format->streams[i]->discard = AVDISCARD_ALL;
+    AVStream* stream = state->format->streams[state->stream];
+    state->timeBase = stream->time_base;
+    state->startPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+
+    state->codec = avcodec_alloc_context3(codec);
+    state->packet = av_packet_alloc();
+    state->frame = av_frame_alloc();
+    if (!state->codec || !state->packet || !state->frame) {
+        error = "out of memory";
+        return nullptr;
+    }
+    r = avcodec_parameters_to_context(state->codec, stream->codecpar);
+    if (r >= 0) {
+        state->codec->pkt_timebase = stream->time_base;
+        state->codec->thread_count = std::max(0, options.threads);
+        state->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        r = avcodec_open2(state->codec, codec, nullptr);
+    }
+    if (r < 0) {
+        error = "cannot open its decoder: " + AvError(r);
+        return nullptr;
+    }
+
+    if (stream->codecpar->width > 0 && stream->codecpar->height > 0)
+        FitInto(stream->codecpar->width, stream->codecpar->height, options.maxWidth, options.maxHeight, info.width,
+            info.height);
+    if (state->format->duration > 0)
+        info.duration = static_cast<double>(state->format->duration) / AV_TIME_BASE;
+    else if (stream->duration > 0)
+        info.duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    AVRational rate = av_guess_frame_rate(state->format, stream, nullptr);
+    if (rate.num > 0 && rate.den > 0)
+        info.frameRate = av_q2d(rate);
+
+    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder(std::move(state)));
+    decoder->_info = info;
+    return decoder;
+}
+
+bool VideoDecoder::Next(VideoFrame& out, std::string& error)
+{
+    State& s = *_state;
+    error.clear();
+    for (;;) {
+        int r = avcodec_receive_frame(s.codec, s.frame);
+        if (r >= 0) {
+            const bool ok = s.Convert(out, error);
+            av_frame_unref(s.frame);
+            if (!ok)
+                return false;
+            if (_info.width == 0) {
+                _info.width = out.width;
+                _info.height = out.height;
+            }
+            ++s.produced;
+            return true;
+        }
+        if (r == AVERROR_EOF) {
+            if (s.produced == 0)
+                error = s.badPackets > 0 ? "its picture data is damaged" : "it holds no pictures";
+            return false;
+        }
+        if (r != AVERROR(EAGAIN)) {
+            // A picture the decoder cannot rebuild costs only itself, as in any player.
+            ++s.badPackets;
+            continue;
+        }
+        if (s.draining) {
+            error = "the decoder stopped: " + AvError(r);
+            return false;
+        }
+        r = av_read_frame(s.format, s.packet);
+        if (r < 0) {
+            if (r != AVERROR_EOF && s.produced == 0 && s.badPackets == 0) {
+                error = "cannot read it: " + AvError(r);
+                return false;
+            }
+            s.draining = true;
+            avcodec_send_packet(s.codec, nullptr);
+            continue;
+        }
+        if (s.packet->stream_index == s.stream && avcodec_send_packet(s.codec, s.packet) < 0)
+            ++s.badPackets;
+        av_packet_unref(s.packet);
+    }
+}
+
+bool VideoDecoder::Rewind(std::string& error)
+{
+    State& s = *_state;
+    int r = av_seek_frame(s.format, s.stream, s.startPts, AVSEEK_FLAG_BACKWARD);
+    if (r < 0)
+        r = avformat_seek_file(s.format, s.stream, INT64_MIN, s.startPts, s.startPts, 0);
+    if (r < 0) {
+        error = "cannot go back to its start: " + AvError(r);
+        return false;
+    }
+    avcodec_flush_buffers(s.codec);
+    s.draining = false;
+    return true;
+}
+
+} // namespace wp

@@ -1,0 +1,543 @@
+#include "engine/media/VideoPlayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/AudioDecoder.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/VideoDecoder.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace wp {
+
+namespace {
+    // Pictures decoded ahead of the clock: enough to ride out a slow frame, few enough to keep an
+    // open player small (a 360×640 picture is 0.9 MB).
+    constexpr size_t kQueuedFrames = 6;
+    // A frame in which the clip is this close to its end counts as the end (float rounding of
+    // durations read from the container).
+    constexpr double kEndTolerance = 1e-6;
+}
+
+// One opened source: the worker thread that decodes it and what it hands to the main thread.
+// Everything below the mutex is shared; the rest belongs to the worker.
+struct VideoPlayer::Session {
+    struct Entry {
+        int pass { 0 };
+        std::shared_ptr<const VideoFrame> frame;
+    };
+
+    std::filesystem::path path;
+    MainThreadDispatcher& dispatcher;
+    // Runs on the main thread after the worker has something to report.
+    std::function<void()> notify;
+
+    std::mutex mutex;
+    std::condition_variable workerWake;
+    std::condition_variable mainWake;
+    bool opened { false };
+    bool failed { false };
+    bool failureReported { false };
+    std::string error;
+    VideoInfo info;
+    std::shared_ptr<const AudioClip> sound;
+    std::deque<Entry> queue;
+    bool ended { false };   // every picture of the current pass is queued
+    bool loop { false };
+    uint64_t rewinds { 0 }; // asked for by the main thread
+    bool quit { false };
+    bool busy { false };    // counted as pending dispatcher work
+    std::thread worker;
+
+    Session(std::filesystem::path p, MainThreadDispatcher& d) : path(std::move(p)), dispatcher(d) { }
+
+    // Caller holds the mutex.
+    void SetBusy(bool b)
+    {
+        if (b == busy)
+            return;
+        busy = b;
+        if (b)
+            dispatcher.BeginWork();
+        else
+            dispatcher.EndWork();
+    }
+
+    void Start()
+    {
+        std::lock_guard lock(mutex);
+        SetBusy(true);
+        worker = std::thread([this] { Run(); });
+    }
+
+    void Shutdown()
+    {
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+        }
+        workerWake.notify_all();
+        mainWake.notify_all();
+        if (worker.joinable())
+            worker.join();
+        std::lock_guard lock(mutex);
+        SetBusy(false);
+    }
+
+    // Caller holds the mutex; the notification goes out before the main thread can see the change.
+    void Report() { dispatcher.Post(notify); }
+
+    void Fail(std::string reason)
+    {
+        std::lock_guard lock(mutex);
+        failed = true;
+        error = std::move(reason);
+        ended = true;
+        SetBusy(false);
+        Report();
+        mainWake.notify_all();
+    }
+
+    void Run()
+    {
+        std::string err;
+        auto decoder = VideoDecoder::Open(path, err);
+        if (!decoder)
+            return Fail(err);
+        auto first = std::make_shared<VideoFrame>();
+        if (!decoder->Next(*first, err))
+            return Fail(err.empty() ? "it holds no pictures" : err);
+        std::shared_ptr<const AudioClip> clip;
+        if (decoder->Info().hasAudio) {
+            auto loaded = AudioDecoder::Load(path);
+            if (loaded)
+                clip = loaded.clip;
+            else
+                Log::Warning("Video '{}' plays without sound: {}", path.filename().string(), loaded.error);
+        }
+        uint64_t seenRewinds = 0;
+        int pass = 0;
+        {
+            std::lock_guard lock(mutex);
+            info = decoder->Info();
+            sound = std::move(clip);
+            opened = true;
+            queue.push_back({ 0, std::move(first) });
+            seenRewinds = rewinds;
+            Report();
+        }
+        mainWake.notify_all();
+
+        for (;;) {
+            bool rewind = false;
+            {
+                std::unique_lock lock(mutex);
+                if (queue.size() >= kQueuedFrames || ended)
+                    SetBusy(false);
+                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < kQueuedFrames && !ended); });
+                if (quit)
+                    return;
+                SetBusy(true);
+                if (rewinds != seenRewinds) {
+                    seenRewinds = rewinds;
+                    queue.clear();
+                    ended = false;
+                    pass = 0;
+                    rewind = true;
+                }
+            }
+            if (rewind && !decoder->Rewind(err))
+                return Fail(err);
+            auto frame = std::make_shared<VideoFrame>();
+            bool got = decoder->Next(*frame, err);
+            if (!got && !err.empty())
+                return Fail(err);
+            std::lock_guard lock(mutex);
+            if (rewinds != seenRewinds)
+                continue; // the main thread went back to the start meanwhile
+            if (got) {
+                queue.push_back({ pass, std::move(frame) });
+            } else if (loop) {
+                if (!decoder->Rewind(err)) {
+                    ended = true;
+                } else {
+                    ++pass;
+                }
+            } else {
+                ended = true;
+            }
+            mainWake.notify_all();
+        }
+    }
+};
+
+VideoPlayer::VideoPlayer() : _texture(std::make_shared<VideoTexture>()) { }
+
+VideoPlayer::~VideoPlayer() { Close(); }
+
+VideoTiming VideoPlayer::Timing() const
+{
+    if (_timing)
+        return *_timing;
+    if (GetObject())
+        if (auto* setting = GetRuntime().GetServices().Get<VideoTimingSetting>())
+            return setting->timing;
+    return VideoTiming::Virtual;
+}
+
+void VideoPlayer::Awake()
+{
+    _audio = GetObject()->GetComponent<AudioSource>();
+    if (!_audio)
+        _audio = GetObject()->AddComponent<AudioSource>();
+}
+
+void VideoPlayer::OnDisable() { Stop(); }
+
+void VideoPlayer::OnDestroy() { Close(); }
+
+std::string VideoPlayer::SourceName() const { return _source.filename().string(); }
+
+void VideoPlayer::SetSource(std::filesystem::path path)
+{
+    Stop();
+    Close();
+    _source = std::move(path);
+}
+
+void VideoPlayer::Close()
+{
+    if (_session) {
+        _session->Shutdown();
+        _session.reset();
+    }
+    if (_audio && GetObject())
+        _audio->SetClip(nullptr);
+    _prepared = false;
+    _playRequested = false;
+    _playing = false;
+    _paused = false;
+    _atEnd = false;
+    _time = 0;
+    _pass = 0;
+}
+
+void VideoPlayer::EmitEvent(const char* action)
+{
+    if (!GetObject())
+        return;
+    GetRuntime().Events().Emit("video", { { "action", action }, { "source", SourceName() } });
+}
+
+void VideoPlayer::Prepare()
+{
+    if (_session)
+        return;
+    if (_source.empty()) {
+        ReportError("no source set");
+        return;
+    }
+    EmitEvent("prepare");
+    _session = std::make_shared<Session>(_source, GetRuntime().Dispatcher());
+    std::weak_ptr<Session> weak = _session;
+    _session->notify = [this, weak] {
+        if (auto s = weak.lock(); s && s == _session)
+            Poll();
+    };
+    _session->loop = _loop;
+    _session->Start();
+}
+
+bool VideoPlayer::IsPrepared() const { return _prepared; }
+
+void VideoPlayer::Poll()
+{
+    if (!_session)
+        return;
+    std::string error;
+    bool opened = false;
+    {
+        std::lock_guard lock(_session->mutex);
+        if (_session->failed && !_session->failureReported) {
+            _session->failureReported = true;
+            error = _session->error;
+        }
+        opened = _session->opened;
+    }
+    if (opened && !_prepared)
+        OnPrepared();
+    if (!error.empty())
+        ReportError(error);
+}
+
+void VideoPlayer::OnPrepared()
+{
+    _prepared = true;
+    std::shared_ptr<const AudioClip> sound;
+    std::shared_ptr<const VideoFrame> first;
+    {
+        std::lock_guard lock(_session->mutex);
+        sound = _session->sound;
+        if (!_session->queue.empty())
+            first = _session->queue.front().frame;
+    }
+    if (_audio)
+        _audio->SetClip(sound);
+    if (first)
+        _texture->Present(first);
+    auto session = _session;
+    if (_prepareCompleted)
+        _prepareCompleted(*this);
+    if (session == _session && _playRequested && !_playing)
+        StartPlayback();
+}
+
+void VideoPlayer::ReportError(const std::string& reason)
+{
+    const std::string name = SourceName();
+    Log::Error("Video error: {}: {}", name.empty() ? "(none)" : name, reason);
+    if (GetObject())
+        GetRuntime().Events().Emit("video", { { "action", "error" }, { "source", name }, { "reason", reason } });
+    _playRequested = false;
+    _playing = false;
+    if (_audio && GetObject())
+        _audio->Stop();
+    if (_errorReceived)
+        _errorReceived(*this, reason);
+}
+
+void VideoPlayer::WaitUntilPrepared()
+{
+    if (!_session || _prepared)
+        return;
+    {
+        std::unique_lock lock(_session->mutex);
+        _session->mainWake.wait(lock, [&] { return _session->opened || _session->failed || _session->quit; });
+        // A failure is reported through the dispatcher, in the next frame.
+        if (!_session->opened)
+            return;
+    }
+    Poll();
+}
+
+void VideoPlayer::Play()
+{
+    if (_playing)
+        return;
+    if (_source.empty()) {
+        ReportError("no source set");
+        return;
+    }
+    EmitEvent("play");
+    _playRequested = true;
+    if (!_session)
+        Prepare();
+    if (!_session)
+        return;
+    if (!_prepared) {
+        if (Timing() == VideoTiming::Virtual)
+            WaitUntilPrepared();
+        else
+            Poll();
+        return; // OnPrepared starts playback
+    }
+    StartPlayback();
+}
+
+void VideoPlayer::StartPlayback()
+{
+    if (!_prepared || !_session)
+        return;
+    {
+        std::lock_guard lock(_session->mutex);
+        if (_session->failed)
+            return;
+    }
+    if (_atEnd) {
+        Rewind();
+        _atEnd = false;
+    }
+    _playRequested = false;
+    _playing = true;
+    _startFrame = GetRuntime().GetTime().frameCount;
+    if (_audio && _audio->Clip()) {
+        if (_paused) {
+            _audio->UnPause();
+        } else {
+            _audio->SetTime(_time);
+            _audio->Play();
+        }
+    }
+    _paused = false;
+}
+
+void VideoPlayer::Pause()
+{
+    if (_playRequested && !_playing) {
+        _playRequested = false;
+        EmitEvent("pause");
+        return;
+    }
+    if (!_playing)
+        return;
+    _playing = false;
+    _paused = true;
+    if (_audio)
+        _audio->Pause();
+    EmitEvent("pause");
+}
+
+void VideoPlayer::Stop()
+{
+    const bool active = _playing || _paused || _playRequested;
+    _playRequested = false;
+    _playing = false;
+    _paused = false;
+    if (_audio && GetObject())
+        _audio->Stop();
+    if (_session && (_time > 0 || _pass > 0 || _atEnd))
+        Rewind();
+    _atEnd = false;
+    if (active)
+        EmitEvent("stop");
+}
+
+void VideoPlayer::Rewind()
+{
+    _time = 0;
+    _pass = 0;
+    if (!_session)
+        return;
+    {
+        std::lock_guard lock(_session->mutex);
+        ++_session->rewinds;
+        _session->queue.clear();
+        _session->ended = false;
+    }
+    _session->workerWake.notify_all();
+}
+
+bool VideoPlayer::IsPlaying() const { return _playing || _playRequested; }
+
+bool VideoPlayer::IsPaused() const { return _paused; }
+
+double VideoPlayer::Time() const { return _time; }
+
+double VideoPlayer::Length() const { return _prepared ? _session->info.duration : 0.0; }
+
+int VideoPlayer::Width() const { return _prepared ? _session->info.width : 0; }
+
+int VideoPlayer::Height() const { return _prepared ? _session->info.height : 0; }
+
+void VideoPlayer::SetLooping(bool loop)
+{
+    _loop = loop;
+    if (!_session)
+        return;
+    {
+        std::lock_guard lock(_session->mutex);
+        _session->loop = loop;
+    }
+    _session->workerWake.notify_all();
+}
+
+void VideoPlayer::SetOutputGroup(AudioMixerGroup* group)
+{
+    if (_audio)
+        _audio->SetOutputGroup(group);
+}
+
+void VideoPlayer::SetMute(bool mute)
+{
+    if (_audio)
+        _audio->SetMute(mute);
+}
+
+bool VideoPlayer::Mute() const { return _audio && _audio->Mute(); }
+
+void VideoPlayer::SetVolume(float volume)
+{
+    if (_audio)
+        _audio->SetVolume(volume);
+}
+
+void VideoPlayer::ClearTexture() { _texture->Clear(); }
+
+void VideoPlayer::Update()
+{
+    Poll();
+    if (!_playing || !_session)
+        return;
+    const wp::Time& time = GetRuntime().GetTime();
+    // The frame in which playback started is its time 0.
+    if (time.frameCount != _startFrame) {
+        if (_audio && _audio->Clip() && _audio->IsPlaying())
+            _time = _audio->Time();
+        else
+            _time += time.unscaledDeltaTime;
+    }
+    const double length = _session->info.duration;
+    if (length > 0 && _time + kEndTolerance >= length) {
+        ShowPictureAt(length);
+        ReachEnd();
+        return;
+    }
+    ShowPictureAt(_time);
+}
+
+void VideoPlayer::ShowPictureAt(double t)
+{
+    std::shared_ptr<const VideoFrame> pick;
+    {
+        const bool realTime = Timing() == VideoTiming::RealTime;
+        std::unique_lock lock(_session->mutex);
+        for (;;) {
+            bool popped = false;
+            while (!_session->queue.empty()) {
+                auto& e = _session->queue.front();
+                if (e.pass > _pass || (e.pass == _pass && e.frame->time > t))
+                    break;
+                if (e.pass == _pass)
+                    pick = e.frame;
+                _session->queue.pop_front();
+                popped = true;
+            }
+            if (popped)
+                _session->workerWake.notify_all();
+            // Headless: wait until the picture for t is certain (a later one is queued, or the
+            // pass has no more), so that what shows never depends on the decoder's speed.
+            if (realTime || !_session->queue.empty() || _session->ended || _session->failed
+                || _session->quit)
+                break;
+            _session->mainWake.wait(lock);
+        }
+    }
+    if (pick)
+        _texture->Present(std::move(pick));
+}
+
+void VideoPlayer::ReachEnd()
+{
+    EmitEvent("ended");
+    if (_loop) {
+        _time = 0;
+        ++_pass;
+        _startFrame = GetRuntime().GetTime().frameCount;
+        if (_audio && _audio->Clip())
+            _audio->Play();
+    } else {
+        _playing = false;
+        _atEnd = true;
+        _time = _session->info.duration;
+        if (_audio)
+            _audio->Stop();
+    }
+    if (_loopPointReached)
+        _loopPointReached(*this);
+}
+
+} // namespace wp

@@ -1,0 +1,86 @@
+#include "engine/media/VideoThumbnailer.h"
+
+#include "engine/media/VideoDecoder.h"
+
+#include <fmt/format.h>
+
+namespace wp {
+
+VideoThumbnailer::VideoThumbnailer(MainThreadDispatcher& dispatcher)
+    : _dispatcher(dispatcher)
+    , _alive(std::make_shared<bool>(true))
+    , _worker([this] { Run(); })
+{
+}
+
+VideoThumbnailer::~VideoThumbnailer()
+{
+    size_t dropped = 0;
+    {
+        std::lock_guard lock(_mutex);
+        _quit = true;
+        dropped = _jobs.size();
+        _jobs.clear();
+    }
+    _wake.notify_all();
+    _worker.join();
+    for (size_t i = 0; i < dropped; ++i)
+        _dispatcher.EndWork();
+    *_alive = false;
+}
+
+void VideoThumbnailer::Request(std::filesystem::path path, Callback done, int maxWidth, int maxHeight)
+{
+    _dispatcher.BeginWork();
+    {
+        std::lock_guard lock(_mutex);
+        _jobs.push_back({ std::move(path), std::move(done), maxWidth, maxHeight });
+    }
+    _wake.notify_one();
+}
+
+void VideoThumbnailer::Run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [this] { return _quit || !_jobs.empty(); });
+            if (_quit)
+                return;
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        auto still = std::make_shared<VideoStill>(DecodeFirstFrame(job.path, job.maxWidth, job.maxHeight));
+        std::weak_ptr<bool> alive = _alive;
+        MainThreadDispatcher& dispatcher = _dispatcher;
+        _dispatcher.Post([alive, still, done = std::move(job.done), &dispatcher]() mutable {
+            dispatcher.EndWork();
+            if (auto a = alive.lock(); a && *a && done)
+                done(std::move(*still));
+        });
+    }
+}
+
+VideoStill VideoThumbnailer::DecodeFirstFrame(const std::filesystem::path& path, int maxWidth, int maxHeight)
+{
+    VideoStill still;
+    std::string error;
+    VideoDecoderOptions options;
+    options.threads = 1;
+    options.maxWidth = maxWidth;
+    options.maxHeight = maxHeight;
+    auto decoder = VideoDecoder::Open(path, error, options);
+    VideoFrame frame;
+    if (decoder && decoder->Next(frame, error)) {
+        still.width = frame.width;
+        still.height = frame.height;
+        still.rgba = std::move(frame.rgba);
+        still.duration = decoder->Info().duration;
+        return still;
+    }
+    still.error = fmt::format("Cannot read video '{}': {}", path.string(), error.empty() ? "it holds no pictures" : error);
+    return still;
+}
+
+} // namespace wp

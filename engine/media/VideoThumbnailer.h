@@ -1,0 +1,70 @@
+#pragma once
+#include "engine/core/MainThreadDispatcher.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wp {
+
+// The first picture of a video file, or why there is none.
+struct VideoStill {
+    int width { 0 };
+    int height { 0 };
+    // RGBA, rows top down (PixelTexture::SetPixels takes it as is).
+    std::vector<uint8_t> rgba;
+    // Of the clip, in seconds (0 when the file does not say).
+    double duration { 0 };
+    // Set when there is no picture: "Cannot read video '<path>': <reason>".
+    std::string error;
+
+    explicit operator bool() const { return error.empty() && !rgba.empty(); }
+};
+
+// Decodes first pictures of video files (album thumbnails) on one worker thread of its own.
+// Results reach the main thread through the dispatcher; while requests are outstanding they count
+// as pending work, so the automation `settle` command waits for them. Destroying the thumbnailer
+// drops what is still queued (those callbacks never run); the dispatcher must outlive it.
+class VideoThumbnailer {
+public:
+    using Callback = std::function<void(VideoStill)>;
+
+    explicit VideoThumbnailer(MainThreadDispatcher& dispatcher);
+    ~VideoThumbnailer();
+    VideoThumbnailer(const VideoThumbnailer&) = delete;
+    VideoThumbnailer& operator=(const VideoThumbnailer&) = delete;
+
+    // Queues one file; done runs on the main thread. maxWidth/maxHeight (0: none) scale the
+    // picture down to fit, keeping its aspect.
+    void Request(std::filesystem::path path, Callback done, int maxWidth = 0, int maxHeight = 0);
+
+    // The same, on the calling thread (any thread).
+    static VideoStill DecodeFirstFrame(const std::filesystem::path& path, int maxWidth = 0, int maxHeight = 0);
+
+private:
+    struct Job {
+        std::filesystem::path path;
+        Callback done;
+        int maxWidth { 0 };
+        int maxHeight { 0 };
+    };
+    void Run();
+
+    MainThreadDispatcher& _dispatcher;
+    // Cleared when the thumbnailer goes, so results posted before that are dropped.
+    std::shared_ptr<bool> _alive;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _jobs;
+    bool _quit { false };
+    std::thread _worker;
+};
+
+} // namespace wp
