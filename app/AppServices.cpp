@@ -16,7 +16,9 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpRemoteConfig.h"
 #include "engine/platform/JsonLinesAnalytics.h"
+#include "engine/platform/EventNotifications.h"
 #include "engine/platform/JsonLinesAttribution.h"
+#include "engine/platform/KnobReachability.h"
 #include "engine/platform/Knobs.h"
 #include "engine/platform/LocalConsent.h"
 #include "engine/platform/Localization.h"
@@ -33,6 +35,10 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     http->SetOffline(knobs.GetBool("http.offline", false));
     knobs.OnChange("http.offline", [http](const nlohmann::json& v) { http->SetOffline(v.is_boolean() && v.get<bool>()); });
     services.Provide<wp::HttpClient>(http);
+
+    // The scripted phone's; the window replaces them with the desktop's own.
+    services.Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(knobs));
+    services.Provide<wp::NotificationService>(std::make_shared<wp::EventNotifications>(rt.Events()));
 
     services.Provide<wp::AudioMixer>(std::make_shared<wp::AudioMixer>());
     services.Provide<wp::DeviceInfo>(std::make_shared<wp::MachineDeviceInfo>(data));

@@ -1,8 +1,10 @@
 #include "app/AppTemplates.h"
 
 #include "app/ar/ScreenARView.h"
+#include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
+#include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
@@ -17,6 +19,8 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    NoPermissionPopupView::Register(runtime);
+    NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
     ScreenARView::Register(runtime);

@@ -279,7 +279,7 @@ TEST(HomeIntro, ASecondARPressWhileTheFirstIsPendingDoesNothing)
     // One entry: the camera permission is asked once, then the AR screen replaces the home screen.
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "ScreenAR"); }));
     EXPECT_EQ(app.Events("permission_dialog").size(), 1u);
-    EXPECT_EQ(CountLog(app, "Invalid popup NoPermissionPopup"), 0);
+    EXPECT_FALSE(Showing(app, "NoPermissionPopup"));
     EXPECT_FALSE(Showing(app, "HomeScreen"));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "AR");
 }
