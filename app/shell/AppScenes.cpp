@@ -14,6 +14,7 @@
 #include "app/data/UserData.h"
 #include "app/ar/ARRoot.h"
 #include "app/record/RecordManager.h"
+#include "app/record/RecordSaver.h"
 #include "app/services/InternetChecker.h"
 #include "app/services/LanguageStartup.h"
 #include "app/services/NoInternetPopup.h"
@@ -129,6 +130,7 @@ void BuildHomeScene(wp::Runtime& rt)
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
     controller->_recordManager = ARRoot::Build(rt);
+    rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
 
     wp::Object* musicObject = rt.CreateObject("MusicPlayerManager");
     auto* songSaver = musicObject->AddComponent<GameSaver>();
