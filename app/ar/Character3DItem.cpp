@@ -11,10 +11,7 @@ void Character3DItem::SetData(const Character3DContent& content, std::function<v
         _icon->SetSprite(content.Icon);
     Hide();
     if (_selectButton && onSelectCharacter)
-        _selectButton->onClick.AddListener([self = Weak(), onSelectCharacter = std::move(onSelectCharacter)] {
-            if (auto alive = self.lock())
-                onSelectCharacter(static_cast<Character3DItem*>(alive.get()));
-        });
+        Own(_selectButton->onClick.AddListener([this, onSelectCharacter = std::move(onSelectCharacter)] { onSelectCharacter(this); }));
 }
 
 void Character3DItem::Show()

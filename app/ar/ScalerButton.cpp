@@ -6,18 +6,13 @@
 
 void ScalerButton::OnEnable()
 {
-    if (_showButton && !_listener)
-        _listener = _showButton->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<ScalerButton*>(alive.get())->OnShowButtonClicked();
-        });
+    if (_showButton)
+        _showClicked = _showButton->onClick.AddListener([this] { OnShowButtonClicked(); });
 }
 
 void ScalerButton::OnDisable()
 {
-    if (_showButton && _listener)
-        _showButton->onClick.RemoveListener(_listener);
-    _listener = 0;
+    _showClicked.Disconnect();
 }
 
 void ScalerButton::OnShowButtonClicked()

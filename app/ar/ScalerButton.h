@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiEvent.h"
 
@@ -35,5 +36,5 @@ protected:
 
 private:
     bool _isShowing { false };
-    uint32_t _listener { 0 };
+    wp::Connection _showClicked;
 };

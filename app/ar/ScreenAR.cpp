@@ -17,10 +17,7 @@ void Bind(ScreenAR& screen, wp::Button* button)
 {
     if (!button)
         return;
-    button->onClick.AddListener([self = screen.Weak()] {
-        if (auto alive = self.lock())
-            (static_cast<ScreenAR*>(alive.get())->*Handler)();
-    });
+    screen.Own(button->onClick.AddListener([&screen] { (screen.*Handler)(); }));
 }
 
 } // namespace

@@ -76,10 +76,7 @@ CharacterPanel* BuildPanel(wp::Object* root)
     tray->AddComponent<wp::Image>()->SetTexture(box.Render());
     scaler->_rectButton = tray;
     // Open, the tray is tall enough for every icon; it is shrunk back when the panel is reset.
-    scaler->onShow.AddListener([tray = tray->Weak(), size = scaler->_extendSizeDelta] {
-        if (auto alive = tray.lock())
-            alive->GetTransform().sizeDelta = size;
-    });
+    scaler->Own(scaler->onShow.AddListener([tray, size = scaler->_extendSizeDelta] { tray->GetTransform().sizeDelta = size; }));
 
     wp::Object* container = UiBuild::Child(tray, "_container");
     auto& c = container->GetTransform();

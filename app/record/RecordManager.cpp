@@ -187,28 +187,14 @@ void RecordManager::OnEnable()
     Init();
     if (!_screenAR)
         return;
-    auto self = Weak();
-    auto on = [self](void (RecordManager::*handler)()) {
-        return [self, handler] {
-            if (auto alive = self.lock())
-                (static_cast<RecordManager*>(alive.get())->*handler)();
-        };
-    };
-    _screenListeners = {
-        _screenAR->OnAttackButtonClickedEvent.AddListener(on(&RecordManager::OnAttack)),
-        _screenAR->OnDanceButtonClickedEvent.AddListener(on(&RecordManager::OnDance)),
-        _screenAR->OnAlbumButtonClickedEvent.AddListener(on(&RecordManager::OnAlbum)),
-    };
+    _screenEvents.push_back(_screenAR->OnAttackButtonClickedEvent.AddListener([this] { OnAttack(); }));
+    _screenEvents.push_back(_screenAR->OnDanceButtonClickedEvent.AddListener([this] { OnDance(); }));
+    _screenEvents.push_back(_screenAR->OnAlbumButtonClickedEvent.AddListener([this] { OnAlbum(); }));
 }
 
 void RecordManager::OnDisable()
 {
-    if (_screenAR && _screenListeners.size() == 3) {
-        _screenAR->OnAttackButtonClickedEvent.RemoveListener(_screenListeners[0]);
-        _screenAR->OnDanceButtonClickedEvent.RemoveListener(_screenListeners[1]);
-        _screenAR->OnAlbumButtonClickedEvent.RemoveListener(_screenListeners[2]);
-    }
-    _screenListeners.clear();
+    _screenEvents.clear();
 }
 
 void RecordManager::OnAttack()

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/CameraService.h"
@@ -94,5 +95,6 @@ private:
     };
     Fitted _fitted {};
     bool _fittedOnce { false };
-    std::vector<uint32_t> _screenListeners;
+    // The AR screen's events, while enabled.
+    std::vector<wp::Connection> _screenEvents;
 };

@@ -344,8 +344,7 @@ TEST(ARMode, ThePanelSlidesInAndOutAndResetsOutOfSight)
     ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
     ScalerButton* scaler = rig.Screen()->_characterPanel->_scalerButton;
     int shows = 0, hides = 0;
-    scaler->onShow.AddListener([&] { ++shows; });
-    scaler->onHide.AddListener([&] { ++hides; });
+    wp::Connection counting[] = { scaler->onShow.AddListener([&] { ++shows; }), scaler->onHide.AddListener([&] { ++hides; }) };
     auto x = [&] { return scaler->_rectButton->GetTransform().anchoredPosition.x; };
     EXPECT_FLOAT_EQ(x(), ScalerButton::kHiddenX);
 
