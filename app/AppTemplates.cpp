@@ -1,6 +1,7 @@
 #include "app/AppTemplates.h"
 
 #include "app/feed/CannotZezizaPopupView.h"
+#include "app/feed/ZezIzaScreenView.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
@@ -16,6 +17,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    ZezIzaScreenView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
 }
