@@ -10,15 +10,21 @@
 #include "engine/media/AudioMixer.h"
 #include "engine/platform/CloudServices.h"
 #include "engine/platform/EventHaptics.h"
+#include "engine/platform/EventOpener.h"
+#include "engine/platform/EventTorch.h"
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpRemoteConfig.h"
 #include "engine/platform/JsonLinesAnalytics.h"
+#include "engine/platform/EventNotifications.h"
 #include "engine/platform/JsonLinesAttribution.h"
+#include "engine/platform/KnobReachability.h"
 #include "engine/platform/Knobs.h"
 #include "engine/platform/LocalConsent.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/MachineDeviceInfo.h"
+#include "engine/platform/ScriptedCameras.h"
+#include "engine/platform/ScriptedPermissions.h"
 
 void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
 {
@@ -30,9 +36,19 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     knobs.OnChange("http.offline", [http](const nlohmann::json& v) { http->SetOffline(v.is_boolean() && v.get<bool>()); });
     services.Provide<wp::HttpClient>(http);
 
+    // The scripted phone's; the window replaces them with the desktop's own.
+    services.Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(knobs));
+    services.Provide<wp::NotificationService>(std::make_shared<wp::EventNotifications>(rt.Events()));
+
     services.Provide<wp::AudioMixer>(std::make_shared<wp::AudioMixer>());
     services.Provide<wp::DeviceInfo>(std::make_shared<wp::MachineDeviceInfo>(data));
     services.Provide<wp::Haptics>(std::make_shared<wp::EventHaptics>(rt.Events()));
+    // The scripted phone's camera, permission, torch and opener; the window replaces them.
+    auto permissions = std::make_shared<wp::ScriptedPermissions>(rt, knobs);
+    services.Provide<wp::PermissionService>(permissions);
+    services.Provide<wp::CameraService>(std::make_shared<wp::ScriptedCameras>(rt.GetTime(), knobs, permissions.get()));
+    services.Provide<wp::Torch>(std::make_shared<wp::EventTorch>(rt.Events()));
+    services.Provide<wp::SystemOpener>(std::make_shared<wp::EventOpener>(rt.Events()));
     // Headless the gallery is a folder of the data folder (the window host replaces it with the
     // user's videos folder), answering as the `gallery.result` knob says.
     services.Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(data / "gallery", rt.Dispatcher(), rt.Events(), &knobs));

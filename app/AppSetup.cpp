@@ -7,9 +7,12 @@
 #include "app/shell/AppScenes.h"
 #include "engine/automation/AutomationServer.h"
 #include "engine/backends/headless/HeadlessHost.h"
+#include "engine/backends/sdl/DesktopNotifications.h"
+#include "engine/backends/sdl/GioReachability.h"
 #include "engine/backends/sdl/RumbleHaptics.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/EventNotifications.h"
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/Knobs.h"
 
@@ -121,6 +124,32 @@ void RunAutomation(wp::AutomationServer& server, wp::Runtime& rt, wp::AppHost& h
     }
 }
 
+// Where the reminder timer's units go: the user's systemd folder, or none without a home.
+fs::path SystemdUserUnitDir()
+{
+    if (const char* dir = std::getenv("WOBBLEPOP_SYSTEMD_UNIT_DIR"); dir && *dir)
+        return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "systemd" / "user";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".config" / "systemd" / "user";
+    return {};
+}
+
+wp::DesktopNotificationOptions DesktopReminderOptions(const fs::path& dataDir, bool fromNotification)
+{
+    wp::DesktopNotificationOptions o;
+    o.planFile = dataDir / "reminders.json";
+    o.unitDir = SystemdUserUnitDir();
+    if (const char* systemctl = std::getenv("WOBBLEPOP_SYSTEMCTL"))
+        o.systemctl = systemctl;
+    std::error_code ec;
+    o.executable = fs::read_symlink("/proc/self/exe", ec);
+    o.dataDir = fs::absolute(dataDir, ec);
+    o.openedFromNotification = fromNotification;
+    return o;
+}
+
 int Fail(int status, const std::string& message)
 {
     std::fprintf(stderr, "wobblepop: %s\n", message.c_str());
@@ -136,9 +165,17 @@ int RunApp(const AppOptions& options)
         || width > 8192 || height > 8192)
         return Fail(2, "--size must be WxH (for example 540x960), not " + options.windowSize);
 
+    const fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
+    if (options.postDueReminders) {
+        int posted = wp::DesktopNotifications::PostDue(DesktopReminderOptions(dataDir, false),
+            wp::DesktopNotifications::LocalNow());
+        std::fprintf(stderr, "wobblepop: %d reminder(s) posted\n", posted);
+        return 0;
+    }
+
     wp::Runtime rt;
     auto& paths = rt.GetPaths();
-    paths.persistentDataPath = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
+    paths.persistentDataPath = dataDir;
     paths.contentPath = options.contentDir.empty() ? DefaultContentDir() : fs::path(options.contentDir);
     std::error_code ec;
     fs::create_directories(paths.persistentDataPath, ec);
@@ -187,6 +224,8 @@ int RunApp(const AppOptions& options)
 
     std::unique_ptr<wp::AppHost> host;
     if (options.headless) {
+        if (options.fromNotification)
+            rt.GetServices().Provide<wp::NotificationService>(std::make_shared<wp::EventNotifications>(rt.Events(), true));
         wp::HeadlessHostOptions headless;
         headless.fps = options.fps;
         host = std::make_unique<wp::HeadlessHost>(rt, headless);
@@ -198,6 +237,9 @@ int RunApp(const AppOptions& options)
         if (!window->IsOpen())
             return Fail(4, "cannot open the window: " + window->Error());
         rt.GetServices().Provide<wp::Haptics>(std::make_shared<wp::RumbleHaptics>(rt.Events(), window->Haptics()));
+        rt.GetServices().Provide<wp::Reachability>(std::make_shared<wp::GioReachability>());
+        rt.GetServices().Provide<wp::NotificationService>(std::make_shared<wp::DesktopNotifications>(
+            DesktopReminderOptions(paths.persistentDataPath, options.fromNotification)));
         rt.GetServices().Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(
             wp::FolderGallery::UserVideosFolder(), rt.Dispatcher(), rt.Events()));
         host = std::move(window);

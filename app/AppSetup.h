@@ -15,6 +15,8 @@ struct AppOptions {
     std::vector<std::string> knobs;    // KEY=VALUE, VALUE as JSON (a bare word is a string)
     std::string windowSize { "540x960" };
     std::string tourDir;
+    bool fromNotification { false }; // started by tapping one of the app's reminders
+    bool postDueReminders { false };  // post the reminders due now and exit (the reminder timer)
 };
 
 // Builds the runtime and its services, loads settings and content, opens the loading scene and

@@ -3,6 +3,7 @@
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/feed/ZezIzaScreenView.h"
 #include "app/services/ChooseLanguagePopup.h"
+#include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreenView.h"
 #include "app/shell/IntroPopupView.h"
@@ -18,6 +19,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
     ZezIzaScreenView::Register(runtime);
+    NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
 }

@@ -4,64 +4,60 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeName.h"
 
-// Base of every app service with one reachable instance. The instance is the component that ran
-// its creation step last, or the one found in the loaded scenes, or a temporary one created on
-// demand. Initiate() is the service's one-time setup; it can run twice for one instance (found
-// before its own creation step, or created as a temporary instance), so it must tolerate that.
+// Base of every app service with one reachable instance. The service provides itself to the
+// runtime's Services in its creation step (the last one to wake is the instance) and withdraws
+// when it is destroyed; nothing static is kept. Initiate() is the service's one-time
+// setup; it can run twice for one instance (found by EnsureInstance before its own creation
+// step, or created there), so it must tolerate that.
 template <typename T>
 class MonoSingleton : public wp::Component {
 public:
-    static T* Instance()
+    // The awake instance of the current runtime, or null. Never creates anything.
+    static T* Find() { return wp::Runtime::HasCurrent() ? wp::Runtime::Current().GetServices().Get<T>() : nullptr; }
+
+    // The instance, else the one in the loaded scenes that has not woken yet, else a temporary one
+    // created here with a warning. Use Find() where a missing service is an answer.
+    static T* EnsureInstance()
     {
-        if (m_Instance)
-            return m_Instance;
+        if (T* found = Find())
+            return found;
         auto& runtime = wp::Runtime::Current();
-        SetSlot(runtime.FindObjectOfType<T>());
-        if (!m_Instance) {
+        T* instance = runtime.FindObjectOfType<T>();
+        if (instance) {
+            runtime.GetServices().Provide<T>(instance, instance->weak_from_this());
+        } else {
             const std::string& name = wp::TypeName<T>();
             wp::Log::Warning("No instance of {}, a temporary one is created.", name);
             wp::Object* holder = runtime.CreateObject("Temp Instance of " + name);
-            T* created = holder->AddComponent<T>();
-            if (!m_Instance)
-                SetSlot(created);
-            if (!m_Instance)
+            instance = holder->AddComponent<T>();
+            if (!Find())
+                runtime.GetServices().Provide<T>(instance, instance->weak_from_this());
+            instance = Find();
+            if (!instance) {
                 wp::Log::Error("Problem during the creation of {}", name);
+                return nullptr;
+            }
         }
-        if (m_Instance)
-            static_cast<MonoSingleton<T>*>(m_Instance)->Initiate();
-        return m_Instance;
+        static_cast<MonoSingleton<T>*>(instance)->Initiate();
+        return instance;
     }
 
-    // True when a slot is filled, without creating anything.
-    static bool HasInstance() { return m_Instance != nullptr; }
+    // Older spellings, kept while callers move to EnsureInstance() / Find().
+    static T* Instance() { return EnsureInstance(); }
+    static bool HasInstance() { return Find() != nullptr; }
 
 protected:
     virtual void Initiate() { }
 
     void Awake() override
     {
-        SetSlot(static_cast<T*>(this));
+        GetRuntime().GetServices().Provide<T>(static_cast<T*>(this), weak_from_this());
         Initiate();
     }
 
-    void OnApplicationQuit() override { m_Instance = nullptr; }
+    // Quit destroys everything right after the quit notifications, and others may still need
+    // the service in theirs, so it withdraws only here. Overrides call this one.
+    void OnDestroy() override { Withdraw(); }
 
-    static void SetSlot(T* instance)
-    {
-        m_Instance = instance;
-        // Tests run several runtimes in one process: a runtime's end empties the slot.
-        auto& runtime = wp::Runtime::Current();
-        if (s_hooked != &runtime) {
-            s_hooked = &runtime;
-            runtime.AddResetHook([] {
-                m_Instance = nullptr;
-                s_hooked = nullptr;
-            });
-        }
-    }
-
-    static inline T* m_Instance = nullptr;
-
-private:
-    static inline wp::Runtime* s_hooked = nullptr;
+    void Withdraw() { GetRuntime().GetServices().Withdraw<T>(static_cast<T*>(this)); }
 };

@@ -1,5 +1,7 @@
 #include "app/ads/AdsManager.h"
 
+#include "engine/platform/Reachability.h"
+
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/DirectAdsManager.h"
@@ -735,8 +737,7 @@ void AdsManager::ShowMessage(const std::string& msg)
 
 bool AdsManager::CheckInternet() const
 {
-    auto* knobs = GetRuntime().GetServices().Get<wp::Knobs>();
-    return !knobs || knobs->GetNumber("internet", 2) != 0;
+    return wp::HasInternet(GetRuntime().GetServices().Get<wp::Reachability>());
 }
 
 bool AdsManager::IsNoAds() const { return GetRuntime().Prefs().GetInt("Noads", 0) != 0; }

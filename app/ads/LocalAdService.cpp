@@ -1,5 +1,7 @@
 #include "app/ads/LocalAdService.h"
 
+#include "engine/platform/Reachability.h"
+
 #include "app/ads/HouseAdPlayback.h"
 #include "app/ads/HouseAdViews.h"
 #include "engine/core/Log.h"
@@ -106,8 +108,7 @@ double LocalAdService::LoadSeconds(const std::string& format) const
 
 bool LocalAdService::Online() const
 {
-    auto* knobs = Knobs();
-    return !knobs || knobs->GetNumber("internet", 2) != 0;
+    return wp::HasInternet(_runtime.GetServices().Get<wp::Reachability>());
 }
 
 void LocalAdService::Emit(const std::string& format, const std::string& action, nlohmann::json extra) const

@@ -1,7 +1,33 @@
 #pragma once
 #include "app/shell/AnimatedPopup.h"
+#include "engine/ui/UiEvent.h"
 
-// Tells the user that the camera is needed. Only its name exists so far: no view template is
-// stored for it, so asking the UI manager for it logs "Invalid popup NoPermissionPopup".
+#include <functional>
+
+namespace wp {
+class Button;
+}
+
+// Tells the user that calls need the camera and offers the app's page of the system settings.
+// Its panel pops in over _moveDuration (0.35 s). The actions bound with SetCallbackEvent last for
+// one showing: hiding removes them.
+//
+//     auto* popup = uiManager->ShowPopup<NoPermissionPopup>();
+//     popup->SetCallbackEvent([] { PermissionManager::Instance()->OpenAppSettings(); }, nullptr);
 class NoPermissionPopup : public AnimatedPopup {
+public:
+    wp::Button* _btnGoToSetting { nullptr };
+    wp::Button* _btnDontCare { nullptr };
+
+    void OnInit(UIManager* uiManager) override;
+    void OnHide() override;
+    // Replaces the actions of this showing (so a popup shown twice opens the settings once); a
+    // missing callback leaves that button without an action.
+    void SetCallbackEvent(std::function<void()> goToSettingCallback, std::function<void()> dontCareCallback);
+    void ClickGoToSetting();
+    void ClickDontCare();
+
+private:
+    wp::UiEvent<> _goToSettingEvent;
+    wp::UiEvent<> _dontCareEvent;
 };

@@ -57,7 +57,7 @@ std::vector<std::shared_ptr<GameConfig>> LoadedContent::Configs() const
 {
     std::vector<std::shared_ptr<GameConfig>> configs;
     for (std::shared_ptr<GameConfig> c : std::initializer_list<std::shared_ptr<GameConfig>> {
-             Calls, ChatCharacters, Feed, Languages, SoundBoard })
+             Calls, ChatCharacters, Feed, Languages, SoundBoard, Notifications })
         if (c)
             configs.push_back(std::move(c));
     return configs;
@@ -83,6 +83,7 @@ ContentLoadResult ContentLoader::Load(const std::filesystem::path& contentDir)
     ReadFeed(reader, result.content);
     ReadLanguages(reader, result.content);
     ReadSoundBoard(reader, result.content);
+    ReadNotifications(reader, result.content);
     result.errors = reader.Errors();
     if (!result.Ok())
         result.content = {};
@@ -264,4 +265,37 @@ void ContentLoader::ReadSoundBoard(ContentReader& reader, LoadedContent& content
     r.Files("sprites", table->sprites, FileKind::Picture);
     r.Finish();
     content.SoundBoard = table;
+}
+
+void ContentLoader::ReadNotifications(ContentReader& reader, LoadedContent& content)
+{
+    const std::string file = "NotificationConfig.json";
+    if (!reader.HasTable(file))
+        return;
+    auto json = reader.ReadTable(file);
+    if (!json)
+        return;
+    auto table = std::make_shared<NotificationConfig>();
+    ContentRecord r(reader, *json, reader.TablePath(file));
+    r.List("dataList", Need::Required, [&](ContentRecord& item, size_t) {
+        NotiData d;
+        item.Text("channelID", d.channelID);
+        item.Text("channelName", d.channelName);
+        item.Text("channelDes", d.channelDes, Need::Optional);
+        item.Bool("canShowBadge", d.canShowBadge);
+        item.Bool("canBypassDnd", d.canBypassDnd);
+        item.Bool("enableLights", d.enableLights);
+        item.Bool("enableVibration", d.enableVibration);
+        item.Accept("virationPattern");
+        item.Int("explicitID", d.explicitID, Need::Optional);
+        item.Text("title", d.title, Need::Optional);
+        item.Text("content", d.content, Need::Optional);
+        item.Text("group", d.group, Need::Optional);
+        item.Text("smallIconName", d.smallIconName, Need::Optional);
+        item.Text("largeIconName", d.largeIconName, Need::Optional);
+        item.Enum("notiType", d.notiType, ParseNotiType, "a reminder kind such as \"DAILY_12_AM\"");
+        table->dataList.push_back(std::move(d));
+    });
+    r.Finish();
+    content.Notifications = table;
 }

@@ -35,4 +35,5 @@ private:
     static void ReadFeed(ContentReader& reader, LoadedContent& content);
     static void ReadLanguages(ContentReader& reader, LoadedContent& content);
     static void ReadSoundBoard(ContentReader& reader, LoadedContent& content);
+    static void ReadNotifications(ContentReader& reader, LoadedContent& content);
 };

@@ -14,6 +14,11 @@ std::string ContentReader::TablePath(const std::string& fileName) const
     return (_contentDir / "tables" / fileName).string();
 }
 
+bool ContentReader::HasTable(const std::string& fileName) const
+{
+    return wp::FileStore::IsFile(_contentDir / "tables" / fileName);
+}
+
 std::optional<nlohmann::json> ContentReader::ReadTable(const std::string& fileName)
 {
     const std::string path = TablePath(fileName);

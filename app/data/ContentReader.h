@@ -19,6 +19,7 @@ public:
     // The JSON object of tables/<fileName>; nothing (and an error) when the file is missing, is
     // not JSON or is not an object.
     std::optional<nlohmann::json> ReadTable(const std::string& fileName);
+    bool HasTable(const std::string& fileName) const;
     // "<content>/tables/<fileName>", as errors name it.
     std::string TablePath(const std::string& fileName) const;
 

@@ -223,6 +223,5 @@ void DataManager::OnApplicationQuit()
 
 void DataManager::OnDestroy()
 {
-    if (m_Instance == this)
-        m_Instance = nullptr;
+    MonoSingleton::OnDestroy();
 }

@@ -3,6 +3,7 @@
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/ChatDataConfigSO.h"
 #include "app/data/LanguageConfigSO.h"
+#include "app/data/NotificationConfig.h"
 #include "app/data/ZezIzaVideoConfigSO.h"
 
 #include <map>
@@ -19,6 +20,8 @@ struct LoadedContent {
     std::shared_ptr<ZezIzaVideoConfigSO> Feed {};
     std::shared_ptr<LanguageConfigSO> Languages {};
     std::shared_ptr<AudioClipConfig> SoundBoard {};
+    // Optional: without the table no reminders are planned.
+    std::shared_ptr<NotificationConfig> Notifications {};
 
     // The records DataManager offers through GetConfig (the chat lines tables are reached
     // through their characters).

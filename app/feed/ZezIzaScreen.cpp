@@ -71,7 +71,7 @@ void ZezIzaScreen::OnHide()
 
 ZezIzaVideoConfigSO* ZezIzaScreen::Table() const
 {
-    return DataManager::HasInstance() ? DataManager::Instance()->GetConfig<ZezIzaVideoConfigSO>() : nullptr;
+    return DataManager::Find() ? DataManager::Find()->GetConfig<ZezIzaVideoConfigSO>() : nullptr;
 }
 
 const ZezIzaVideoConfigItem* ZezIzaScreen::Find(int index) const
@@ -209,7 +209,7 @@ void ZezIzaScreen::ClickVideoItem(ZezIzaUIItem* item)
 
 void ZezIzaScreen::Unlock(int index)
 {
-    auto* user = DataManager::HasInstance() ? DataManager::Instance()->GetData<UserData>() : nullptr;
+    auto* user = DataManager::Find() ? DataManager::Find()->GetData<UserData>() : nullptr;
     if (!user)
         return;
     auto& unlocked = user->UserSaveData().UnlockedVideo;
@@ -317,7 +317,7 @@ void ZezIzaScreen::PlayPrevUnlockedVideo() { PlayUnlocked(Direction::Backward); 
 
 void ZezIzaScreen::UnlockAndPlayVideo(const ZezIzaVideoConfigItem& record)
 {
-    auto* user = DataManager::HasInstance() ? DataManager::Instance()->GetData<UserData>() : nullptr;
+    auto* user = DataManager::Find() ? DataManager::Find()->GetData<UserData>() : nullptr;
     const auto* unlocked = user ? &user->UserSaveData().UnlockedVideo : nullptr;
     if (unlocked && std::find(unlocked->begin(), unlocked->end(), record.Index) == unlocked->end()) {
         Unlock(record.Index);
@@ -329,10 +329,11 @@ void ZezIzaScreen::UnlockAndPlayVideo(const ZezIzaVideoConfigItem& record)
 
 void ZezIzaScreen::EnsureDownload(const std::string& name)
 {
-    if (!DownloadManager::HasInstance() || !_requested.insert(name).second)
+    DownloadManager* store = DownloadManager::Find();
+    if (!store || !_requested.insert(name).second)
         return;
     // Joins the background fetch when it is still running, or asks again when it failed.
-    DownloadManager::Instance()->DownloadVideo(
+    store->DownloadVideo(
         name,
         [self = Weak(), name](bool ok) {
             if (auto alive = self.lock())

@@ -18,7 +18,7 @@ bool ZezIzaUIItem::IsLocked(const ZezIzaVideoConfigItem& record)
 {
     if (!record.IsLock)
         return false;
-    auto* data = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+    auto* data = DataManager::Find();
     auto* user = data ? data->GetData<UserData>() : nullptr;
     if (!user)
         return true;
@@ -30,7 +30,8 @@ bool ZezIzaUIItem::IsAvailable(const ZezIzaVideoConfigItem& record)
 {
     if (!record.LocalClip.empty())
         return true;
-    return DownloadManager::HasInstance() && DownloadManager::Instance()->IsFileExist(record.Name);
+    auto* store = DownloadManager::Find();
+    return store && store->IsFileExist(record.Name);
 }
 
 std::string ZezIzaUIItem::DisplayName(const std::string& clipName)

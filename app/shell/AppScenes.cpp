@@ -13,7 +13,11 @@
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/record/RecordManager.h"
+#include "app/services/InternetChecker.h"
 #include "app/services/LanguageStartup.h"
+#include "app/services/NoInternetPopup.h"
+#include "app/services/NoInternetPopupView.h"
+#include "app/services/NotificationManager.h"
 #include "app/services/VibrationManager.h"
 #include "app/shell/DDOL.h"
 #include "app/shell/GameController.h"
@@ -64,6 +68,11 @@ void BuildLoadingScene(wp::Runtime& rt)
     AddService<DirectAdsManager>(rt, "DirectAdsManager");
     AddService<AppOpenAdManager>(rt, "AppOpenAdManager");
     AddService<GDPRManager>(rt, "GDPRManager");
+    auto* notifications = AddService<NotificationManager>(rt, "NotificationManager");
+    if (auto* content = rt.GetServices().Get<ContentService>())
+        notifications->data = content->content.Notifications;
+    notifications->contents = settings.NotificationContents;
+    notifications->title = settings.AppDisplayName;
     rt.CreateObject("LitmitFps")->AddComponent<LitmitFps>()->targetFrameRate = settings.TargetFrameRate;
 
     auto view = LoadingScreenView::Build(rt);
@@ -72,6 +81,7 @@ void BuildLoadingScene(wp::Runtime& rt)
     loading->_targetScene = SceneNames::Home_Wobblepop_AR;
     loading->_loadingText = view.loadingText;
     loading->_loadingFillImage = view.loadingFillImage;
+    NoInternetPopupView::BuildConnectionNotice(rt, view.canvas);
 }
 
 void BuildHomeScene(wp::Runtime& rt)
@@ -104,6 +114,15 @@ void BuildHomeScene(wp::Runtime& rt)
     auto* ui = canvasObject->AddComponent<UIManager>();
     ui->SetCanvas(canvas);
     ui->SetLayerContainers(layers);
+    // Watches the connection from the first frame. It must cover the ad boxes and full-screen ads
+    // too, so it has an overlay canvas of its own above theirs (only toasts go over it).
+    wp::Object* topCanvas = rt.CreateObject("AlwaysOnTopCanvas");
+    auto* top = topCanvas->AddComponent<wp::Canvas>();
+    top->SetRenderMode(wp::CanvasRenderMode::Overlay);
+    top->SetSortingOrder(NoInternetPopupView::kSortingOrder);
+    wp::Object* noInternet = NoInternetPopupView::Build(topCanvas);
+    ui->SetPopups({ noInternet->GetComponent<NoInternetPopup>() });
+    rt.CreateObject("InternetChecker")->AddComponent<InternetChecker>();
 
     rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>()->DownloadMainURL = settings.ResolvedDownloadMainURL();
 

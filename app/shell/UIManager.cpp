@@ -22,8 +22,8 @@ UIManager::Entry MakeEntry(const std::string& name, UIBase* view) { return { nam
 
 UIManager* UIManager::Existing()
 {
-    if (m_Instance)
-        return m_Instance;
+    if (UIManager* found = Find())
+        return found;
     if (!wp::Runtime::HasCurrent())
         return nullptr;
     return wp::Runtime::Current().FindObjectOfType<UIManager>();

@@ -33,6 +33,22 @@ RoutineHandle Component::StartRoutine(Routine routine) { return GetRuntime().Sta
 
 void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
 
+Tween Component::After(float seconds, std::function<void()> callback, Clock clock)
+{
+    std::weak_ptr<Component> self = weak_from_this();
+    std::string origin = "After() of " + (_object ? _object->Name() : std::string("?"));
+    return GetRuntime()
+        .Tweens()
+        .DelayedCall(seconds,
+            [self, callback = std::move(callback)] {
+                if (auto alive = self.lock(); alive && !alive->IsDestroyed())
+                    callback();
+            },
+            clock)
+        .SetTarget(self)
+        .SetOrigin(std::move(origin));
+}
+
 void Component::StopAllRoutines() { GetRuntime().StopRoutinesOf(this); }
 
 } // namespace wp

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -31,6 +34,11 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
+
+    // Runs callback once after seconds on the given clock, unless this component is destroyed
+    // first (a pending call dies with it, even within the frame of the Destroy). Keep the result in
+    // a ScopedTween member to cancel it, or to replace it by the next one.
+    Tween After(float seconds, std::function<void()> callback, Clock clock);
 
     // A weak reference usable as a tween or callback target.
     std::weak_ptr<Component> Weak() { return weak_from_this(); }

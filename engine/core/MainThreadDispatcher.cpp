@@ -1,5 +1,7 @@
 #include "engine/core/MainThreadDispatcher.h"
 
+#include "engine/core/Guard.h"
+
 namespace wp {
 
 void MainThreadDispatcher::Post(std::function<void()> action)
@@ -18,7 +20,7 @@ void MainThreadDispatcher::Drain()
     }
     for (auto& action : batch) {
         --_queued;
-        action();
+        RunGuarded("Dispatched action", action);
     }
 }
 

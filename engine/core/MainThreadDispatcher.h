@@ -13,6 +13,7 @@ class MainThreadDispatcher {
 public:
     void Post(std::function<void()> action);
     // Runs the actions posted before this call; actions posted while draining run next frame.
+    // Each action runs guarded: one that throws is logged and the others still run.
     void Drain();
 
     void BeginWork() { ++_pendingWork; }

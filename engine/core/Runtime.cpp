@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace {
             f();
         } catch (const std::exception& e) {
             Log::Error("{} of {} failed: {}", hook, c->GetObject() ? c->GetObject()->Name() : "?", e.what());
+        } catch (...) {
+            Log::Error("{} of {} failed: unknown exception", hook, c->GetObject() ? c->GetObject()->Name() : "?");
         }
     }
 }
@@ -410,7 +413,7 @@ void Runtime::SwitchToScene(const std::string& name)
 
 // ---------------------------------------------------------------- frame
 
-void Runtime::AddFrameHook(FramePhase phase, std::function<void()> hook) { _hooks[phase].push_back(std::move(hook)); }
+Connection Runtime::AddFrameHook(FramePhase phase, std::function<void()> hook) { return _hooks[phase].Connect(std::move(hook)); }
 
 void Runtime::Step(double realDelta)
 {
@@ -440,8 +443,7 @@ void Runtime::Step(double realDelta)
     }
 
     _dispatcher.Drain();
-    for (auto& h : _hooks[FramePhase::BeforeUpdate])
-        h();
+    _hooks[FramePhase::BeforeUpdate].EmitGuarded("BeforeUpdate hook");
 
     // Raw pointers are safe for the whole frame: objects are freed only by the deferred destroys
     // at its end, and scene switches requested during the frame wait for the next one.
@@ -478,10 +480,8 @@ void Runtime::Step(double realDelta)
             Guarded("LateUpdate", c, [&] { c->LateUpdate(); });
     _inFrame = false;
 
-    for (auto& h : _hooks[FramePhase::AfterLateUpdate])
-        h();
-    for (auto& h : _hooks[FramePhase::Render])
-        h();
+    _hooks[FramePhase::AfterLateUpdate].EmitGuarded("AfterLateUpdate hook");
+    _hooks[FramePhase::Render].EmitGuarded("Render hook");
     RunDestroys();
 }
 
@@ -513,7 +513,7 @@ void Runtime::Quit()
             DestroyNow(r.get());
     }
     for (auto& hook : _quitHooks)
-        hook();
+        RunGuarded("Quit hook", hook);
     _prefs.Save();
 }
 

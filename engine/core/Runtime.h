@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
 
@@ -104,7 +105,9 @@ public:
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 
-    void AddFrameHook(FramePhase phase, std::function<void()> hook);
+    // The hook runs every frame at its phase, guarded, until the returned connection goes. A hook
+    // added from inside a hook first runs in the next frame; one removed there does not run again.
+    Connection AddFrameHook(FramePhase phase, std::function<void()> hook);
     // Runs after the components' quit notifications (preferences are saved by the runtime itself).
     void AddQuitHook(std::function<void()> hook) { _quitHooks.push_back(std::move(hook)); }
     // Runs when the runtime is destroyed (single-instance slots are cleared this way).
@@ -166,7 +169,7 @@ private:
     std::vector<std::weak_ptr<Component>> _pendingAwake;
     std::vector<std::weak_ptr<Object>> _pendingDestroy;
     std::vector<std::shared_ptr<RoutineState>> _routines;
-    std::map<FramePhase, std::vector<std::function<void()>>> _hooks;
+    std::map<FramePhase, Signal<>> _hooks;
     std::vector<std::function<void()>> _quitHooks;
     std::vector<std::function<void()>> _resetHooks;
     std::map<std::string, std::function<void(Runtime&)>> _sceneBuilders;

@@ -3,6 +3,9 @@
 
 namespace wp {
 
+// Which clock a timer counts: game time (scaled, stops at time scale 0) or real time.
+enum class Clock { Game, Real };
+
 // The clocks of the current frame. `time` and `unscaledTime` are taken at the start of the frame
 // and stay constant within it.
 struct Time {

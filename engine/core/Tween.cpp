@@ -1,5 +1,7 @@
 #include "engine/core/Tween.h"
 
+#include "engine/core/Guard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -15,6 +17,9 @@ namespace {
         return l > max && l > 0 ? v * (max / l) : v;
     }
 }
+
+struct TweenData;
+static std::string_view OriginOf(const TweenData& d, std::string_view fallback);
 
 float Evaluate(Ease ease, float x)
 {
@@ -104,7 +109,10 @@ struct TweenData {
     uint64_t bornTick { 0 };
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
+    std::string origin;
 };
+
+static std::string_view OriginOf(const TweenData& d, std::string_view fallback) { return d.origin.empty() ? fallback : std::string_view(d.origin); }
 
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
@@ -139,10 +147,10 @@ Tween& Tween::SetSpeedBased(bool speedBased)
         d->speedBased = speedBased;
     return *this;
 }
-Tween& Tween::SetUpdate(bool independentUpdate)
+Tween& Tween::SetUpdate(Clock clock)
 {
     if (auto* d = Data())
-        d->independent = independentUpdate;
+        d->independent = clock == Clock::Real;
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type)
@@ -179,16 +187,22 @@ Tween& Tween::OnUpdate(std::function<void()> callback)
         d->onUpdate = std::move(callback);
     return *this;
 }
+Tween& Tween::SetOrigin(std::string origin)
+{
+    if (auto* d = Data())
+        d->origin = std::move(origin);
+    return *this;
+}
 bool Tween::IsActive() const { return Data() != nullptr; }
 bool Tween::IsPlaying() const
 {
     auto* d = Data();
     return d && !d->paused;
 }
-void Tween::Kill(bool complete)
+void Tween::Kill(Completion completion)
 {
     if (Data())
-        _manager->Finish(_index, complete);
+        _manager->Finish(_index, completion == Completion::Run);
 }
 void Tween::Pause()
 {
@@ -265,13 +279,13 @@ Tween TweenManager::Punch(Vec3Get get, Vec3Set set, Vec3 punch, float duration, 
     return Add(std::move(d));
 }
 
-Tween TweenManager::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale)
+Tween TweenManager::DelayedCall(float delay, std::function<void()> callback, Clock clock)
 {
     TweenData d;
     d.kind = TweenKind::Delay;
     d.delay = delay;
     d.duration = 0;
-    d.independent = ignoreTimeScale;
+    d.independent = clock == Clock::Real;
     d.onComplete = std::move(callback);
     return Add(std::move(d));
 }
@@ -282,8 +296,11 @@ void TweenManager::Finish(uint32_t index, bool runComplete)
     if (!d.alive)
         return;
     std::function<void()> complete;
+    std::string origin;
+    bool jumped = true;
     if (runComplete) {
         // Jump to the end value first.
+        jumped = RunGuarded(OriginOf(d, "Tween setter"), [&] {
         switch (d.kind) {
         case TweenKind::Float:
             if (!d.started && d.getF)
@@ -305,7 +322,11 @@ void TweenManager::Finish(uint32_t index, bool runComplete)
             break;
         case TweenKind::Delay: break;
         }
+        });
         complete = std::move(d.onComplete);
+        origin = d.kind == TweenKind::Delay ? "Delayed call" : "Tween completion";
+        if (!d.origin.empty())
+            origin = d.origin;
     }
     d.alive = false;
     d.getF = nullptr;
@@ -317,9 +338,10 @@ void TweenManager::Finish(uint32_t index, bool runComplete)
     d.onUpdate = nullptr;
     d.onComplete = nullptr;
     d.target.reset();
+    d.origin.clear();
     _free.push_back(index);
-    if (complete)
-        complete();
+    if (complete && jumped)
+        RunGuarded(origin, complete);
 }
 
 static bool SameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<const void>& b)
@@ -327,8 +349,9 @@ static bool SameOwner(const std::weak_ptr<const void>& a, const std::shared_ptr<
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
-int TweenManager::Kill(const std::shared_ptr<const void>& target, bool complete)
+int TweenManager::Kill(const std::shared_ptr<const void>& target, Completion completion)
 {
+    const bool complete = completion == Completion::Run;
     int n = 0;
     for (uint32_t i = 0; i < _tweens.size(); ++i) {
         auto& d = *_tweens[i];
@@ -340,8 +363,9 @@ int TweenManager::Kill(const std::shared_ptr<const void>& target, bool complete)
     return n;
 }
 
-int TweenManager::KillById(int id, bool complete)
+int TweenManager::KillById(int id, Completion completion)
 {
+    const bool complete = completion == Completion::Run;
     int n = 0;
     for (uint32_t i = 0; i < _tweens.size(); ++i) {
         if (_tweens[i]->alive && _tweens[i]->id == id) {
@@ -371,6 +395,71 @@ int TweenManager::ActiveCount() const
     return n;
 }
 
+// Reads the start value on the first update, then sets the value for this update; returns x.
+float TweenManager::Apply(TweenData* d)
+{
+    if (!d->started) {
+        d->started = true;
+        switch (d->kind) {
+        case TweenKind::Float:
+            d->startF = d->getF();
+            if (d->speedBased)
+                d->duration = d->duration > 0 ? std::abs(d->endF - d->startF) / d->duration : 0;
+            break;
+        case TweenKind::Vector:
+        case TweenKind::Punch:
+            d->startV = d->getV();
+            if (d->speedBased && d->kind == TweenKind::Vector)
+                d->duration = d->duration > 0 ? (d->endV - d->startV).Length() / d->duration : 0;
+            break;
+        case TweenKind::Int:
+            d->startI = d->getI();
+            if (d->speedBased)
+                d->duration = d->duration > 0 ? std::abs(d->endI - d->startI) / d->duration : 0;
+            break;
+        case TweenKind::Delay: break;
+        }
+    }
+    float x = d->duration > 0 ? std::min(d->elapsed / d->duration, 1.f) : 1.f;
+    if (x > 1.f - 1e-5f)
+        x = 1.f;
+    bool yoyoBack = d->loopType == LoopType::Yoyo && (d->loopsDone % 2 == 1);
+    float xe = yoyoBack ? 1 - x : x;
+    switch (d->kind) {
+    case TweenKind::Float: d->setF(d->startF + (d->endF - d->startF) * Evaluate(d->ease, xe)); break;
+    case TweenKind::Vector: {
+        float e = Evaluate(d->ease, xe);
+        d->setV(d->startV + (d->endV - d->startV) * e);
+        break;
+    }
+    case TweenKind::Int: {
+        double v = d->startI + static_cast<double>(d->endI - d->startI) * Evaluate(d->ease, xe);
+        d->setI(static_cast<int>(std::nearbyint(v)));
+        break;
+    }
+    case TweenKind::Punch: {
+        float t = d->elapsed;
+        Vec3 from {};
+        Vec3 value {};
+        bool placed = false;
+        for (auto& s : d->segments) {
+            if (t <= s.duration) {
+                float e = Evaluate(Ease::OutQuad, s.duration > 0 ? t / s.duration : 1);
+                value = from + (s.target - from) * e;
+                placed = true;
+                break;
+            }
+            t -= s.duration;
+            from = s.target;
+        }
+        d->setV(d->startV + (placed ? value : Vec3 {}));
+        break;
+    }
+    case TweenKind::Delay: break;
+    }
+    return x;
+}
+
 void TweenManager::Tick(float deltaTime, float unscaledDeltaTime)
 {
     uint64_t tick = ++_tick;
@@ -395,73 +484,26 @@ void TweenManager::Tick(float deltaTime, float unscaledDeltaTime)
             Finish(i, true);
             continue;
         }
-        if (!d->started) {
-            d->started = true;
-            switch (d->kind) {
-            case TweenKind::Float:
-                d->startF = d->getF();
-                if (d->speedBased)
-                    d->duration = d->duration > 0 ? std::abs(d->endF - d->startF) / d->duration : 0;
-                break;
-            case TweenKind::Vector:
-            case TweenKind::Punch:
-                d->startV = d->getV();
-                if (d->speedBased && d->kind == TweenKind::Vector)
-                    d->duration = d->duration > 0 ? (d->endV - d->startV).Length() / d->duration : 0;
-                break;
-            case TweenKind::Int:
-                d->startI = d->getI();
-                if (d->speedBased)
-                    d->duration = d->duration > 0 ? std::abs(d->endI - d->startI) / d->duration : 0;
-                break;
-            case TweenKind::Delay: break;
-            }
-        }
         d->elapsed += dt;
         // Frame deltas summed in floats fall a hair short of the duration; treat that as the end.
-        float x = d->duration > 0 ? std::min(d->elapsed / d->duration, 1.f) : 1.f;
-        if (x > 1.f - 1e-5f)
-            x = 1.f;
-        bool yoyoBack = d->loopType == LoopType::Yoyo && (d->loopsDone % 2 == 1);
-        float xe = yoyoBack ? 1 - x : x;
-        switch (d->kind) {
-        case TweenKind::Float: d->setF(d->startF + (d->endF - d->startF) * Evaluate(d->ease, xe)); break;
-        case TweenKind::Vector: {
-            float e = Evaluate(d->ease, xe);
-            d->setV(d->startV + (d->endV - d->startV) * e);
-            break;
-        }
-        case TweenKind::Int: {
-            double v = d->startI + static_cast<double>(d->endI - d->startI) * Evaluate(d->ease, xe);
-            d->setI(static_cast<int>(std::nearbyint(v)));
-            break;
-        }
-        case TweenKind::Punch: {
-            float t = d->elapsed;
-            Vec3 from {};
-            Vec3 value {};
-            bool placed = false;
-            for (auto& s : d->segments) {
-                if (t <= s.duration) {
-                    float e = Evaluate(Ease::OutQuad, s.duration > 0 ? t / s.duration : 1);
-                    value = from + (s.target - from) * e;
-                    placed = true;
-                    break;
-                }
-                t -= s.duration;
-                from = s.target;
-            }
-            d->setV(d->startV + (placed ? value : Vec3 {}));
-            break;
-        }
-        case TweenKind::Delay: break;
+        float x = 1.f;
+        // A tween whose getter or setter throws is dropped: it would throw again every frame.
+        if (!RunGuarded(OriginOf(*d, "Tween setter"), [&] { x = Apply(d); })) {
+            d = _tweens[i].get();
+            if (d->alive && d->bornTick < tick)
+                Finish(i, false);
+            continue;
         }
         // The setter may have killed or replaced this tween.
         d = _tweens[i].get();
         if (!d->alive || d->bornTick >= tick)
             continue;
-        if (d->onUpdate)
-            d->onUpdate();
+        if (d->onUpdate && !RunGuarded(OriginOf(*d, "Tween update callback"), d->onUpdate)) {
+            d = _tweens[i].get();
+            if (d->alive && d->bornTick < tick)
+                Finish(i, false);
+            continue;
+        }
         d = _tweens[i].get();
         if (!d->alive || d->bornTick >= tick)
             continue;
@@ -481,9 +523,10 @@ void TweenManager::Tick(float deltaTime, float unscaledDeltaTime)
             }
             auto complete = std::move(d->onComplete);
             d->onComplete = nullptr;
+            std::string origin = d->origin.empty() ? std::string(d->kind == TweenKind::Delay ? "Delayed call" : "Tween completion") : d->origin;
             Finish(i, false);
             if (complete)
-                complete();
+                RunGuarded(origin, complete);
         }
     }
 }

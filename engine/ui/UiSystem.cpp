@@ -154,15 +154,9 @@ UiSystem& UiSystem::Install(Runtime& runtime)
     auto ui = std::make_shared<UiSystem>(runtime);
     runtime.GetServices().Provide<UiSystem>(ui);
     runtime.GetServices().Provide<InputRouter>(ui->_input);
-    std::weak_ptr<UiSystem> weak = ui;
-    runtime.AddFrameHook(FramePhase::BeforeUpdate, [weak] {
-        if (auto s = weak.lock())
-            s->Input().ProcessQueued();
-    });
-    runtime.AddFrameHook(FramePhase::AfterLateUpdate, [weak] {
-        if (auto s = weak.lock())
-            s->OnAfterLateUpdate();
-    });
+    UiSystem* raw = ui.get(); // the hooks go with the system
+    ui->_inputHook = runtime.AddFrameHook(FramePhase::BeforeUpdate, [raw] { raw->Input().ProcessQueued(); });
+    ui->_layoutHook = runtime.AddFrameHook(FramePhase::AfterLateUpdate, [raw] { raw->OnAfterLateUpdate(); });
     return *ui;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -77,6 +78,8 @@ private:
 
     Runtime& _runtime;
     std::shared_ptr<InputRouter> _input;
+    Connection _inputHook;
+    Connection _layoutHook;
     Vec2 _screen { 1080, 1920 };
     std::vector<std::weak_ptr<Component>> _canvases;
     std::vector<std::weak_ptr<Component>> _controllers;

@@ -88,3 +88,18 @@ TEST(MonoSingleton, SlotIsEmptyInANewRuntime)
     Runtime fresh;
     EXPECT_FALSE(CountingService::HasInstance());
 }
+
+TEST(MonoSingleton, FindNeverCreatesAndSeesOnlyAnAwakeInstance)
+{
+    Runtime rt;
+    int64_t mark = Log::Next();
+    EXPECT_EQ(CountingService::Find(), nullptr);
+    EXPECT_EQ(CountLines(mark, "No instance of CountingService, a temporary one is created."), 0);
+    EXPECT_EQ(rt.LoadedScenes()[0]->Roots().size(), 0u) << "nothing was created";
+    auto* s = rt.CreateObject("s")->AddComponent<CountingService>();
+    EXPECT_EQ(CountingService::Find(), s);
+    EXPECT_EQ(CountingService::EnsureInstance(), s);
+    rt.Destroy(s->GetObject());
+    rt.Step(0.1);
+    EXPECT_EQ(CountingService::Find(), nullptr) << "a destroyed service withdraws";
+}

@@ -1,5 +1,6 @@
 #include "engine/backends/headless/HeadlessHost.h"
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
@@ -44,9 +45,9 @@ void HeadlessHost::StepOnce()
     if (UiSystem* ui = UiSystem::Find(_runtime); ui && ui->ScreenSize() != Vec2 { static_cast<float>(_options.width), static_cast<float>(_options.height) })
         ui->SetScreenSize(_options.width, _options.height);
     double dt = 1.0 / _options.fps;
-    _runtime.Step(dt);
+    RunGuarded("Frame", [&] { _runtime.Step(dt); });
     if (AudioMixer* mixer = _runtime.GetServices().Get<AudioMixer>())
-        mixer->Advance(dt);
+        RunGuarded("Audio mix", [&] { mixer->Advance(dt); });
 }
 
 void HeadlessHost::RunFrames(int n)

@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/SdlHost.h"
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
@@ -19,7 +20,7 @@
 namespace wp {
 
 namespace {
-    using Clock = std::chrono::steady_clock;
+    using SteadyClock = std::chrono::steady_clock;
 
     // A stall (a debugger, a dragged window) must not become one giant step; this matches the
     // runtime's largest game-time step, so game and real time stay together.
@@ -108,8 +109,8 @@ void SdlHost::RunUntilQuit()
 
 int SdlHost::Settle(double timeoutSeconds)
 {
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
-    while (IsOpen() && _runtime.Dispatcher().PendingWork() > 0 && !_runtime.HasQuit() && Clock::now() < deadline)
+    auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+    while (IsOpen() && _runtime.Dispatcher().PendingWork() > 0 && !_runtime.HasQuit() && SteadyClock::now() < deadline)
         Frame();
     return _runtime.Dispatcher().PendingWork();
 }
@@ -128,7 +129,7 @@ std::string SdlHost::Screenshot(const std::string& file)
 
 void SdlHost::Frame()
 {
-    auto start = Clock::now();
+    auto start = SteadyClock::now();
     double delta = _firstFrame ? 1.0 / FramesPerSecond() : std::chrono::duration<double>(start - _lastFrame).count();
     _firstFrame = false;
     _lastFrame = start;
@@ -138,7 +139,7 @@ void SdlHost::Frame()
     EnsureAudio();
     _drawing->Frames().SyncPictureFolder(_runtime);
     SyncScreenSize();
-    _runtime.Step(delta);
+    RunGuarded("Frame", [&] { _runtime.Step(delta); });
     SyncTextInput();
 
     if (_runtime.VSync() != _vsync) {
@@ -149,8 +150,8 @@ void SdlHost::Frame()
     _renderer->Present();
 
     // Present may already wait for the display; otherwise hold the target frame rate here.
-    auto next = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond()));
-    if (Clock::now() < next)
+    auto next = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond()));
+    if (SteadyClock::now() < next)
         std::this_thread::sleep_until(next);
 }
 

@@ -9,7 +9,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/JsonLinesAnalytics.h"
+#include "engine/platform/KnobReachability.h"
 #include "engine/platform/JsonLinesAttribution.h"
+#include "engine/platform/KnobReachability.h"
 #include "engine/platform/Knobs.h"
 #include "engine/ui/InputRouter.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -83,6 +85,7 @@ struct AdsRig {
         toasts = std::make_shared<ToastOverlay>(rt);
         auto& services = rt.GetServices();
         services.Provide<wp::Knobs>(knobs);
+        services.Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(*knobs));
         services.Provide<wp::AdService>(service);
         services.Provide<wp::Toasts>(toasts);
         services.Provide<wp::AnalyticsService>(std::make_shared<wp::JsonLinesAnalytics>(folder.path / "analytics.jsonl", rt.Events()));

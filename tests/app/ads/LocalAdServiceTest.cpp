@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/KnobReachability.h"
 #include "engine/platform/Knobs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,7 @@ protected:
         wp::Log::SetConsoleEnabled(false);
         wp::UiSystem::Install(rt);
         rt.GetServices().Provide<wp::Knobs>(knobs);
+        rt.GetServices().Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(*knobs));
         HouseAdInventory inv = HouseAdInventory::Defaults();
         inv.formats["interstitial"].loadSeconds = 1;
         inv.formats["rewarded"].loadSeconds = 1;

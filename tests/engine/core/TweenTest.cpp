@@ -183,3 +183,57 @@ TEST_F(TweenTest, ZeroDurationJumpsToTheEnd)
     EXPECT_FLOAT_EQ(value, 4);
     EXPECT_EQ(completions, 1);
 }
+
+TEST(ScopedTween, KillsOnDestructionWithoutTheCompletionUnlessAsked)
+{
+    TweenManager tweens;
+    int completions = 0;
+    float value = 0;
+    {
+        ScopedTween scoped = tweens.To([&] { return value; }, [&](float v) { value = v; }, 1, 1).OnComplete([&] { ++completions; });
+        tweens.Tick(0.1f, 0.1f);
+        EXPECT_TRUE(scoped.IsActive());
+    }
+    EXPECT_EQ(tweens.ActiveCount(), 0);
+    EXPECT_EQ(completions, 0);
+
+    ScopedTween finished = tweens.DelayedCall(5, [&] { ++completions; }, Clock::Game);
+    finished.Kill(Completion::Run);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(finished.IsActive());
+}
+
+TEST(ScopedTween, MovedHandleKeepsTheTweenAndOutlivesItsManager)
+{
+    ScopedTween kept;
+    int calls = 0;
+    {
+        TweenManager tweens;
+        ScopedTween first = tweens.DelayedCall(0.1f, [&] { ++calls; });
+        kept = std::move(first);
+        EXPECT_FALSE(first.IsActive());
+        EXPECT_TRUE(kept.IsActive());
+        tweens.Tick(0.2f, 0.2f);
+        EXPECT_EQ(calls, 1);
+        kept = tweens.DelayedCall(10, [&] { ++calls; });
+    }
+    EXPECT_FALSE(kept.IsActive()) << "the manager is gone";
+    kept.Kill(); // and so is nothing it points at
+}
+
+TEST(Tween, ClockAndCompletionNamesMatchTheFlags)
+{
+    TweenManager tweens;
+    int game = 0, real = 0;
+    tweens.DelayedCall(0.1f, [&] { ++game; }, Clock::Game);
+    tweens.DelayedCall(0.1f, [&] { ++real; }, Clock::Real);
+    tweens.Tick(0, 0.2f); // game time stopped
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    int completions = 0;
+    Tween t = tweens.To([] { return 0.f; }, [](float) { }, 1, 1).OnComplete([&] { ++completions; });
+    t.Kill(Completion::Skip);
+    tweens.DelayedCall(1, [&] { ++completions; }).SetId(7);
+    EXPECT_EQ(tweens.KillById(7, Completion::Run), 1);
+    EXPECT_EQ(completions, 1);
+}

@@ -74,7 +74,7 @@ TEST(HeadlessHost, SettleRunsFramesUntilBackgroundWorkHasLanded)
         rt.Dispatcher().EndWork();
     });
     // The worker finishes once frames have started: settle must keep running them meanwhile.
-    rt.AddFrameHook(FramePhase::BeforeUpdate, [&] {
+    auto releaseHook = rt.AddFrameHook(FramePhase::BeforeUpdate, [&] {
         if (rt.GetTime().frameCount == 3)
             release = true;
     });

@@ -1,0 +1,51 @@
+#include "app/call/NoPermissionPopup.h"
+
+#include "app/shell/ClickFeedback.h"
+#include "engine/ui/Button.h"
+
+void NoPermissionPopup::OnInit(UIManager* uiManager)
+{
+    AnimatedPopup::OnInit(uiManager);
+    auto bind = [this](wp::Button* button, void (NoPermissionPopup::*handler)()) {
+        if (!button)
+            return;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([self = Weak(), handler] {
+            if (auto alive = self.lock())
+                (static_cast<NoPermissionPopup*>(alive.get())->*handler)();
+        });
+    };
+    bind(_btnGoToSetting, &NoPermissionPopup::ClickGoToSetting);
+    bind(_btnDontCare, &NoPermissionPopup::ClickDontCare);
+}
+
+void NoPermissionPopup::OnHide()
+{
+    AnimatedPopup::OnHide();
+    _goToSettingEvent.RemoveAllListeners();
+    _dontCareEvent.RemoveAllListeners();
+}
+
+void NoPermissionPopup::SetCallbackEvent(std::function<void()> goToSettingCallback, std::function<void()> dontCareCallback)
+{
+    _goToSettingEvent.RemoveAllListeners();
+    _dontCareEvent.RemoveAllListeners();
+    if (goToSettingCallback)
+        _goToSettingEvent.AddListener(std::move(goToSettingCallback));
+    if (dontCareCallback)
+        _dontCareEvent.AddListener(std::move(dontCareCallback));
+}
+
+void NoPermissionPopup::ClickGoToSetting()
+{
+    ClickFeedback::Sound();
+    _goToSettingEvent.Invoke();
+    OnHide();
+}
+
+void NoPermissionPopup::ClickDontCare()
+{
+    ClickFeedback::Sound();
+    _dontCareEvent.Invoke();
+    OnHide();
+}

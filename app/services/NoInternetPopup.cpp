@@ -1,0 +1,32 @@
+#include "app/services/NoInternetPopup.h"
+
+#include "app/services/DeviceInfo.h"
+#include "app/shell/ClickFeedback.h"
+#include "engine/ui/Button.h"
+
+void NoInternetPopup::OnInit(UIManager* uiManager)
+{
+    PopupBase::OnInit(uiManager);
+    if (_okButton) {
+        _okButton->onClick.RemoveAllListeners();
+        _okButton->onClick.AddListener([self = Weak()] {
+            if (auto alive = self.lock())
+                static_cast<NoInternetPopup*>(alive.get())->OnBtnOkClicked();
+        });
+    }
+}
+
+void NoInternetPopup::OnBtnOkClicked()
+{
+    ClickFeedback::Play();
+    DeviceInfo::OpenDeviceWifiSetting(GetRuntime());
+}
+
+void NoInternetPopup::Update()
+{
+    const bool online = DeviceInfo::HasInternet(GetRuntime());
+    if (_isShowing && online)
+        OnHide();
+    if (!online && !_isShowing)
+        OnShow();
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "app/shell/PopupBase.h"
+
+namespace wp {
+class Button;
+}
+
+// Always on top: shows itself in the first frame after the device loses its connection, stays up
+// while offline (blocking the app), and hides itself in the first frame after the connection
+// returns. OK opens the Wi-Fi settings.
+class NoInternetPopup : public PopupBase {
+public:
+    wp::Button* _okButton { nullptr };
+
+    EUILayer GetLayer() const override { return EUILayer::AlwaysOnTop; }
+    void OnInit(UIManager* uiManager) override;
+    void OnBtnOkClicked();
+
+protected:
+    void Update() override;
+};

@@ -1,0 +1,46 @@
+#include "app/services/PopupInternetConnection.h"
+
+#include "app/services/DeviceInfo.h"
+#include "app/shell/ClickFeedback.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+
+void PopupInternetConnection::Start()
+{
+    if (btnOk)
+        btnOk->onClick.AddListener([self = Weak()] {
+            if (auto alive = self.lock())
+                static_cast<PopupInternetConnection*>(alive.get())->OnBtnOkClicked();
+        });
+    if (contentGO)
+        contentGO->SetActive(false);
+}
+
+void PopupInternetConnection::OnShow()
+{
+    isShow = true;
+    if (contentGO)
+        contentGO->SetActive(true);
+}
+
+void PopupInternetConnection::OnHide()
+{
+    isShow = false;
+    if (contentGO)
+        contentGO->SetActive(false);
+}
+
+void PopupInternetConnection::OnBtnOkClicked()
+{
+    ClickFeedback::Play();
+    DeviceInfo::OpenDeviceWifiSetting(GetRuntime());
+}
+
+void PopupInternetConnection::Update()
+{
+    const bool online = DeviceInfo::HasInternet(GetRuntime());
+    if (isShow && online)
+        OnHide();
+    if (!online && !isShow)
+        OnShow();
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/ui/UiRef.h"
+
+namespace wp {
+class Button;
+class Object;
+}
+
+// The no-internet notice for a scene without the UI manager (the loading scene): the same watch
+// as NoInternetPopup, showing and hiding its own content object.
+class PopupInternetConnection : public wp::Component {
+public:
+    wp::Button* btnOk { nullptr };
+    wp::UiRef<wp::Object> contentGO;
+
+    void OnShow();
+    void OnHide();
+    void OnBtnOkClicked();
+    bool IsShowing() const { return isShow; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    bool isShow { false };
+};

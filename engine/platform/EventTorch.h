@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/EventLog.h"
+#include "engine/platform/Torch.h"
+
+namespace wp {
+
+// A torch that a person watching the event log notices: every switch the device took emits a
+// `torch` event with `on`. Without a device it does nothing. Backends with a real torch derive
+// from it and drive the device in Drive; the scripted phone's torch always works.
+class EventTorch : public Torch {
+public:
+    explicit EventTorch(EventLog& events, bool hasTorch = true) : _events(events), _hasTorch(hasTorch) { }
+
+    bool HasTorch() const override { return _hasTorch; }
+    bool Switch(bool on, std::string* error = nullptr) override;
+    bool IsOn() const { return _on; }
+
+protected:
+    virtual bool Drive(bool /*on*/, std::string* /*error*/) { return true; }
+    void SetHasTorch(bool hasTorch) { _hasTorch = hasTorch; }
+
+private:
+    EventLog& _events;
+    bool _hasTorch;
+    bool _on { false };
+};
+
+} // namespace wp
