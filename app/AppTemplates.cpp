@@ -1,5 +1,6 @@
 #include "app/AppTemplates.h"
 
+#include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/feed/ZezIzaScreenView.h"
 #include "app/services/ChooseLanguagePopup.h"
@@ -19,6 +20,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
     ZezIzaScreenView::Register(runtime);
+    NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);

@@ -14,5 +14,6 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourSettings(tour);
     TourFeed(tour);
     TourSoundBoard(tour);
+    TourCameraPermission(tour);
     return tour.Finish();
 }

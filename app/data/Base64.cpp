@@ -1,81 +1,51 @@
 #include "app/data/Base64.h"
 
-#include <array>
-#include <cstdint>
+#include <openssl/evp.h>
 
 namespace {
 
-constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// OpenSSL's block functions take int lengths; whole groups per call keep every call in range.
+constexpr size_t EncodeChunk = 3 * 1024 * 1024;
+constexpr size_t DecodeChunk = 4 * 1024 * 1024;
 
-constexpr std::array<int8_t, 256> MakeReverse()
-{
-    std::array<int8_t, 256> r {};
-    for (auto& v : r)
-        v = -1;
-    for (int i = 0; i < 64; ++i)
-        r[static_cast<unsigned char>(Alphabet[i])] = static_cast<int8_t>(i);
-    return r;
-}
-
-constexpr auto Reverse = MakeReverse();
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 } // namespace
 
 std::string Base64::Encode(std::string_view bytes)
 {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-        out += Alphabet[v >> 18];
-        out += Alphabet[(v >> 12) & 63];
-        out += Alphabet[(v >> 6) & 63];
-        out += Alphabet[v & 63];
+    std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    size_t written = 0;
+    for (size_t i = 0; i < bytes.size(); i += EncodeChunk) {
+        std::string_view part = bytes.substr(i, EncodeChunk);
+        written += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written), Bytes(part),
+            static_cast<int>(part.size())));
     }
-    size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
-        if (rest == 2)
-            v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        out += Alphabet[v >> 18];
-        out += Alphabet[(v >> 12) & 63];
-        out += rest == 2 ? Alphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
+    out.resize(written);
     return out;
 }
 
 std::optional<std::string> Base64::Decode(std::string_view text)
 {
-    if (text.size() % 4 != 0)
+    // EVP_DecodeBlock is lenient where stored records must not be: it trims blanks, line ends and
+    // '-' at either end and reads '=' anywhere as zero bits. Those cases are refused here first.
+    if (text.size() % 4 != 0 || text.find_first_of(" \t\r\n\f\v-") != std::string_view::npos)
         return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        int pad = 0;
-        if (last) {
-            pad = (text[i + 3] == '=') + (text[i + 3] == '=' && text[i + 2] == '=');
-            if (text[i + 2] == '=' && text[i + 3] != '=')
-                return std::nullopt;
-        }
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (k >= 4 - pad) {
-                v <<= 6;
-                continue;
-            }
-            int8_t d = Reverse[static_cast<unsigned char>(text[i + k])];
-            if (d < 0)
-                return std::nullopt;
-            v = v << 6 | uint32_t(d);
-        }
-        out += static_cast<char>(v >> 16);
-        if (pad < 2)
-            out += static_cast<char>((v >> 8) & 0xff);
-        if (pad < 1)
-            out += static_cast<char>(v & 0xff);
+    size_t firstPad = text.find('=');
+    size_t pad = firstPad == std::string_view::npos ? 0 : text.size() - firstPad;
+    if (pad > 2 || (pad > 0 && text.find_first_not_of('=', firstPad) != std::string_view::npos))
+        return std::nullopt;
+
+    std::string out(text.size() / 4 * 3, '\0');
+    size_t written = 0;
+    for (size_t i = 0; i < text.size(); i += DecodeChunk) {
+        std::string_view part = text.substr(i, DecodeChunk);
+        int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + written), Bytes(part), static_cast<int>(part.size()));
+        if (n < 0)
+            return std::nullopt;
+        written += static_cast<size_t>(n);
     }
+    // The block decoder writes the padded group in full; the padding stands for no bytes.
+    out.resize(written - pad);
     return out;
 }

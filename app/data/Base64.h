@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Standard Base64 (alphabet A-Z a-z 0-9 + /, padded with "="), the form of stored records.
+// Standard Base64 (alphabet A-Z a-z 0-9 + /, padded with "="), the form of stored records; the
+// coding itself is OpenSSL's.
 class Base64 {
 public:
     static std::string Encode(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/SystemOpener.h"
 
 #include <fmt/format.h>
 
@@ -36,7 +37,10 @@ bool DeviceInfo::HasInternet(wp::Runtime& runtime)
 void DeviceInfo::OpenDeviceWifiSetting(wp::Runtime& runtime)
 {
     AppOpenAdManager::ResumeFromAds = true;
-    wp::Log::Info("Wi-Fi settings");
+    if (auto* opener = runtime.GetServices().Get<wp::SystemOpener>())
+        opener->OpenPage(wp::SystemPage::WifiSettings);
+    else
+        wp::Log::Error("No system opener: the Wi-Fi settings cannot be opened");
 }
 
 std::string DeviceInfo::GetUDID(wp::Runtime& runtime)

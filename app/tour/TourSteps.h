@@ -7,3 +7,4 @@ void TourStart(TourDriver& tour);    // loading, consent, intro pages, home
 void TourSettings(TourDriver& tour); // settings opened and closed
 void TourSoundBoard(TourDriver& tour); // the sound board: list, a song playing, back
 void TourFeed(TourDriver& tour);       // the short videos: list, a clip playing, the unlock popup
+void TourCameraPermission(TourDriver& tour); // the camera refused: the no-permission popup

@@ -1,4 +1,8 @@
 #pragma once
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include <cmath>
 
 namespace wp {
@@ -10,7 +14,9 @@ struct Vec2 {
     Vec2 operator-(Vec2 o) const { return { x - o.x, y - o.y }; }
     Vec2 operator*(float s) const { return { x * s, y * s }; }
     bool operator==(const Vec2&) const = default;
-    float Length() const { return std::sqrt(x * x + y * y); }
+    float Length() const { return glm::length(ToGlm()); }
+    glm::vec2 ToGlm() const { return { x, y }; }
+    static Vec2 FromGlm(glm::vec2 v) { return { v.x, v.y }; }
 };
 
 struct Vec3 {
@@ -22,14 +28,19 @@ struct Vec3 {
     Vec3 operator*(float s) const { return { x * s, y * s, z * s }; }
     Vec3 operator-() const { return { -x, -y, -z }; }
     bool operator==(const Vec3&) const = default;
-    float Length() const { return std::sqrt(x * x + y * y + z * z); }
-    static float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    static Vec3 Cross(Vec3 a, Vec3 b) { return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x }; }
+    float Length() const { return glm::length(ToGlm()); }
+    static float Dot(Vec3 a, Vec3 b) { return glm::dot(a.ToGlm(), b.ToGlm()); }
+    // Left-handed space: with x right and y up, Cross(x, y) is z, forward.
+    static Vec3 Cross(Vec3 a, Vec3 b) { return FromGlm(glm::cross(a.ToGlm(), b.ToGlm())); }
+    // The zero vector stays zero (glm would divide by zero).
     Vec3 Normalized() const
     {
-        float l = Length();
-        return l > 0 ? Vec3 { x / l, y / l, z / l } : Vec3 {};
+        glm::vec3 v = ToGlm();
+        float l = glm::length(v);
+        return l > 0 ? FromGlm(v / l) : Vec3 {};
     }
+    glm::vec3 ToGlm() const { return { x, y, z }; }
+    static Vec3 FromGlm(glm::vec3 v) { return { v.x, v.y, v.z }; }
 };
 
 // Colour with channels 0..1.

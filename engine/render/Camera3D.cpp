@@ -15,11 +15,19 @@ Matrix4 Camera3D::WorldToCamera() const
     return cameraToWorld.InverseAffine();
 }
 
+namespace {
+    float ClampedFieldOfView(float fov) { return fov < 1 ? 1 : (fov > 179 ? 179 : fov); }
+}
+
 float Camera3D::FocalLength(const Rect& viewport) const
 {
-    constexpr float kDeg = 3.14159265358979f / 180.f;
-    float fov = fieldOfView < 1 ? 1 : (fieldOfView > 179 ? 179 : fieldOfView);
-    return (viewport.h / 2) / std::tan(fov * kDeg / 2);
+    return (viewport.h / 2) / std::tan(glm::radians(ClampedFieldOfView(fieldOfView)) / 2);
+}
+
+Matrix4 Camera3D::Projection(const Rect& viewport) const
+{
+    float aspect = viewport.h > 0 ? viewport.w / viewport.h : 1;
+    return Matrix4::Perspective(ClampedFieldOfView(fieldOfView), aspect, nearClip, farClip);
 }
 
 std::optional<Vec3> Camera3D::WorldToViewportPoint(Vec3 world, const Rect& viewport) const
@@ -27,8 +35,9 @@ std::optional<Vec3> Camera3D::WorldToViewportPoint(Vec3 world, const Rect& viewp
     Vec3 c = WorldToCamera().TransformPoint(world);
     if (c.z <= nearClip)
         return std::nullopt;
-    float f = FocalLength(viewport);
-    return Vec3 { viewport.x + viewport.w / 2 + c.x / c.z * f, viewport.y + viewport.h / 2 - c.y / c.z * f, c.z };
+    glm::vec4 clip = Projection(viewport).ToGlm() * glm::vec4(c.ToGlm(), 1);
+    glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return Vec3 { viewport.x + (ndc.x + 1) / 2 * viewport.w, viewport.y + (1 - ndc.y) / 2 * viewport.h, c.z };
 }
 
 } // namespace wp

@@ -21,6 +21,8 @@ public:
     Matrix4 WorldToCamera() const;
     // Pixels from the camera-space point to the viewport's centre per unit of x / z.
     float FocalLength(const Rect& viewport) const;
+    // Camera space to clip space for the viewport's shape (field of view clamped to 1..179).
+    Matrix4 Projection(const Rect& viewport) const;
     // Where a world point lands in the viewport (pixels, y down) and its distance along the view
     // axis; nothing for points at or behind the near plane.
     std::optional<Vec3> WorldToViewportPoint(Vec3 world, const Rect& viewport) const;

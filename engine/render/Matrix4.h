@@ -1,151 +1,87 @@
 #pragma once
+#include "engine/core/GlmAdapter.h"
 #include "engine/core/Math.h"
+
+#include <glm/matrix.hpp>
 
 #include <cmath>
 
 namespace wp {
 
-// Affine 4x4 matrix acting on column vectors (p' = M p). Coordinates follow the runtime we mirror:
-// left-handed, x right, y up, z forward; Euler angles in degrees applied Z, then X, then Y.
+// Affine 4x4 matrix acting on column vectors (p' = M p), computed with glm. Coordinates are
+// left-handed, x right, y up, z forward; Euler angles in degrees applied Z, then X, then Y (see
+// engine/core/GlmAdapter.h). The elements stay readable and writable by row and column, m[row][col],
+// for code that builds matrices from other sources (model files, camera poses); ToGlm/FromGlm hand
+// the same matrix to and from glm (which stores it by column).
 struct Matrix4 {
     float m[4][4] { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 1 } };
 
+    static Matrix4 FromGlm(const glm::mat4& g)
+    {
+        Matrix4 r;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col)
+                r.m[row][col] = g[col][row];
+        return r;
+    }
+
+    glm::mat4 ToGlm() const
+    {
+        glm::mat4 g;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col)
+                g[col][row] = m[row][col];
+        return g;
+    }
+
     static Matrix4 Identity() { return {}; }
-
-    static Matrix4 Translation(Vec3 t)
-    {
-        Matrix4 r;
-        r.m[0][3] = t.x;
-        r.m[1][3] = t.y;
-        r.m[2][3] = t.z;
-        return r;
-    }
-
-    static Matrix4 Scale(Vec3 s)
-    {
-        Matrix4 r;
-        r.m[0][0] = s.x;
-        r.m[1][1] = s.y;
-        r.m[2][2] = s.z;
-        return r;
-    }
-
-    // R = Ry * Rx * Rz: a positive x angle pitches the forward axis down, a positive y angle turns
-    // it towards +x, a positive z angle turns +x towards +y.
-    static Matrix4 Rotation(Vec3 eulerDegrees)
-    {
-        constexpr float kDeg = 3.14159265358979f / 180.f;
-        float cx = std::cos(eulerDegrees.x * kDeg), sx = std::sin(eulerDegrees.x * kDeg);
-        float cy = std::cos(eulerDegrees.y * kDeg), sy = std::sin(eulerDegrees.y * kDeg);
-        float cz = std::cos(eulerDegrees.z * kDeg), sz = std::sin(eulerDegrees.z * kDeg);
-        Matrix4 r;
-        r.m[0][0] = cy * cz + sy * sx * sz;
-        r.m[0][1] = -cy * sz + sy * sx * cz;
-        r.m[0][2] = sy * cx;
-        r.m[1][0] = cx * sz;
-        r.m[1][1] = cx * cz;
-        r.m[1][2] = -sx;
-        r.m[2][0] = -sy * cz + cy * sx * sz;
-        r.m[2][1] = sy * sz + cy * sx * cz;
-        r.m[2][2] = cy * cx;
-        return r;
-    }
-
+    static Matrix4 Translation(Vec3 t) { return FromGlm(glm::translate(glm::mat4(1), t.ToGlm())); }
+    static Matrix4 Scale(Vec3 s) { return FromGlm(glm::scale(glm::mat4(1), s.ToGlm())); }
+    static Matrix4 Rotation(Vec3 eulerDegrees) { return FromGlm(Glm::EulerRotation(eulerDegrees.ToGlm())); }
     static Matrix4 TRS(Vec3 t, Vec3 eulerDegrees, Vec3 s) { return Translation(t) * Rotation(eulerDegrees) * Scale(s); }
 
-    Matrix4 operator*(const Matrix4& o) const
+    // World-to-camera matrix of an eye looking at a target (camera space: x right, y up, z ahead).
+    static Matrix4 LookAt(Vec3 eye, Vec3 target, Vec3 up = { 0, 1, 0 })
     {
-        Matrix4 r;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j] + m[i][3] * o.m[3][j];
-        return r;
+        return FromGlm(Glm::LookAt(eye.ToGlm(), target.ToGlm(), up.ToGlm()));
     }
 
-    Vec3 TransformPoint(Vec3 p) const
+    // Camera space to clip space (vertical field of view in degrees, width / height); see
+    // Glm::Perspective for the ranges after the divide by w.
+    static Matrix4 Perspective(float fieldOfViewDegrees, float aspect, float nearClip, float farClip)
     {
-        return { m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
-            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
-            m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3] };
+        return FromGlm(Glm::Perspective(fieldOfViewDegrees, aspect, nearClip, farClip));
     }
 
-    Vec3 TransformVector(Vec3 v) const
-    {
-        return { m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z };
-    }
+    Matrix4 operator*(const Matrix4& o) const { return FromGlm(ToGlm() * o.ToGlm()); }
+
+    Vec3 TransformPoint(Vec3 p) const { return Vec3::FromGlm(glm::vec3(ToGlm() * glm::vec4(p.ToGlm(), 1))); }
+    Vec3 TransformVector(Vec3 v) const { return Vec3::FromGlm(glm::mat3(ToGlm()) * v.ToGlm()); }
 
     Vec3 GetTranslation() const { return { m[0][3], m[1][3], m[2][3] }; }
 
+    // Determinant of the linear part: negative when the matrix mirrors (turns windings over).
+    float LinearDeterminant() const { return glm::determinant(glm::mat3(ToGlm())); }
+
     // Inverse of an affine matrix (the bottom row is 0 0 0 1). A singular linear part (a zero
-    // scale) gives a matrix that maps everything to the translation's opposite.
+    // scale) has none; it gives the matrix that maps everything to the origin.
     Matrix4 InverseAffine() const
     {
-        float a = m[0][0], b = m[0][1], c = m[0][2];
-        float d = m[1][0], e = m[1][1], f = m[1][2];
-        float g = m[2][0], h = m[2][1], i = m[2][2];
-        float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-        float det = a * A + b * B + c * C;
-        Matrix4 r;
-        if (std::fabs(det) < 1e-12f) {
-            for (int k = 0; k < 3; ++k)
-                r.m[k][k] = 0;
-        } else {
-            float inv = 1.f / det;
-            r.m[0][0] = A * inv;
-            r.m[0][1] = -(b * i - c * h) * inv;
-            r.m[0][2] = (b * f - c * e) * inv;
-            r.m[1][0] = B * inv;
-            r.m[1][1] = (a * i - c * g) * inv;
-            r.m[1][2] = -(a * f - c * d) * inv;
-            r.m[2][0] = C * inv;
-            r.m[2][1] = -(a * h - b * g) * inv;
-            r.m[2][2] = (a * e - b * d) * inv;
-        }
-        Vec3 t = r.TransformVector(GetTranslation());
-        r.m[0][3] = -t.x;
-        r.m[1][3] = -t.y;
-        r.m[2][3] = -t.z;
-        return r;
+        glm::mat4 g = ToGlm();
+        glm::mat3 linear(g);
+        glm::mat3 inverse = std::fabs(glm::determinant(linear)) < 1e-12f ? glm::mat3(0) : glm::inverse(linear);
+        glm::mat4 r(inverse);
+        r[3] = glm::vec4(-(inverse * glm::vec3(g[3])), 1);
+        return FromGlm(r);
     }
 
     // Linear part that carries normals: the inverse transpose (equal to the rotation for rigid
     // transforms, correct under non-uniform scale).
-    Matrix4 NormalMatrix() const
-    {
-        Matrix4 inv = InverseAffine();
-        Matrix4 r;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                r.m[i][j] = inv.m[j][i];
-        return r;
-    }
+    Matrix4 NormalMatrix() const { return FromGlm(glm::mat4(glm::transpose(glm::mat3(InverseAffine().ToGlm())))); }
 
     // Euler angles (degrees, Z-X-Y order as above) of the rotation part; the matrix must be a pure
     // rotation (no scale). Results are in [0, 360).
-    Vec3 EulerAngles() const
-    {
-        constexpr float kRad = 180.f / 3.14159265358979f;
-        float sx = -m[1][2];
-        sx = sx > 1 ? 1 : (sx < -1 ? -1 : sx);
-        float x = std::asin(sx);
-        float y, z;
-        if (std::fabs(std::cos(x)) > 1e-5f) {
-            y = std::atan2(m[0][2], m[2][2]);
-            z = std::atan2(m[1][0], m[1][1]);
-        } else {
-            y = std::atan2(-m[2][0], m[0][0]);
-            z = 0;
-        }
-        auto wrap = [](float deg) {
-            float w = std::fmod(deg, 360.f);
-            if (w < 0)
-                w += 360.f;
-            return w >= 360.f ? 0.f : w;
-        };
-        return { wrap(x * kRad), wrap(y * kRad), wrap(z * kRad) };
-    }
+    Vec3 EulerAngles() const { return Vec3::FromGlm(Glm::EulerAngles(ToGlm())); }
 };
 
 } // namespace wp

@@ -69,10 +69,7 @@ WorldRenderer::Stats WorldRenderer::Draw(SDL_Renderer* renderer, const Camera3D&
         Matrix4 normalMatrix = world.NormalMatrix();
         Matrix4 toCamera = worldToCamera * world;
         // A mirroring scale turns the winding over; the culling test must follow it.
-        float det = world.m[0][0] * (world.m[1][1] * world.m[2][2] - world.m[1][2] * world.m[2][1])
-            - world.m[0][1] * (world.m[1][0] * world.m[2][2] - world.m[1][2] * world.m[2][0])
-            + world.m[0][2] * (world.m[1][0] * world.m[2][1] - world.m[1][1] * world.m[2][0]);
-        bool mirrored = det < 0;
+        bool mirrored = world.LinearDeterminant() < 0;
 
         _vertices.resize(mesh.vertices.size());
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {

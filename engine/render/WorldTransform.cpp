@@ -2,6 +2,8 @@
 
 #include "engine/core/Object.h"
 
+#include <cmath>
+
 namespace wp::WorldTransform {
 
 Matrix4 Local(const Transform& t)
@@ -53,14 +55,24 @@ void SetEulerAngles(Object& object, Vec3 worldDegrees)
     Matrix4 wanted = Matrix4::Rotation(worldDegrees);
     if (Object* parent = object.Parent()) {
         // A rotation's inverse is its transpose.
-        Matrix4 pr = WorldRotation(*parent);
-        Matrix4 inv;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                inv.m[i][j] = pr.m[j][i];
+        Matrix4 inv = Matrix4::FromGlm(glm::transpose(WorldRotation(*parent).ToGlm()));
         wanted = inv * wanted;
     }
     object.GetTransform().localEulerAngles = wanted.EulerAngles();
+}
+
+void LookAt(Object& object, Vec3 worldTarget, Vec3 up)
+{
+    Vec3 eye = Position(object);
+    Vec3 forward = (worldTarget - eye).Normalized();
+    if (forward == Vec3 {})
+        return;
+    // Straight along `up` leaves the roll undefined; any other up then serves.
+    if (Vec3::Cross(forward, up.Normalized()).Length() < 1e-6f)
+        up = std::fabs(forward.z) < 0.9f ? Vec3 { 0, 0, 1 } : Vec3 { 1, 0, 0 };
+    // The view matrix takes world to camera space; its transposed rotation is the object's own.
+    Matrix4 view = Matrix4::LookAt(eye, worldTarget, up);
+    SetEulerAngles(object, Matrix4::FromGlm(glm::transpose(glm::mat4(glm::mat3(view.ToGlm())))).EulerAngles());
 }
 
 Vec3 Forward(const Object& object)

@@ -21,6 +21,9 @@ namespace WorldTransform {
     // World rotation as Euler angles in degrees, each in [0, 360).
     Vec3 EulerAngles(const Object& object);
     void SetEulerAngles(Object& object, Vec3 worldDegrees);
+    // Turns the object so its forward axis points at the world point, its up axis as close to
+    // `up` as that allows. Nothing changes for a target at the object's own position.
+    void LookAt(Object& object, Vec3 worldTarget, Vec3 up = { 0, 1, 0 });
 
     Vec3 Forward(const Object& object); // local +z in world space
     Vec3 Right(const Object& object);   // local +x

@@ -33,6 +33,9 @@ TEST(Connectivity, OfflineShowsTheNoticeAboveEverythingUntilTheConnectionReturns
             ASSERT_TRUE(hit.is_string());
             EXPECT_NE(hit.get<std::string>().find("NoInternetPopup"), std::string::npos) << hit;
             EXPECT_TRUE(Showing(app, "NoInternetPopup")) << "OK leaves the notice up while offline";
+            auto opened = app.Events("open");
+            ASSERT_FALSE(opened.empty());
+            EXPECT_EQ(opened.back()["target"], "wifi_settings");
         }
     }
 }

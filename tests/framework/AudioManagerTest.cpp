@@ -197,6 +197,8 @@ struct BuildCase {
     bool soundFound;
 };
 
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
 class AudioManagerBuildTest : public AudioManagerTest, public ::testing::WithParamInterface<BuildCase> { };
 
 TEST_P(AudioManagerBuildTest, ABadListStopsTheBuildAndEmptiesTheMapsItReached)
@@ -249,6 +251,8 @@ struct TableCase {
     bool messageFound;
     bool musicFound;
 };
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioManagerTableTest : public AudioManagerTest, public ::testing::WithParamInterface<TableCase> { };
 
@@ -456,6 +460,8 @@ struct TimingCase {
     float delay;
     double freeAfter; // < 0: plays until stopped
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class AudioManagerTimingTest : public AudioManagerTest, public ::testing::WithParamInterface<TimingCase> { };
 

@@ -19,6 +19,8 @@ struct RevenueCase {
     const char* valueText;
 };
 
+void PrintTo(const RevenueCase& c, std::ostream* os) { *os << c.name; }
+
 class AdsManagerRevenue : public ::testing::TestWithParam<RevenueCase> { };
 
 TEST_P(AdsManagerRevenue, SixParametersTwiceThenTheAttributionReport)

@@ -318,6 +318,8 @@ struct NotReadyCase {
     std::string event;
 };
 
+void PrintTo(const NotReadyCase& c, std::ostream* os) { *os << c.name; }
+
 class AdsManagerRewardedNotReady : public ::testing::TestWithParam<NotReadyCase> { };
 
 TEST_P(AdsManagerRewardedNotReady, ToastsAndNoCallback)

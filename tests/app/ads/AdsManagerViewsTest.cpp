@@ -88,6 +88,8 @@ struct BackOffCase {
     int AdsManager::*counter;
 };
 
+void PrintTo(const BackOffCase& c, std::ostream* os) { *os << c.format; }
+
 class AdsManagerBackOff : public ::testing::TestWithParam<BackOffCase> { };
 
 TEST_P(AdsManagerBackOff, FailedLoadsRetryAfterTwoToTheMinOfSixAndN)
@@ -147,6 +149,8 @@ struct MrecCase {
     const char* position;
     bool bannerAfter;
 };
+
+void PrintTo(const MrecCase& c, std::ostream* os) { *os << c.name; }
 
 class AdsManagerMrecPositions : public ::testing::TestWithParam<MrecCase> { };
 

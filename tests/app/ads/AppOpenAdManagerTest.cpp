@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
+#include "tests/support/ParamNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +30,8 @@ struct ResumeCase {
     const char* line;
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << "Config" << (c.config ? "On" : "Off") << "FromAds" << (c.fromAds ? "Yes" : "No") << "Start" << (c.start ? "Yes" : "No"); }
+
 class AppOpenAdManagerResume : public ::testing::TestWithParam<ResumeCase> { };
 
 TEST_P(AppOpenAdManagerResume, ForegroundCheckLogsItsFourConditions)
@@ -49,7 +53,8 @@ TEST_P(AppOpenAdManagerResume, ForegroundCheckLogsItsFourConditions)
 INSTANTIATE_TEST_SUITE_P(Flags, AppOpenAdManagerResume,
     ::testing::Values(ResumeCase { true, false, false, "=== CHECK TrueTrueTrueTrue" },
         ResumeCase { true, true, false, "=== CHECK TrueTrueFalseTrue" },
-        ResumeCase { false, false, true, "=== CHECK TrueFalseTrueFalse" }));
+        ResumeCase { false, false, true, "=== CHECK TrueFalseTrueFalse" }),
+    wp::test::PrintedName {});
 
 TEST(AppOpenAdManager, FlagsStartAfreshWithEachRun)
 {

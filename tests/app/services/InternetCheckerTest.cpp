@@ -85,3 +85,24 @@ TEST(DeviceInfo, APlatformWithoutAnIdentifierGetsARandomOneThatIsSaved)
 }
 
 } // namespace
+
+#include "app/ads/AppOpenAdManager.h"
+#include "engine/platform/EventOpener.h"
+
+namespace {
+
+TEST(DeviceInfo, WifiSettingsCountAsATripToTheSystemSoNoAppOpenAdGreetsTheReturn)
+{
+    wp::Log::SetConsoleEnabled(false);
+    wp::Runtime rt;
+    rt.GetServices().Provide<wp::SystemOpener>(std::make_shared<wp::EventOpener>(rt.Events()));
+    AppOpenAdManager::ResumeFromAds = false;
+    ::DeviceInfo::OpenDeviceWifiSetting(rt);
+    EXPECT_TRUE(AppOpenAdManager::ResumeFromAds);
+    auto opened = rt.Events().OfKind("open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]["target"], "wifi_settings");
+    AppOpenAdManager::ResumeFromAds = false;
+}
+
+} // namespace

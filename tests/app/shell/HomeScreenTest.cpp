@@ -2,6 +2,8 @@
 #include "app/feed/CannotZezizaPopup.h"
 #include "tests/app/shell/ShellTestRig.h"
 
+#include "tests/support/ParamNames.h"
+
 #include <gtest/gtest.h>
 
 using shelltest::ShellRig;
@@ -72,6 +74,8 @@ struct ButtonCase {
     GameMode mode;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.button; }
+
 class HomeButtons : public ::testing::TestWithParam<ButtonCase> { };
 
 TEST_P(HomeButtons, EachFeatureButtonHidesTheHomeScreenForItsView)
@@ -96,7 +100,8 @@ TEST_P(HomeButtons, EachFeatureButtonHidesTheHomeScreenForItsView)
 INSTANTIATE_TEST_SUITE_P(Home, HomeButtons,
     ::testing::Values(ButtonCase { "ClickCall", "Invalid screen CallScreen", GameMode::None },
         ButtonCase { "ClickChat", "Invalid screen ChatScreen", GameMode::None },
-        ButtonCase { "_soundBoardButton", "", GameMode::MusicPlayer }));
+        ButtonCase { "_soundBoardButton", "", GameMode::MusicPlayer }),
+    wp::test::PrintedName {});
 
 TEST(HomeScreen, ARPressesWhileAnEntryIsPendingDoNothing)
 {

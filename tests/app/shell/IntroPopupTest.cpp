@@ -2,6 +2,8 @@
 #include "engine/ui/Image.h"
 #include "tests/app/shell/ShellTestRig.h"
 
+#include "tests/support/ParamNames.h"
+
 #include <gtest/gtest.h>
 
 using shelltest::ShellRig;
@@ -92,6 +94,8 @@ struct PagingCase {
     std::vector<std::string> steps;
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << "LastPage" << (c.lastPageOn ? "On" : "Off") << "After" << c.nextPresses << "Next"; }
+
 class IntroPaging : public ::testing::TestWithParam<PagingCase> { };
 
 TEST_P(IntroPaging, TheLastPageFollowsTheRemoteSwitch)
@@ -119,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Intro, IntroPaging,
         // Switched on: the third page shows, and Next pressed there (before Start covers it)
         // keeps it there.
         PagingCase { true, 2, false, 2, { "1", "2" } },
-        PagingCase { true, 3, false, 2, { "1", "2" } }));
+        PagingCase { true, 3, false, 2, { "1", "2" } }),
+    wp::test::PrintedName {});
 
 TEST(IntroPopup, OnTheLastPageStartRisesAndClosesIntoTheHomeScreen)
 {

@@ -251,7 +251,8 @@ TEST_P(UIManagerLayerCountTest, WithoutAllThreeContainersCreatedViewsGoUnderTheM
     EXPECT_EQ(manager->GetPopup<TopPopup>()->GetObject()->Parent(), canvas);
 }
 
-INSTANTIATE_TEST_SUITE_P(TooFewOrNone, UIManagerLayerCountTest, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(TooFewOrNone, UIManagerLayerCountTest, ::testing::Values(0, 1, 2),
+    [](const auto& info) { return std::to_string(info.param) + "Containers"; });
 
 TEST_F(UIManagerTest, ANamespacedViewUsesItsFullNameForTheTemplateAndTheRegistry)
 {

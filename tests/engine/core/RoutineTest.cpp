@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.h"
 
+#include "tests/support/ParamNames.h"
+
 #include <gtest/gtest.h>
 
 using namespace wp;
@@ -53,6 +55,8 @@ struct WaitCase {
     int64_t expectedFrame; // frame (counted from the start frame) in which the routine resumes
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.seconds << "sAt" << c.fps << "fps"; }
+
 class RoutineWaitTest : public ::testing::TestWithParam<WaitCase> { };
 
 TEST_P(RoutineWaitTest, ResumesOnTheFirstFrameAtOrAfterItsTime)
@@ -71,7 +75,8 @@ TEST_P(RoutineWaitTest, ResumesOnTheFirstFrameAtOrAfterItsTime)
 
 INSTANTIATE_TEST_SUITE_P(Waits, RoutineWaitTest,
     ::testing::Values(WaitCase { 0.1, 60, 6 }, WaitCase { 0.1, 30, 3 }, WaitCase { 0.11, 30, 4 }, WaitCase { 1.0, 60, 60 },
-        WaitCase { 0.0, 60, 1 }, WaitCase { 0.25, 10, 3 }));
+        WaitCase { 0.0, 60, 1 }, WaitCase { 0.25, 10, 3 }),
+    wp::test::PrintedName {});
 
 TEST(Routine, TimeScaleZeroStopsGameWaitsButNotRealTimeWaits)
 {
