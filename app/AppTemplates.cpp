@@ -1,5 +1,7 @@
 #include "app/AppTemplates.h"
 
+#include "app/call/CallScreenView.h"
+#include "app/call/SingleCallPopupView.h"
 #include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/feed/ZezIzaScreenView.h"
@@ -19,7 +21,12 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+<<<<<<< HEAD
     ZezIzaScreenView::Register(runtime);
+=======
+    CallScreenView::Register(runtime);
+    SingleCallPopupView::Register(runtime);
+>>>>>>> main
     NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);

@@ -51,15 +51,17 @@ public:
     void OnHide() override;
 
     void LoadListVideo();
-    void ShowMainContent();
+    virtual void ShowMainContent();
     void ShowSubContent(const ZezIzaVideoConfigItem& record);
     void ClickBack();
     void ClickSetting();
     void ClickVideoItem(ZezIzaUIItem* item);
     void ClickUnlockVideoItem(ZezIzaUIItem* item);
     void HandleClickPlayVideo(ZezIzaUIItem* item);
-    void NextVideo();
-    void PrevVideo();
+    // Called by the player's next and previous buttons (virtual: the player's tests stand in
+    // for the feed).
+    virtual void NextVideo();
+    virtual void PrevVideo();
     void PlayNextUnlockedVideo();
     void PlayPrevUnlockedVideo();
     void UnlockAndPlayVideo(const ZezIzaVideoConfigItem& record);
