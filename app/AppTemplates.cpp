@@ -21,12 +21,9 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
-<<<<<<< HEAD
     ZezIzaScreenView::Register(runtime);
-=======
     CallScreenView::Register(runtime);
     SingleCallPopupView::Register(runtime);
->>>>>>> main
     NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
