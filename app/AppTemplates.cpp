@@ -5,6 +5,7 @@
 #include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/feed/ZezIzaScreenView.h"
+#include "app/record/RecordViews.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
@@ -28,4 +29,5 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
+    RecordViews::Register(runtime);
 }

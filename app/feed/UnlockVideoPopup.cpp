@@ -46,22 +46,19 @@ void UnlockVideoPopup::SetCallback(std::function<void()> skipCallback, std::func
     _skipAction.RemoveAllListeners();
     _adsAction.RemoveAllListeners();
     if (skipCallback)
-        _skipAction.AddListener(std::move(skipCallback));
+        _skipConnection = _skipAction.AddListener(std::move(skipCallback));
     if (watchAdsCallback)
-        _adsAction.AddListener(std::move(watchAdsCallback));
+        _adsConnection = _adsAction.AddListener(std::move(watchAdsCallback));
 }
 
 void UnlockVideoPopup::OnInit(UIManager* uiManager)
 {
     AnimatedPopup::OnInit(uiManager);
-    auto bind = [self = Weak()](wp::Button* button, void (UnlockVideoPopup::*handler)()) {
+    auto bind = [this](wp::Button* button, void (UnlockVideoPopup::*handler)()) {
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self, handler] {
-            if (auto alive = self.lock())
-                (static_cast<UnlockVideoPopup*>(alive.get())->*handler)();
-        });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnClose.Get(), &UnlockVideoPopup::ClickClose);
     bind(_btnSkip.Get(), &UnlockVideoPopup::ClickSkip);

@@ -44,4 +44,8 @@ public:
     // The view's template, registered under "Prefabs/UnlockVideoPopup".
     static wp::Object* Build(wp::Object* parent);
     static void Register(wp::Runtime& runtime);
+
+private:
+    wp::Connection _skipConnection;
+    wp::Connection _adsConnection;
 };

@@ -16,14 +16,11 @@
 void UnlockZezIzaPopup::OnInit(UIManager* uiManager)
 {
     AnimatedPopup::OnInit(uiManager);
-    auto bind = [self = Weak()](wp::Button* button, void (UnlockZezIzaPopup::*handler)()) {
+    auto bind = [this](wp::Button* button, void (UnlockZezIzaPopup::*handler)()) {
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self, handler] {
-            if (auto alive = self.lock())
-                (static_cast<UnlockZezIzaPopup*>(alive.get())->*handler)();
-        });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnClose.Get(), &UnlockZezIzaPopup::ClickClose);
     bind(_btnConfirm.Get(), &UnlockZezIzaPopup::ClickConfirm);

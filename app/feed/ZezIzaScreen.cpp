@@ -26,14 +26,11 @@
 void ZezIzaScreen::OnInit(UIManager* uiManager)
 {
     ScreenBase::OnInit(uiManager);
-    auto bind = [self = Weak()](wp::Button* button, void (ZezIzaScreen::*handler)()) {
+    auto bind = [this](wp::Button* button, void (ZezIzaScreen::*handler)()) {
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self, handler] {
-            if (auto alive = self.lock())
-                (static_cast<ZezIzaScreen*>(alive.get())->*handler)();
-        });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnBack.Get(), &ZezIzaScreen::ClickBack);
     bind(_btnSetting.Get(), &ZezIzaScreen::ClickSetting);
@@ -87,23 +84,14 @@ const ZezIzaVideoConfigItem* ZezIzaScreen::Find(int index) const
 
 void ZezIzaScreen::BindItem(ZezIzaUIItem* item)
 {
-    auto self = Weak();
-    auto itemRef = item->Weak();
-    auto call = [self, itemRef](void (ZezIzaScreen::*handler)(ZezIzaUIItem*)) {
-        return [self, itemRef, handler] {
-            auto screen = self.lock();
-            auto row = itemRef.lock();
-            if (screen && row)
-                (static_cast<ZezIzaScreen*>(screen.get())->*handler)(static_cast<ZezIzaUIItem*>(row.get()));
-        };
-    };
+    // The items live under this screen, so the screen owns their handlers.
     if (auto* play = item->_btnPlay.Get()) {
         play->onClick.RemoveAllListeners();
-        play->onClick.AddListener(call(&ZezIzaScreen::ClickVideoItem));
+        Own(play->onClick.AddListener([this, item] { ClickVideoItem(item); }));
     }
     if (auto* unlock = item->_btnUnlock.Get()) {
         unlock->onClick.RemoveAllListeners();
-        unlock->onClick.AddListener(call(&ZezIzaScreen::ClickUnlockVideoItem));
+        Own(unlock->onClick.AddListener([this, item] { ClickUnlockVideoItem(item); }));
     }
 }
 
@@ -272,18 +260,8 @@ void ZezIzaScreen::Move(Direction direction)
         if (!popup)
             return;
         popup->SetVideoData(record);
-        auto self = Weak();
-        popup->SetCallback(
-            [self, forward] {
-                if (auto alive = self.lock()) {
-                    auto* screen = static_cast<ZezIzaScreen*>(alive.get());
-                    forward ? screen->PlayNextUnlockedVideo() : screen->PlayPrevUnlockedVideo();
-                }
-            },
-            [self, record] {
-                if (auto alive = self.lock())
-                    static_cast<ZezIzaScreen*>(alive.get())->UnlockAndPlayVideo(record);
-            });
+        popup->SetCallback(WhileAlive([this, forward] { forward ? PlayNextUnlockedVideo() : PlayPrevUnlockedVideo(); }),
+            WhileAlive([this, record] { UnlockAndPlayVideo(record); }));
         return;
     }
     ShowSubContent(record);
@@ -333,12 +311,7 @@ void ZezIzaScreen::EnsureDownload(const std::string& name)
     if (!store || !_requested.insert(name).second)
         return;
     // Joins the background fetch when it is still running, or asks again when it failed.
-    store->DownloadVideo(
-        name,
-        [self = Weak(), name](bool ok) {
-            if (auto alive = self.lock())
-                static_cast<ZezIzaScreen*>(alive.get())->OnDownloaded(name, ok);
-        },
+    store->DownloadVideo(name, WhileAlive([this, name](bool ok) { OnDownloaded(name, ok); }),
         DownloadManager::FeedTimeoutSeconds);
 }
 
