@@ -280,6 +280,8 @@ void VideoPlayer::Prepare()
     }
     EmitEvent("prepare");
     _session = std::make_shared<Session>(_source, GetRuntime().Dispatcher());
+    // A report of a session that has been closed since (a new source, or the player gone) is
+    // dropped: the player only listens to its current session.
     std::weak_ptr<Session> weak = _session;
     _session->notify = [this, weak] {
         if (auto s = weak.lock(); s && s == _session)
