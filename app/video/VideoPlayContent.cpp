@@ -20,7 +20,7 @@ void VideoPlayContent::Init(ZezIzaScreen* zezIzaScreen)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([this, handler] { (this->*handler)(); });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnBack, &VideoPlayContent::ClickBack);
     bind(_btnShowUI, &VideoPlayContent::ClickShowUI);
