@@ -12,6 +12,7 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
 
     TourStart(tour);
     TourSettings(tour);
+    TourCalls(tour);
     TourSoundBoard(tour);
     TourCameraPermission(tour);
     return tour.Finish();

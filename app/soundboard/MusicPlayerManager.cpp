@@ -41,11 +41,8 @@ void MusicPlayerManager::Awake()
         if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
             source->SetOutputGroup(&mixer->Sounds());
     source->SetLoop(false);
-    source->SetObserver([self = Weak()](wp::AudioSource&, wp::AudioPlaybackEvent event) {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        auto* player = static_cast<MusicPlayerManager*>(alive.get());
+    source->SetObserver(WhileAlive([this](wp::AudioSource&, wp::AudioPlaybackEvent event) {
+        MusicPlayerManager* player = this;
         switch (event) {
         case wp::AudioPlaybackEvent::Played:
         case wp::AudioPlaybackEvent::Unpaused:
@@ -59,7 +56,7 @@ void MusicPlayerManager::Awake()
             player->Report("stop");
             break;
         }
-    });
+    }));
 }
 
 void MusicPlayerManager::Start()

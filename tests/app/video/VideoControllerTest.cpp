@@ -45,7 +45,7 @@ protected:
         return actions;
     }
 
-    wp::VideoClip Shipped(const std::string& name) { return { BuiltContent() / "videos" / name }; }
+    wp::VideoClip Shipped(const std::string& name) { return VideoController::ShippedClip(name); }
 
     TempDir data { "wp-controller" };
     wp::Runtime rt;
@@ -180,6 +180,10 @@ TEST_F(VideoControllerTest, MissingAndRefusedStoreClipsAreReportedNotShownAsPlay
         if (e["action"] == "error")
             failed.push_back(e["source"]);
     EXPECT_EQ(failed, (std::vector<std::string> { "call_gnawbert_1.mp4", "../../secrets.mp4" }));
+    controller->PlayClip(Shipped("../videos/call_finstep_1.mp4"), [&] { ++ended; });
+    RunFrames(3);
+    EXPECT_FALSE(controller->Player()->IsPlaying());
+    EXPECT_TRUE(wp::Log::Contains("Video error: : no shipped clip", since));
     RunSeconds(10);
     EXPECT_EQ(ended, 0);
 }
