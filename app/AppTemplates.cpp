@@ -5,6 +5,7 @@
 #include "app/call/SingleCallPopupView.h"
 #include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
+#include "app/feed/ZezIzaScreenView.h"
 #include "app/record/RecordViews.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
@@ -22,6 +23,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    ZezIzaScreenView::Register(runtime);
     CallScreenView::Register(runtime);
     SingleCallPopupView::Register(runtime);
     NoPermissionPopupView::Register(runtime);

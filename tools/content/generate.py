@@ -20,6 +20,7 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 
 import audio  # noqa: E402
+import camera_art  # noqa: E402
 import cast  # noqa: E402
 import characters  # noqa: E402
 import clips  # noqa: E402
@@ -133,6 +134,9 @@ class Pack:
             for name, (size, bg, m) in group.items():
                 jobs.append(Job("ui/" + name, [self.pic(name)], [convert_cmd(m, size, self.pic(name), bg)]))
         jobs.append(Job("ui/logo.png", [self.pic("logo.png")], [ui_art.logo_cmd(self.pic("logo.png"))]))
+        size, bg, m, post = camera_art.backdrop_parts()
+        o = self.pic("camera_backdrop.png")
+        jobs.append(Job("camera/backdrop", [o], [convert_cmd(m, size, o, bg, post=post)]))
         for name, (a, b) in (("loading_bar_bg.png", ("#3b2a5a", 0.55)), ("loading_bar_fill.png", ("#ffca28", 1.0))):
             m = Mvg().rrect(4, 4, 596, 44, 20, a, stroke=OUTLINE if b == 1.0 else None, width=4, opacity=b)
             jobs.append(Job("ui/" + name, [self.pic(name)], [convert_cmd(m, (600, 48), self.pic(name))]))
