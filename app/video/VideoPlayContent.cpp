@@ -32,14 +32,14 @@ void VideoPlayContent::Init(ZezIzaScreen* zezIzaScreen)
 
 void VideoPlayContent::CheckDownloadVideoByURL()
 {
-    if (!DataManager::Find())
-        return;
-    auto* feed = DataManager::EnsureInstance()->GetConfig<ZezIzaVideoConfigSO>();
+    DataManager* data = DataManager::Find();
+    auto* feed = data ? data->GetConfig<ZezIzaVideoConfigSO>() : nullptr;
     if (!feed)
         return;
+    DownloadManager* store = DownloadManager::EnsureInstance();
     for (const auto& record : feed->DataList)
         if (record.LocalClip.empty())
-            DownloadManager::EnsureInstance()->CallDownloadVideo(record.Name);
+            store->CallDownloadVideo(record.Name);
 }
 
 void VideoPlayContent::ShowPlayButton(bool play)
