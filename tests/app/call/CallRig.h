@@ -126,6 +126,17 @@ public:
         return true;
     }
 
+    // Runs frames until pred holds, closing any interstitial that comes up on the way as a person
+    // would (for tests that let interstitials fill).
+    bool RunClosingAds(const std::function<bool()>& pred, double maxSeconds = 10)
+    {
+        return RunUntil([&] {
+            if (auto* ad = Find(LocalAdService::InterstitialViewName); ad && ad->ActiveInHierarchy())
+                CloseFullScreenAd(LocalAdService::InterstitialViewName);
+            return pred();
+        }, maxSeconds);
+    }
+
     CallUIItem* Row(size_t i) const { return i < screen->_callCharacterList.size() ? screen->_callCharacterList[i] : nullptr; }
     PhoneRingStep* Ring() const { return popup->_phoneRingStep; }
     VideoCallStep* Video() const { return popup->_videoCallStep; }
@@ -140,7 +151,7 @@ public:
         Seconds(PhoneRingStep::kSlideSeconds + 0.1);
         Tap(Ring()->_btnAccept->GetObject());
     }
-    int Count(const char* kind, const std::string& field, const std::string& value, int64_t since = 0) const
+    int Count(const char* kind, const std::string& field, const nlohmann::json& value, int64_t since = 0) const
     {
         int n = 0;
         for (auto& e : rt.Events().OfKind(kind, since))
@@ -157,7 +168,9 @@ private:
     {
         wp::test::AppSceneOptions scene;
         scene.dataDir = options.dataDir;
-        scene.knobs = options.knobs;
+        // No interstitial fills unless a test asks for one, so each step lands when expected.
+        scene.knobs = { { "ads.interstitial.fill", false } };
+        scene.knobs.insert(scene.knobs.end(), options.knobs.begin(), options.knobs.end());
         if (options.callers)
             scene.configs.push_back(options.callers);
         const std::string base = server.Url("/videos/");
