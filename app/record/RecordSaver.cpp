@@ -3,8 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Utf8.h"
+#include "engine/media/VideoThumbnailer.h"
+#include "engine/platform/FileStore.h"
 
 #include <fmt/format.h>
+
+RecordSaver::RecordSaver() = default;
+RecordSaver::~RecordSaver() = default;
 
 void RecordSaver::LoadData()
 {
@@ -66,4 +71,26 @@ void RecordSaver::OnDisable()
 std::string RecordSaver::DefaultName()
 {
     return fmt::format("Record {:04d}", wp::Runtime::Current().Rng().Range(0, 1000));
+}
+
+void RecordSaver::RecoverUnlisted()
+{
+    const auto folder = GetRuntime().GetPaths().persistentDataPath;
+    for (const auto& file : wp::FileStore::ListFiles(folder)) {
+        const std::string name = file.filename().string();
+        if (name.rfind("recording_", 0) != 0 || file.extension() != ".mp4" || IsListed(file.string()))
+            continue;
+        if (!_probe)
+            _probe = std::make_unique<wp::VideoThumbnailer>(GetRuntime().Dispatcher());
+        // Owned by this store: a probe still queued when it goes is dropped with it.
+        _probe->Request(file, [this, file](wp::VideoStill still) {
+            if (still) {
+                wp::Log::Info("Recovered a recording the album did not list: {} ({:.1f} s)", file.string(), still.duration);
+                AddRecord(DefaultName(), file.string());
+                return;
+            }
+            wp::Log::Warning("Removed a recording that cannot be played: {} ({})", file.string(), still.error);
+            wp::FileStore::RemoveAll(file);
+        }, 16, 16);
+    }
 }

@@ -12,7 +12,9 @@
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/ar/ARRoot.h"
 #include "app/record/RecordManager.h"
+#include "app/record/RecordSaver.h"
 #include "app/services/InternetChecker.h"
 #include "app/services/LanguageStartup.h"
 #include "app/services/NoInternetPopup.h"
@@ -127,7 +129,8 @@ void BuildHomeScene(wp::Runtime& rt)
     rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>()->DownloadMainURL = settings.ResolvedDownloadMainURL();
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
-    controller->_recordManager = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
+    controller->_recordManager = ARRoot::Build(rt);
+    rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
 
     wp::Object* musicObject = rt.CreateObject("MusicPlayerManager");
     auto* songSaver = musicObject->AddComponent<GameSaver>();

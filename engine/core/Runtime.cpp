@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/DurableWriter.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
@@ -49,6 +50,8 @@ Runtime::~Runtime()
     _keepAliveScene.reset();
     for (auto& hook : _resetHooks)
         hook();
+    // What this runtime saved is on disk when it is gone (the next one, or a reader, sees it).
+    DurableWriter::Shared().Wait();
     g_current = _previous;
 }
 
@@ -203,9 +206,11 @@ void Runtime::DestroyNow(Object* object)
     if (!object->_destroyed)
         Destroy(object);
     std::function<void(Object*)> notify = [&](Object* o) {
-        for (auto& c : o->_components)
+        for (auto& c : o->_components) {
             if (c->_awoken)
                 Guarded("OnDestroy", c.get(), [&] { c->OnDestroy(); });
+            c->_owned.clear(); // no handler reaches a destroyed component
+        }
         for (auto& child : o->_children)
             notify(child.get());
     };
@@ -494,8 +499,11 @@ void Runtime::Pause(bool paused)
     CollectComponents(comps);
     for (auto& c : comps)
         Guarded("OnApplicationPause", c.get(), [&] { c->OnApplicationPause(paused); });
-    if (paused)
+    if (paused) {
+        // The app may be killed while paused: everything saved so far must be on disk now.
         _prefs.Save();
+        DurableWriter::Shared().Flush();
+    }
 }
 
 void Runtime::Quit()
@@ -515,6 +523,7 @@ void Runtime::Quit()
     for (auto& hook : _quitHooks)
         RunGuarded("Quit hook", hook);
     _prefs.Save();
+    DurableWriter::Shared().Flush();
 }
 
 } // namespace wp

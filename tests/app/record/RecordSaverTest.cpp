@@ -1,12 +1,15 @@
 #include "app/record/RecordSaver.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/Mp4Recorder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +138,50 @@ TEST(RecordSaverTest, TheDefaultNameIsRecordAndFourDigits)
         EXPECT_EQ(name.substr(0, 8), "Record 0");
         EXPECT_TRUE(std::all_of(name.begin() + 7, name.end(), ::isdigit)) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A clip the app wrote but never listed (killed while recording or while asking for the name)
+// comes back under the default name; a file that does not play is removed, with a log line.
+TEST(RecordSaverTest, RecordingsTheListDoesNotNameAreRecoveredOrRemoved)
+{
+    wp::test::TempDir data;
+    {
+        wp::MainThreadDispatcher dispatcher;
+        wp::Mp4Recorder recorder(dispatcher, { .waitForFreeFrame = true });
+        recorder.Start(data.path, "recording_2026_12_24_10_00_00_000", nullptr);
+        for (int i = 0; i < 45; ++i) {
+            auto* frame = recorder.AcquireFrame();
+            std::fill(frame->begin(), frame->end(), static_cast<uint8_t>(i * 5));
+            recorder.SubmitFrame(frame, i / 30.0);
+        }
+    } // destroyed without Finish, as a quit mid-recording does
+    std::ofstream(data.path / "recording_2026_12_24_10_00_01_000.mp4") << "not a video";
+    std::ofstream(data.path / "notes.mp4") << "not ours";
+    const auto since = wp::Log::Next();
+    AppRun run(data.path);
+    run.saver->AddRecord("listed", (data.path / "recording_listed.mp4").string());
+    std::ofstream(data.path / "recording_listed.mp4") << "listed clips are never probed";
+    for (int i = 0; i < 5000 && (run.rt.Dispatcher().PendingWork() > 0 || i < 2); ++i) {
+        run.rt.Step(1.0 / 60);
+        ::usleep(1000);
+    }
+    ASSERT_EQ(run.saver->Records().size(), 2u);
+    EXPECT_EQ(run.saver->Records()[1].Path, (data.path / "recording_2026_12_24_10_00_00_000.mp4").string());
+    EXPECT_EQ(run.saver->Records()[1].Name.substr(0, 8), "Record 0");
+    EXPECT_FALSE(std::filesystem::exists(data.path / "recording_2026_12_24_10_00_01_000.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(data.path / "notes.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(data.path / "recording_listed.mp4"));
+    bool removedLine = false;
+    for (const auto& line : wp::Log::Since(since))
+        removedLine |= line.text.rfind("Removed a recording that cannot be played: ", 0) == 0;
+    EXPECT_TRUE(removedLine);
+    // Stored at once: the next run lists it too.
+    AppRun again(data.path);
+    EXPECT_EQ(again.saver->Records().size(), 2u);
 }
 
 } // namespace
