@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/DurableWriter.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
@@ -47,6 +48,8 @@ Runtime::~Runtime()
     _tweens.KillAll();
     _activeScene.reset();
     _keepAliveScene.reset();
+    // What this runtime saved is on disk when it is gone (the next one, or a reader, sees it).
+    DurableWriter::Shared().Wait();
     g_current = _previous;
 }
 
@@ -494,8 +497,11 @@ void Runtime::Pause(bool paused)
     CollectComponents(comps);
     for (auto& c : comps)
         Guarded("OnApplicationPause", c.get(), [&] { c->OnApplicationPause(paused); });
-    if (paused)
+    if (paused) {
+        // The app may be killed while paused: everything saved so far must be on disk now.
         _prefs.Save();
+        DurableWriter::Shared().Flush();
+    }
 }
 
 void Runtime::Quit()
@@ -515,6 +521,7 @@ void Runtime::Quit()
     for (auto& hook : _quitHooks)
         RunGuarded("Quit hook", hook);
     _prefs.Save();
+    DurableWriter::Shared().Flush();
 }
 
 } // namespace wp
