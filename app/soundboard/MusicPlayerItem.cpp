@@ -22,7 +22,7 @@ constexpr float kRowHeight = 150;
 
 UserData* User()
 {
-    auto* data = DataManager::Instance();
+    auto* data = DataManager::Find();
     return data ? data->GetData<UserData>() : nullptr;
 }
 

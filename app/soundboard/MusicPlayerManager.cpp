@@ -62,7 +62,7 @@ void MusicPlayerManager::Awake()
 void MusicPlayerManager::Start()
 {
     if (!_clipConfig)
-        if (auto* data = DataManager::Instance())
+        if (auto* data = DataManager::Find())
             _clipConfig = data->GetConfig<AudioClipConfig>();
     if (!_clipConfig)
         wp::Log::Error("Sound board: no playlist (AudioClipConfig)");
@@ -100,7 +100,7 @@ void MusicPlayerManager::_currentSong(int id)
 
 bool MusicPlayerManager::_mute() const
 {
-    auto* data = DataManager::Instance();
+    auto* data = DataManager::Find();
     auto* user = data ? data->GetData<UserData>() : nullptr;
     return user && !user->HasSound();
 }
