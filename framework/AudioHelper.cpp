@@ -8,13 +8,12 @@ bool SwitchOn(const std::function<bool()>& stored) { return !stored || stored();
 
 } // namespace
 
-AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, float volume, float delay, bool isLoop,
-    bool isSetTimeStop, float timeStop)
+AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, SoundOptions options)
 {
     auto* manager = AudioManager::EnsureInstance();
     if (!manager || !SwitchOn(manager->GetStoredSwitches().isSoundOn))
         return nullptr;
-    return manager->PlaySound(soundKey, volume, delay, isLoop, isSetTimeStop, timeStop);
+    return manager->PlaySound(soundKey, options);
 }
 
 AudioManager::MusicChannel* AudioHelper::PlayMusic(EMusic musicKey)

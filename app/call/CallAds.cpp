@@ -6,7 +6,7 @@
 void CallAds::AfterInterstitial(const std::string& placement, std::function<void()> then)
 {
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, true);
+        AdsManager::instance->ShowAdUnit(std::move(then), placement);
     else if (then)
         then();
 }

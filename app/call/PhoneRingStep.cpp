@@ -77,7 +77,7 @@ void PhoneRingStep::SetShow(bool isShow)
     if (_singleCallPopup && _singleCallPopup->GetUIManager())
         if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
             calls->StopRandomCall();
-    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
 }
 
 wp::Routine PhoneRingStep::IEVibrateAndFlash()
@@ -91,7 +91,7 @@ wp::Routine PhoneRingStep::IEVibrateAndFlash()
 
 void PhoneRingStep::ClickDecline()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
     if (!_singleCallPopup)
         return;
     _singleCallPopup->ShowCallStep(CallStep::CallEnded);
@@ -101,7 +101,7 @@ void PhoneRingStep::ClickDecline()
 
 void PhoneRingStep::ClickAccept()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click);
     if (!_singleCallPopup)
         return;
     // The ringing screen's MREC sits in the middle of the screen, over the caller's face once

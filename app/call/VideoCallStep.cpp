@@ -215,7 +215,7 @@ void VideoCallStep::EndCall(bool stopPlayer)
         return;
     if (stopPlayer && _videoController)
         _videoController->StopVideo();
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
     if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
     if (_singleCallPopup)

@@ -134,5 +134,5 @@ void AlbumRecordScreen::OnBackButtonClicked()
         AdsManager::instance->HideMRECs();
     OnHide();
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit([] { }, "back_click", false);
+        AdsManager::instance->ShowAdUnit([] { }, "back_click", { .canShowNative = false });
 }

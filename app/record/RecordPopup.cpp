@@ -44,7 +44,7 @@ void RecordPopup::OnSaveButtonClicked()
     };
     if (AdsManager::instance) {
         AdsManager::instance->HideMRECs();
-        AdsManager::instance->ShowAdUnit(save, "save_click", true);
+        AdsManager::instance->ShowAdUnit(save, "save_click");
     } else {
         save();
     }

@@ -20,7 +20,7 @@ namespace {
 
 void PlayClick()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ UserData* StoredUserData()
 
 void PlayClick()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click);
 }
 
 } // namespace

@@ -9,4 +9,4 @@ void ClickFeedback::Play()
     VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
 }
 
-void ClickFeedback::Sound() { AudioManager::EnsureInstance()->PlaySound(ESound::click, 1); }
+void ClickFeedback::Sound() { AudioManager::EnsureInstance()->PlaySound(ESound::click); }

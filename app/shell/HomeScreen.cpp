@@ -29,7 +29,7 @@ namespace {
 void AfterInterstitial(const std::string& placement, bool canShowNative, std::function<void()> then)
 {
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, canShowNative);
+        AdsManager::instance->ShowAdUnit(std::move(then), placement, { .canShowNative = canShowNative });
     else
         then();
 }

@@ -227,7 +227,7 @@ void MusicPlayerScreen::AfterInterstitial(const std::string& placement, void (Mu
 {
     std::function<void()> done = WhileAlive([this, then] { (this->*then)(); });
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(done), placement, true);
+        AdsManager::instance->ShowAdUnit(std::move(done), placement);
     else
         done();
 }

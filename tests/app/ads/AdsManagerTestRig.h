@@ -99,7 +99,7 @@ struct AdsRig {
             rt.CreateObject("Analytics", root)->AddComponent<AnalyticsManager>();
             rt.CreateObject("DirectAds", root)->AddComponent<DirectAdsManager>();
             manager = rt.CreateObject("Ads", root)->AddComponent<AdsManager>();
-            manager->isDebug = options.debug;
+            manager->settings.Debug = options.debug;
             if (options.configure)
                 options.configure(*manager);
             return root;

@@ -56,10 +56,10 @@ TEST(AdsManagerBanner, ToggleFlipsItsOwnState)
     ASSERT_TRUE(rig.RunUntil([&] { return View(rig, LocalAdService::BannerViewName) != nullptr; }, 5));
     rig.manager->ToggleBannerVisibility();
     EXPECT_TRUE(Visible(rig, LocalAdService::BannerViewName));
-    EXPECT_TRUE(rig.manager->isBannerShowing);
+    EXPECT_TRUE(rig.manager->IsBannerShowing());
     rig.manager->ToggleBannerVisibility();
     EXPECT_FALSE(Visible(rig, LocalAdService::BannerViewName));
-    EXPECT_FALSE(rig.manager->isBannerShowing);
+    EXPECT_FALSE(rig.manager->IsBannerShowing());
 }
 
 TEST(AdsManagerBanner, ShowBeforeTheFirstLoadTakesEffectWhenOneArrives)
@@ -191,9 +191,9 @@ TEST(AdsManagerMrec, CustomPositionIsKeptInPointsFromTheDensity)
     AdsRig rig;
     ASSERT_TRUE(rig.RunUntil([&] { return rig.service->IsInitialized(); }, 1));
     rig.Frames(1);
-    EXPECT_FLOAT_EQ(rig.manager->screenDensity, 3);
-    EXPECT_NEAR(rig.manager->mrecBottomX, 30, 1e-4);
-    EXPECT_NEAR(rig.manager->mrecBottomY, 0.88 * 640 - 250, 1e-3);
+    EXPECT_FLOAT_EQ(rig.manager->ScreenDensity(), 3);
+    EXPECT_NEAR(rig.manager->MrecBottomX(), 30, 1e-4);
+    EXPECT_NEAR(rig.manager->MrecBottomY(), 0.88 * 640 - 250, 1e-3);
 }
 
 TEST(AdsManagerMrec, SwitchedOffRemotelyShowsNoMrecButStillHidesTheBanner)

@@ -1,6 +1,7 @@
 #include "tests/app/call/CallRig.h"
 
 #include "app/ads/AdsManager.h"
+#include "tests/support/AdsManagerPeer.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/GameController.h"
@@ -293,10 +294,10 @@ TEST(RandomCall, NeverRingsOverACallOrAFullScreenAd)
 
     rig.Ring()->ClickDecline();
     rig.popup->OnHide();
-    rig.adsManager->actionFullAds = [] { };
+    AdsManagerPeer::SetPendingInterstitial(*rig.adsManager, [] { });
     rig.Seconds(25);
     EXPECT_FALSE(rig.popup->IsShowing());
-    rig.adsManager->actionFullAds = nullptr;
+    AdsManagerPeer::SetPendingInterstitial(*rig.adsManager, nullptr);
     rig.Seconds(25);
     EXPECT_TRUE(rig.Ringing());
 }
