@@ -9,6 +9,16 @@
 #include <string>
 #include <vector>
 
+// How an interstitial request may go: ShowAdUnit(done, "close_intro", { .canShowNative = false }).
+struct InterstitialOptions {
+    // A closed interstitial is followed by the full-screen native ad.
+    bool canShowNative { true };
+    // Runs just before a mediation interstitial is shown.
+    std::function<void()> hasAd {};
+    // Shows even when the pacing interval has not passed yet.
+    bool ignoreAdsInterval { false };
+};
+
 // The app's mediation ads: keeps one interstitial and one rewarded ad loaded (with a retry
 // back-off), paces interstitials by the remotely configured interval, shows the banner and the
 // MREC where the screens ask, and reports every ad event to analytics and attribution.
@@ -33,16 +43,6 @@ public:
         std::string AttributionMediationNetwork {};
     };
     Settings settings;
-
-    // How an interstitial request may go.
-    struct InterstitialOptions {
-        // A closed interstitial is followed by the full-screen native ad.
-        bool canShowNative { true };
-        // Runs just before a mediation interstitial is shown.
-        Action hasAd {};
-        // Shows even when the pacing interval has not passed yet.
-        bool ignoreAdsInterval { false };
-    };
 
     // Where the MREC goes; Bottom and Left also hide the banner.
     enum class MrecPlacement { Custom, Bottom, Left, Center, CenterCustom, Top };
@@ -95,7 +95,11 @@ public:
     bool IsAdsShowing() const { return _isAdsShowing; }
     bool IsBannerShowing() const { return _isBannerShowing; }
     bool CanShowNative() const { return _canShowNative; }
+    // Failed loads in a row per format (the back-off counts from these).
     int InterstitialRetryAttempt() const { return _interstitialRetryAttempt; }
+    int RewardedRetryAttempt() const { return _rewardedRetryAttempt; }
+    int BannerRetryAttempt() const { return _bannerRetryAttempt; }
+    int MrecRetryAttempt() const { return _mrecsRetryAttempt; }
     // The placement of the last interstitial request.
     const std::string& ForceAdsPosition() const { return _forceAdsPosition; }
     // True from a full-screen show until its callback is handed back (the ad is up).

@@ -197,8 +197,8 @@ struct AdsRig {
         Tap(*close);
         return true;
     }
-    bool InterstitialReady() const { return service->IsInterstitialReady(manager->InterstitialAdUnitId); }
-    bool RewardedReady() const { return service->IsRewardedAdReady(manager->RewardedAdUnitId); }
+    bool InterstitialReady() const { return service->IsInterstitialReady(manager->settings.InterstitialAdUnitId); }
+    bool RewardedReady() const { return service->IsRewardedAdReady(manager->settings.RewardedAdUnitId); }
 };
 
 } // namespace adstest

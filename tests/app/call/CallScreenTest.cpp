@@ -110,7 +110,7 @@ TEST(CallScreen, TheRewardUnlocksTheCallerForGoodOnceAndStartsItsCall)
     wp::test::TempDir dir("wp-calls");
     {
         CallRig rig({ .callers = Callers(3, { false, true, false }), .dataDir = dir.path });
-        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdReady(rig.adsManager->RewardedAdUnitId); }));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdReady(rig.adsManager->settings.RewardedAdUnitId); }));
         rig.Tap(rig.Row(1)->_btnUnlock->GetObject());
         // Nothing is unlocked before the ad has been watched.
         EXPECT_TRUE(rig.User().UnlockedCallCharacter.empty());
