@@ -1,5 +1,6 @@
 #include "app/AppTemplates.h"
 
+#include "app/ar/ScreenARView.h"
 #include "app/call/CallScreenView.h"
 #include "app/call/SingleCallPopupView.h"
 #include "app/call/NoPermissionPopupView.h"
@@ -29,5 +30,6 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     NoInternetPopupView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
+    ScreenARView::Register(runtime);
     RecordViews::Register(runtime);
 }
