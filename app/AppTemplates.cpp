@@ -1,5 +1,6 @@
 #include "app/AppTemplates.h"
 
+#include "app/chat/ChatScreenView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
@@ -18,6 +19,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
+    ChatScreenView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
 }

@@ -13,5 +13,6 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourStart(tour);
     TourSettings(tour);
     TourSoundBoard(tour);
+    TourChat(tour);
     return tour.Finish();
 }

@@ -6,3 +6,4 @@
 void TourStart(TourDriver& tour);    // loading, consent, intro pages, home
 void TourSettings(TourDriver& tour); // settings opened and closed
 void TourSoundBoard(TourDriver& tour); // the sound board: list, a song playing, back
+void TourChat(TourDriver& tour);      // chat list, a conversation answering, the incoming-chat note
