@@ -16,6 +16,7 @@
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/Knobs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -38,15 +39,23 @@ fs::path DefaultDataDir()
     return fs::current_path() / "wobblepop-data";
 }
 
+// The content is found from where the binary is, so any install prefix and any working folder
+// work: an installed binary (<prefix>/bin) has it in <prefix>/share/wobblepop, a build or a moved
+// build beside itself. Programs in the build tree that are not the app (benchmarks) fall back to
+// the build's own content; an installed copy never reads a build folder.
 fs::path DefaultContentDir()
 {
     std::error_code ec;
-    fs::path built = WP_BUILT_CONTENT_DIR;
-    if (fs::is_directory(built, ec))
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    for (const fs::path& candidate : { exeDir.parent_path() / "share" / "wobblepop", exeDir / "content" })
+        if (fs::is_regular_file(candidate / "settings.json", ec))
+            return candidate;
+    const fs::path built = WP_BUILT_CONTENT_DIR;
+    const fs::path buildTree = built.parent_path();
+    auto [end, _] = std::mismatch(buildTree.begin(), buildTree.end(), exeDir.begin(), exeDir.end());
+    if (end == buildTree.end() && fs::is_directory(built, ec))
         return built;
-    // A moved build: the content folder sits beside the binary.
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return exe.parent_path() / "content";
+    return exeDir.parent_path() / "share" / "wobblepop";
 }
 
 wp::DateTime LocalNow()

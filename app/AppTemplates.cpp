@@ -1,7 +1,11 @@
 #include "app/AppTemplates.h"
 
 #include "app/chat/ChatScreenView.h"
+#include "app/call/CallScreenView.h"
+#include "app/call/SingleCallPopupView.h"
+#include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
+#include "app/record/RecordViews.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
 #include "app/services/SettingsPopup.h"
@@ -18,8 +22,12 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    CallScreenView::Register(runtime);
+    SingleCallPopupView::Register(runtime);
+    NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     ChatScreenView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
+    RecordViews::Register(runtime);
 }

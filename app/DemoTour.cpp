@@ -12,7 +12,9 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
 
     TourStart(tour);
     TourSettings(tour);
+    TourCalls(tour);
     TourSoundBoard(tour);
     TourChat(tour);
+    TourCameraPermission(tour);
     return tour.Finish();
 }

@@ -8,6 +8,7 @@ int main(int argc, char** argv)
 {
     AppOptions options;
     CLI::App cli { "Wobblepop" };
+    cli.set_version_flag("--version", "wobblepop " WP_VERSION, "Print the version and exit");
     cli.add_flag("--headless", options.headless, "No window: virtual clock, scripted devices");
     cli.add_flag("--automation", options.automation, "Read automation commands (one JSON object per line) on standard input");
     cli.add_option("--data-dir", options.dataDir, "Folder of the user's data");
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "wobblepop: %s\nRun with --help for the options.\n", e.what());

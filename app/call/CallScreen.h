@@ -1,10 +1,82 @@
 #pragma once
+#include "app/call/CallUIItem.h"
+#include "app/data/CallVideoConfigItem.h"
 #include "app/shell/ScreenBase.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Template.h"
+#include "engine/ui/UiRef.h"
 
-// The call list. Only its name exists so far: no view template is stored for it, so asking the
-// UI manager for it logs "Invalid screen CallScreen" and shows nothing.
+#include <string>
+#include <vector>
+
+namespace wp {
+class Button;
+class Object;
+class ScrollRect;
+} // namespace wp
+
+class SingleCallPopup;
+
+// The call list: one row per caller of the call table, a native ad slot after every third row.
+// A tap on a row starts a staged video call: the camera permission is settled, an interstitial
+// gets its chance, the chosen clip is fetched into the video store when missing, and the call
+// popup is filled and rings. Locked callers are unlocked for good by a rewarded ad.
+//
+// The same entry point serves the random incoming call: 25 s of game time after it is armed, a
+// random caller rings whichever screen is up. It waits again instead while the user is in the AR
+// view, in a call, watching a full-screen ad, looking at a popup or starting another call.
 class CallScreen : public ScreenBase {
 public:
-    // Arms the random incoming call.
-    void TimerNewRandomCall() { }
+    static constexpr float TIME_NEW_RANDOM_CALL = 25;
+
+    wp::UiRef<wp::Button> _btnBack;
+    wp::UiRef<wp::Button> _btnSetting;
+    wp::UiRef<wp::ScrollRect> _scrollRect;
+    // The row as authored (hidden) and the factory its copies are made from.
+    wp::UiRef<CallUIItem> _cellItem;
+    wp::Template _cellTemplate;
+    wp::UiRef<wp::Object> _contentTransform;
+    std::vector<CallUIItem*> _callCharacterList;
+    std::vector<wp::Object*> nativeAdsList;
+    // The native ad slot's factory.
+    wp::Template _nativeItem;
+
+    void OnInit(UIManager* uiManager) override;
+    void OnShow() override;
+    void OnHide() override;
+
+    void LoadCallData();
+    void RefreshUI();
+    void ResetScrollRect();
+    void ShowNative(bool isShow);
+
+    void ClickBack();
+    void ClickSetting();
+    void ClickCallCharacter(CallUIItem* row);
+    void ClickUnlockAdsCharacter(CallUIItem* row);
+    // Starts a call with this caller; ignored while another selection is on its way or a call
+    // is on screen.
+    void HandleClickCallCharacter(const CallVideoConfigItem& record);
+    void CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem record);
+
+    void TimerNewRandomCall();
+    void StopRandomCall();
+    void StartNewRandomCall();
+    bool IsRandomCallArmed() const { return _randomCallRoutine.IsRunning(); }
+    // A selection is between its tap and its popup (permission, ad, download).
+    bool IsSelectionPending() const { return _selectionPending; }
+
+private:
+    wp::Routine RandomCallWait();
+    // Why a random call must wait for another turn now, or null when it may ring.
+    const char* RandomCallBlocker() const;
+    // A selection is on its way or the call popup is up: a new one would pick another clip for
+    // the popup being prepared, or restart the call on screen.
+    bool CallUnderWay() const;
+    void EndSelection(bool showNative);
+    CallVideoConfigItem* TableRecord(int index) const;
+    void ShowPopup(SingleCallPopup* popup, const CallVideoConfigItem& record);
+
+    wp::RoutineHandle _randomCallRoutine;
+    bool _selectionPending { false };
 };

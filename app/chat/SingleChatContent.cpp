@@ -5,6 +5,7 @@
 #include "app/call/FlashManager.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/call/PermissionManager.h"
+#include "app/call/SingleCallPopup.h"
 #include "app/chat/ChatBoxUIItem.h"
 #include "app/chat/ChatScreen.h"
 #include "app/data/CallVideoConfigSO.h"
@@ -31,10 +32,6 @@
 #include "engine/ui/UiSystem.h"
 #include "framework/AudioManager.h"
 
-#if __has_include("app/call/SingleCallPopup.h")
-#include "app/call/SingleCallPopup.h"
-#define WP_HAS_CALL_POPUP 1
-#endif
 
 namespace {
 
@@ -489,10 +486,8 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
         return;
     }
     auto* ui = UIManager::Find();
-#ifdef WP_HAS_CALL_POPUP
     if (auto* popup = ui ? ui->GetPopup<SingleCallPopup>() : nullptr)
         popup->SetShowRealCam(false);
-#endif
     if (auto* noPermission = ui ? ui->ShowPopup<NoPermissionPopup>() : nullptr)
         noPermission->SetCallbackEvent([] {
             if (auto* p = PermissionManager::Find())
@@ -503,16 +498,10 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
 void SingleChatContent::StartCallAfterPermission(CallVideoConfigItem* data, bool realCamera)
 {
     auto* ui = UIManager::Find();
-#ifdef WP_HAS_CALL_POPUP
     auto* popup = ui ? ui->GetPopup<SingleCallPopup>() : nullptr;
     if (popup)
         popup->SetShowRealCam(realCamera);
     CheckVideoFile(popup, data);
-#else
-    (void)ui;
-    (void)realCamera;
-    CheckVideoFile(nullptr, data);
-#endif
 }
 
 void SingleChatContent::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem* data)
@@ -526,15 +515,10 @@ void SingleChatContent::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigIt
     }
     data->CurrentClipName = clip;
     auto open = [popup, record = *data] {
-#ifdef WP_HAS_CALL_POPUP
         if (popup) {
             popup->SetData(record);
             popup->OnShow();
         }
-#else
-        (void)popup;
-        (void)record;
-#endif
     };
     auto* store = DownloadManager::Find();
     if (store && store->IsFileExist(clip)) {

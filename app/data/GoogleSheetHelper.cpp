@@ -3,6 +3,8 @@
 #include "engine/platform/FileStore.h"
 #include "engine/platform/HttpClient.h"
 
+#include <glib.h>
+
 #include <cstring>
 #include <fmt/format.h>
 #include <unordered_map>
@@ -14,55 +16,9 @@ bool IsIdChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-// Whether s is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool IsUtf8(std::string_view s)
-{
-    size_t i = 0;
-    const size_t n = s.size();
-    while (i < n) {
-        // Most sheet text is ASCII: skip it eight bytes at a time.
-        while (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, s.data() + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
-        }
-        if (i >= n)
-            break;
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int len;
-        uint32_t cp;
-        if ((c & 0xe0) == 0xc0) {
-            len = 2;
-            cp = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            len = 3;
-            cp = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            len = 4;
-            cp = c & 0x07;
-        } else
-            return false;
-        if (i + len > n)
-            return false;
-        for (int k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xc0) != 0x80)
-                return false;
-            cp = cp << 6 | (cc & 0x3f);
-        }
-        static constexpr uint32_t minimum[] = { 0, 0, 0x80, 0x800, 0x10000 };
-        if (cp < minimum[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-            return false;
-        i += len;
-    }
-    return true;
-}
+// Whether s is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF), by
+// GLib's validator. A NUL byte is no text a sheet cell can hold, and GLib refuses it too.
+bool IsUtf8(std::string_view s) { return g_utf8_validate_len(s.data(), s.size(), nullptr); }
 
 // Calls onLine for every line of text, split at "\r\n", "\r" or "\n"; empty lines count.
 template <typename F>

@@ -13,6 +13,7 @@
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/record/RecordManager.h"
+#include "app/record/RecordSaver.h"
 #include "app/services/InternetChecker.h"
 #include "app/services/LanguageStartup.h"
 #include "app/services/NoInternetPopup.h"
@@ -128,6 +129,7 @@ void BuildHomeScene(wp::Runtime& rt)
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
     controller->_recordManager = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
+    rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
 
     wp::Object* musicObject = rt.CreateObject("MusicPlayerManager");
     auto* songSaver = musicObject->AddComponent<GameSaver>();

@@ -5,5 +5,7 @@
 // on the home screen (with any ad closed), so they can be reordered or left out.
 void TourStart(TourDriver& tour);    // loading, consent, intro pages, home
 void TourSettings(TourDriver& tour); // settings opened and closed
+void TourCalls(TourDriver& tour);    // call list, ringing, the video call, the ended step
 void TourSoundBoard(TourDriver& tour); // the sound board: list, a song playing, back
 void TourChat(TourDriver& tour);      // chat list, a conversation answering, the incoming-chat note
+void TourCameraPermission(TourDriver& tour); // the camera refused: the no-permission popup

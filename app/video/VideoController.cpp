@@ -48,9 +48,25 @@ void VideoController::SetTargetImage(wp::RawImage* image)
         image->SetTexture(_videoPlayer->Texture());
 }
 
+wp::VideoClip VideoController::ShippedClip(const std::string& name)
+{
+    if (!DownloadManager::IsPlainFileName(name))
+        return {};
+    return { wp::Runtime::Current().GetPaths().contentPath / "videos" / name };
+}
+
+void VideoController::RefuseSource(const std::string& name, const std::string& reason)
+{
+    wp::Log::Error("Video error: {}: {}", name, reason);
+    GetRuntime().Events().Emit("video", { { "action", "error" }, { "source", name }, { "reason", reason } });
+    _videoPlayer->SetSource({});
+}
+
 void VideoController::SetClip(const wp::VideoClip& clip)
 {
     ApplySoundSwitch();
+    if (clip.Empty())
+        return RefuseSource("", "no shipped clip");
     _videoPlayer->SetSource(clip.path);
     _videoPlayer->Prepare();
 }
@@ -60,12 +76,8 @@ void VideoController::SetUrl(const std::string& filename)
     ApplySoundSwitch();
     _videoPlayer->Stop();
     _videoPlayer->ClearTexture();
-    if (!DownloadManager::IsPlainFileName(filename)) {
-        wp::Log::Error("Video error: {}: not a plain file name", filename);
-        GetRuntime().Events().Emit("video", { { "action", "error" }, { "source", filename }, { "reason", "not a plain file name" } });
-        _videoPlayer->SetSource({});
-        return;
-    }
+    if (!DownloadManager::IsPlainFileName(filename))
+        return RefuseSource(filename, "not a plain file name");
     _videoPlayer->SetSource(GetRuntime().GetPaths().persistentDataPath / "videos" / filename);
     _videoPlayer->Prepare();
 }
@@ -85,7 +97,8 @@ void VideoController::PlayClip(const wp::VideoClip& clip, std::function<void()> 
 {
     SetClip(clip);
     SetEndListener(std::move(callback));
-    _videoPlayer->Play();
+    if (!_videoPlayer->Source().empty())
+        _videoPlayer->Play();
 }
 
 void VideoController::PlayUrl(const std::string& url, std::function<void()> callback)

@@ -26,6 +26,10 @@ public:
     // Shows the player's picture in image (its texture is the player's target picture).
     void SetTargetImage(wp::RawImage* image);
 
+    // The clip shipped in the content's "videos" folder under name (a feed record's LocalClip);
+    // empty when name is not a plain file name.
+    static wp::VideoClip ShippedClip(const std::string& name);
+
     // Source = the shipped clip; starts preparing. Does not play.
     void SetClip(const wp::VideoClip& clip);
     // Stops, clears the picture, source = the store file of filename; starts preparing. Does not
@@ -50,6 +54,8 @@ protected:
 
 private:
     void SetEndListener(std::function<void()> callback);
+    // A source that cannot be opened at all: reported like a player error, nothing to prepare.
+    void RefuseSource(const std::string& name, const std::string& reason);
     void ApplySoundSwitch();
 
     std::function<void()> playbackEndedAction;

@@ -1,6 +1,7 @@
 #include "engine/media/VideoDecoder.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <cmath>
 
 extern "C" {
@@ -48,6 +49,13 @@ struct VideoDecoder::State {
     int64_t startPts { 0 };
     VideoDecoderOptions options;
     bool draining { false };
+    // Why reading stopped before the end of the file (a file cut short), or 0.
+    int readError { 0 };
+    // Video packets read in this pass, against what the file's index announces (a file cut short
+    // reads as an early end of file).
+    int64_t packetsRead { 0 };
+    int64_t packetsAnnounced { 0 };
+    double lastTime { 0 };
     int64_t produced { 0 };
     int badPackets { 0 };
 
@@ -137,6 +145,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& pa
     AVStream* stream = state->format->streams[state->stream];
     state->timeBase = stream->time_base;
     state->startPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    state->packetsAnnounced = stream->nb_frames;
 
     state->codec = avcodec_alloc_context3(codec);
     state->packet = av_packet_alloc();
@@ -189,10 +198,15 @@ bool VideoDecoder::Next(VideoFrame& out, std::string& error)
                 _info.height = out.height;
             }
             ++s.produced;
+            s.lastTime = out.time;
             return true;
         }
         if (r == AVERROR_EOF) {
-            if (s.produced == 0)
+            if (s.readError != 0)
+                error = "cannot read it: " + AvError(s.readError);
+            else if (s.packetsAnnounced > 0 && s.packetsRead < s.packetsAnnounced && s.produced > 0)
+                error = fmt::format("the file ends early, after {:.1f} of {:.1f} s", s.lastTime, _info.duration);
+            else if (s.produced == 0)
                 error = s.badPackets > 0 ? "its picture data is damaged" : "it holds no pictures";
             return false;
         }
@@ -207,16 +221,18 @@ bool VideoDecoder::Next(VideoFrame& out, std::string& error)
         }
         r = av_read_frame(s.format, s.packet);
         if (r < 0) {
-            if (r != AVERROR_EOF && s.produced == 0 && s.badPackets == 0) {
-                error = "cannot read it: " + AvError(r);
-                return false;
-            }
+            // The pictures decoded so far still show; the error comes after them.
+            if (r != AVERROR_EOF)
+                s.readError = r;
             s.draining = true;
             avcodec_send_packet(s.codec, nullptr);
             continue;
         }
-        if (s.packet->stream_index == s.stream && avcodec_send_packet(s.codec, s.packet) < 0)
-            ++s.badPackets;
+        if (s.packet->stream_index == s.stream) {
+            ++s.packetsRead;
+            if (avcodec_send_packet(s.codec, s.packet) < 0)
+                ++s.badPackets;
+        }
         av_packet_unref(s.packet);
     }
 }
@@ -233,6 +249,8 @@ bool VideoDecoder::Rewind(std::string& error)
     }
     avcodec_flush_buffers(s.codec);
     s.draining = false;
+    s.readError = 0;
+    s.packetsRead = 0;
     return true;
 }
 

@@ -18,6 +18,9 @@ namespace {
     // Pictures decoded ahead of the clock: enough to ride out a slow frame, few enough to keep an
     // open player small (a 360×640 picture is 0.9 MB).
     constexpr size_t kQueuedFrames = 6;
+    // Decoder threads of one player: a phone-sized clip decodes many times faster than it plays on
+    // two, and every further frame thread holds pictures of its own.
+    constexpr int kDecoderThreads = 2;
     // A frame in which the clip is this close to its end counts as the end (float rounding of
     // durations read from the container).
     constexpr double kEndTolerance = 1e-6;
@@ -28,8 +31,15 @@ namespace {
 struct VideoPlayer::Session {
     struct Entry {
         int pass { 0 };
-        std::shared_ptr<const VideoFrame> frame;
+        std::shared_ptr<VideoFrame> frame;
     };
+
+    // Caller holds the mutex. Only buffers nobody else holds (not the one on screen) go back.
+    void Recycle(std::shared_ptr<VideoFrame> frame)
+    {
+        if (frame && frame.use_count() == 1 && spare.size() < kQueuedFrames)
+            spare.push_back(std::move(frame));
+    }
 
     std::filesystem::path path;
     MainThreadDispatcher& dispatcher;
@@ -46,9 +56,12 @@ struct VideoPlayer::Session {
     VideoInfo info;
     std::shared_ptr<const AudioClip> sound;
     std::deque<Entry> queue;
+    // Picture buffers the main thread is done with, for the worker to fill again.
+    std::vector<std::shared_ptr<VideoFrame>> spare;
     bool ended { false };   // every picture of the current pass is queued
     bool loop { false };
     uint64_t rewinds { 0 }; // asked for by the main thread
+    uint64_t seenRewinds { 0 }; // done by the worker
     bool quit { false };
     bool busy { false };    // counted as pending dispatcher work
     std::thread worker;
@@ -88,6 +101,15 @@ struct VideoPlayer::Session {
         SetBusy(false);
     }
 
+    // Caller holds the mutex. The worker has work again: it counts as pending from now on, not only
+    // once its thread wakes, so `settle` cannot slip through in between.
+    void WakeWorker()
+    {
+        if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < kQueuedFrames && !ended)))
+            SetBusy(true);
+        workerWake.notify_all();
+    }
+
     // Caller holds the mutex; the notification goes out before the main thread can see the change.
     void Report() { dispatcher.Post(notify); }
 
@@ -105,7 +127,9 @@ struct VideoPlayer::Session {
     void Run()
     {
         std::string err;
-        auto decoder = VideoDecoder::Open(path, err);
+        VideoDecoderOptions options;
+        options.threads = kDecoderThreads;
+        auto decoder = VideoDecoder::Open(path, err, options);
         if (!decoder)
             return Fail(err);
         auto first = std::make_shared<VideoFrame>();
@@ -119,7 +143,6 @@ struct VideoPlayer::Session {
             else
                 Log::Warning("Video '{}' plays without sound: {}", path.filename().string(), loaded.error);
         }
-        uint64_t seenRewinds = 0;
         int pass = 0;
         {
             std::lock_guard lock(mutex);
@@ -152,7 +175,16 @@ struct VideoPlayer::Session {
             }
             if (rewind && !decoder->Rewind(err))
                 return Fail(err);
-            auto frame = std::make_shared<VideoFrame>();
+            std::shared_ptr<VideoFrame> frame;
+            {
+                std::lock_guard lock(mutex);
+                if (!spare.empty()) {
+                    frame = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            if (!frame)
+                frame = std::make_shared<VideoFrame>();
             bool got = decoder->Next(*frame, err);
             if (!got && !err.empty())
                 return Fail(err);
@@ -177,7 +209,12 @@ struct VideoPlayer::Session {
 
 VideoPlayer::VideoPlayer() : _texture(std::make_shared<VideoTexture>()) { }
 
-VideoPlayer::~VideoPlayer() { Close(); }
+VideoPlayer::~VideoPlayer()
+{
+    // The audio source may be gone already; only the worker needs ending here.
+    if (_session)
+        _session->Shutdown();
+}
 
 VideoTiming VideoPlayer::Timing() const
 {
@@ -412,13 +449,11 @@ void VideoPlayer::Rewind()
     _pass = 0;
     if (!_session)
         return;
-    {
-        std::lock_guard lock(_session->mutex);
-        ++_session->rewinds;
-        _session->queue.clear();
-        _session->ended = false;
-    }
-    _session->workerWake.notify_all();
+    std::lock_guard lock(_session->mutex);
+    ++_session->rewinds;
+    _session->queue.clear();
+    _session->ended = false;
+    _session->WakeWorker();
 }
 
 bool VideoPlayer::IsPlaying() const { return _playing || _playRequested; }
@@ -438,11 +473,8 @@ void VideoPlayer::SetLooping(bool loop)
     _loop = loop;
     if (!_session)
         return;
-    {
-        std::lock_guard lock(_session->mutex);
-        _session->loop = loop;
-    }
-    _session->workerWake.notify_all();
+    std::lock_guard lock(_session->mutex);
+    _session->loop = loop;
 }
 
 void VideoPlayer::SetOutputGroup(AudioMixerGroup* group)
@@ -491,41 +523,59 @@ void VideoPlayer::Update()
 
 void VideoPlayer::ShowPictureAt(double t)
 {
-    std::shared_ptr<const VideoFrame> pick;
-    {
-        const bool realTime = Timing() == VideoTiming::RealTime;
-        std::unique_lock lock(_session->mutex);
-        for (;;) {
-            bool popped = false;
-            while (!_session->queue.empty()) {
-                auto& e = _session->queue.front();
-                if (e.pass > _pass || (e.pass == _pass && e.frame->time > t))
-                    break;
-                if (e.pass == _pass)
-                    pick = e.frame;
-                _session->queue.pop_front();
-                popped = true;
-            }
-            if (popped)
-                _session->workerWake.notify_all();
-            // Headless: wait until the picture for t is certain (a later one is queued, or the
-            // pass has no more), so that what shows never depends on the decoder's speed.
-            if (realTime || !_session->queue.empty() || _session->ended || _session->failed
-                || _session->quit)
+    std::shared_ptr<VideoFrame> pick;
+    const bool realTime = Timing() == VideoTiming::RealTime;
+    std::unique_lock lock(_session->mutex);
+    for (;;) {
+        bool popped = false;
+        while (!_session->queue.empty()) {
+            auto& e = _session->queue.front();
+            if (e.pass > _pass || (e.pass == _pass && e.frame->time > t))
                 break;
-            _session->mainWake.wait(lock);
+            if (e.pass == _pass) {
+                _session->Recycle(std::move(pick));
+                pick = std::move(e.frame);
+            } else {
+                _session->Recycle(std::move(e.frame));
+            }
+            _session->queue.pop_front();
+            popped = true;
         }
+        if (popped)
+            _session->WakeWorker();
+        // Headless: wait until the picture for t is certain (a later one is queued, or the pass
+        // has no more), so that what shows never depends on the decoder's speed.
+        if (realTime || !_session->queue.empty() || _session->ended || _session->failed || _session->quit)
+            break;
+        _session->mainWake.wait(lock);
     }
-    if (pick)
-        _texture->Present(std::move(pick));
+    if (!pick)
+        return;
+    // The picture that leaves the screen can be filled again once the renderer has let go of it
+    // (the renderer copies on upload and keeps no reference).
+    auto previous = std::const_pointer_cast<VideoFrame>(_texture->Frame());
+    _texture->Present(std::move(pick));
+    _session->Recycle(std::move(previous));
 }
 
 void VideoPlayer::ReachEnd()
 {
     EmitEvent("ended");
     if (_loop) {
+        // The worker goes on into the next pass by itself, unless looping was turned on after it
+        // had reached the end.
+        bool nextPassComing = false;
+        {
+            std::lock_guard lock(_session->mutex);
+            nextPassComing = !_session->ended;
+            for (const auto& e : _session->queue)
+                nextPassComing = nextPassComing || e.pass > _pass;
+        }
+        if (nextPassComing)
+            ++_pass;
+        else
+            Rewind();
         _time = 0;
-        ++_pass;
         _startFrame = GetRuntime().GetTime().frameCount;
         if (_audio && _audio->Clip())
             _audio->Play();

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -25,30 +25,15 @@ struct HttpRemoteConfig::State {
 
 namespace {
 
-// Seconds since the epoch of an IMF-fixdate ("Sun, 06 Nov 1994 08:49:37 GMT").
+// Seconds since the epoch of an HTTP date. Recipients must take all three forms HTTP has had
+// (IMF-fixdate "Sun, 06 Nov 1994 08:49:37 GMT", RFC 850 "Sunday, 06-Nov-94 08:49:37 GMT" and
+// asctime "Sun Nov  6 08:49:37 1994"); libcurl's date parser knows them all.
 std::optional<int64_t> ParseHttpDate(const std::string& text)
 {
-    char weekday[4] {}, month[4] {}, zone[4] {};
-    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d %3s", weekday, &day, month, &year, &hour, &minute,
-            &second, zone)
-        != 8)
+    time_t t = curl_getdate(text.c_str(), nullptr);
+    if (t == -1)
         return std::nullopt;
-    static const char* months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-    int m = -1;
-    for (int i = 0; i < 12; ++i)
-        if (std::strcmp(month, months[i]) == 0)
-            m = i;
-    if (m < 0 || std::strcmp(zone, "GMT") != 0)
-        return std::nullopt;
-    std::tm tm {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = m;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return static_cast<int64_t>(timegm(&tm));
+    return static_cast<int64_t>(t);
 }
 
 // How long the server asks us to wait. Dates are compared with the response's own Date header,

@@ -4,9 +4,9 @@
 
 namespace wp {
 
-bool CameraViewCapture::Capture(int width, int height, std::vector<uint8_t>& rgba)
+bool CameraViewCapture::Capture(int width, int height, std::vector<uint8_t>& rgba, Renderer::PixelOrder order)
 {
-    return _frames.DrawCameraView(_runtime, width, height, rgba);
+    return _frames.DrawCameraView(_runtime, width, height, rgba, order);
 }
 
 } // namespace wp

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/render/Renderer.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +16,9 @@ class Runtime;
 class CameraViewCapture {
 public:
     CameraViewCapture(Runtime& runtime, FrameRenderer& frames) : _runtime(runtime), _frames(frames) { }
-    // RGBA rows, top first; false when the renderer cannot draw offscreen.
-    bool Capture(int width, int height, std::vector<uint8_t>& rgba);
+    // RGBA rows, top first; false when the renderer cannot draw offscreen. Bgra skips the
+    // conversion on this thread (the video recorder takes either).
+    bool Capture(int width, int height, std::vector<uint8_t>& rgba, Renderer::PixelOrder order = Renderer::PixelOrder::Rgba);
 
 private:
     Runtime& _runtime;

@@ -59,14 +59,15 @@ void FrameRenderer::Draw(Runtime& runtime)
     DrawLayers(runtime, true);
 }
 
-bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba)
+bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba,
+    Renderer::PixelOrder order)
 {
     if (!_renderer.BeginOffscreen(width, height))
         return false;
     CanvasViewport screen = _viewport;
     DrawLayers(runtime, false);
     int w = 0, h = 0;
-    bool ok = _renderer.ReadPixels(rgba, w, h);
+    bool ok = _renderer.ReadPixels(rgba, w, h, order);
     _renderer.EndOffscreen();
     _viewport = screen;
     return ok;

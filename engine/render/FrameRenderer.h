@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/render/CanvasViewport.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/ui/UiDrawList.h"
@@ -30,7 +31,8 @@ public:
     // Into the renderer's current target (window back buffer or surface); the caller presents.
     void Draw(Runtime& runtime);
     // Camera-mode canvases and the 3D scene at width x height, read back as RGBA rows (top first).
-    bool DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba);
+    bool DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba,
+        Renderer::PixelOrder order = Renderer::PixelOrder::Rgba);
 
     // Points the renderer at the runtime's content pictures ("pictures" under the content folder).
     // Drawing does it too; backends call it before frames so that native sizes asked during

@@ -490,14 +490,15 @@ void Renderer::EndOffscreen()
     _offscreenActive = false;
 }
 
-bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, PixelOrder order)
 {
     width = OutputWidth();
     height = OutputHeight();
     if (width < 1 || height < 1)
         return false;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+    const Uint32 format = order == PixelOrder::Bgra ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+    if (SDL_RenderReadPixels(_renderer, nullptr, format, rgba.data(), width * 4) != 0) {
         Log::Error("Cannot read the picture back: {}", SDL_GetError());
         return false;
     }

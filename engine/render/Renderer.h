@@ -85,8 +85,10 @@ public:
     void EndOffscreen();
 
     // Reads back what has been drawn into the current target (before Present for a window), as
-    // rows of RGBA bytes, top row first.
-    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // rows of RGBA bytes, top row first. Bgra is the targets' own layout: a plain copy, no
+    // conversion (the recorder converts on its worker thread instead).
+    enum class PixelOrder { Rgba, Bgra };
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, PixelOrder order = PixelOrder::Rgba);
     // PNG of the current target; returns an error message or empty.
     std::string SavePng(const std::filesystem::path& file);
 

@@ -276,8 +276,10 @@ TEST(HomeIntro, ASecondARPressWhileTheFirstIsPendingDoesNothing)
     }));
     app.Advance(0.5);
     EXPECT_EQ(CountLog(app, "===Show Full Ads: select_AR"), 1);
-    // No camera picture in this build: the entry is refused once, and the home screen stays.
-    EXPECT_EQ(CountLog(app, "Invalid popup NoPermissionPopup"), 1);
+    // No camera picture in this build: the entry is refused once with the no-permission popup,
+    // and the home screen stays under it.
+    EXPECT_EQ(CountLog(app, "AR mode unavailable: no camera picture in this build"), 1);
+    EXPECT_TRUE(Showing(app, "NoPermissionPopup"));
     EXPECT_TRUE(Showing(app, "HomeScreen"));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "AR");
 }

@@ -83,6 +83,12 @@ TEST(SheetConversion, ACellThatIsNotUtf8FailsNamingItsPlace)
     nlohmann::ordered_json records;
     auto error = GoogleSheetHelper::ConvertTSVTextToJsonListObject("Index\tEN_S\n1\tok\n2\tcaf\xe9", records);
     EXPECT_EQ(error, "line 3, column \"EN_S\": the cell is not UTF-8 text");
+    // Well-formed bytes that are still no text: an overlong slash, a surrogate, past U+10FFFF, NUL.
+    for (std::string cell : { std::string("\xc0\xaf"), std::string("\xed\xa0\x80"), std::string("\xf4\x90\x80\x80"), std::string("a\0b", 3) }) {
+        error = GoogleSheetHelper::ConvertTSVTextToJsonListObject("Index\tEN_S\n1\t" + cell, records);
+        EXPECT_EQ(error, "line 2, column \"EN_S\": the cell is not UTF-8 text") << testing::PrintToString(cell);
+    }
+    EXPECT_EQ(GoogleSheetHelper::ConvertTSVTextToJsonListObject("Index\tEN_S\n1\tB\xe1\xba\xa1n \xf0\x9f\x98\x80", records), "");
 }
 
 TEST(SheetRecords, TextValuesBecomeFieldsAndBadNumbersNameTheirLine)

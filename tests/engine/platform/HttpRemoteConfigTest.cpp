@@ -77,7 +77,9 @@ TEST_F(HttpRemoteConfigTest, ThrottlingFollowsRetryAfterAndSkipsTheServerUntilIt
     const std::vector<Case> cases = {
         { "seconds", { { "Retry-After", " 120 " } }, 120 },
         { "http date", { { "Date", "Fri, 01 May 2026 10:00:00 GMT" }, { "Retry-After", "Fri, 01 May 2026 10:05:30 GMT" } }, 330 },
+        { "obsolete date forms", { { "Date", "Friday, 01-May-26 10:00:00 GMT" }, { "Retry-After", "Fri May  1 10:05:30 2026" } }, 330 },
         { "date without Date header", { { "Retry-After", "Fri, 01 May 2026 10:05:30 GMT" } }, 60 },
+        { "not a date", { { "Date", "Fri, 01 May 2026 10:00:00 GMT" }, { "Retry-After", "soon" } }, 60 },
         { "nothing", {}, 60 },
         { "absurd", { { "Retry-After", "99999999999999" } }, 24 * 3600 },
     };

@@ -1,0 +1,28 @@
+#include "app/call/CallAds.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/ads/AppOpenAdManager.h"
+
+void CallAds::AfterInterstitial(const std::string& placement, std::function<void()> then)
+{
+    if (AdsManager::instance)
+        AdsManager::instance->ShowAdUnit(std::move(then), placement, true);
+    else if (then)
+        then();
+}
+
+void CallAds::AfterReward(std::function<void()> then)
+{
+    if (AdsManager::instance)
+        AdsManager::instance->ShowRewardVideo(std::move(then), "");
+    else if (then)
+        then();
+}
+
+bool CallAds::FullScreenAdShowing()
+{
+    // A shown interstitial or rewarded ad keeps its callback until it closes.
+    if (AdsManager::actionFullAds || AdsManager::actionRewarded)
+        return true;
+    return AppOpenAdManager::instance && AppOpenAdManager::instance->isShowingAd;
+}

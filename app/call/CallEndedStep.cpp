@@ -1,0 +1,87 @@
+#include "app/call/CallEndedStep.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/ads/RateUsPopup.h"
+#include "app/call/CallAds.h"
+#include "app/call/SingleCallPopup.h"
+#include "app/data/DataManager.h"
+#include "app/data/UserData.h"
+#include "app/shell/FrameWorkUtility.h"
+#include "app/shell/HomeScreen.h"
+#include "app/shell/UIManager.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/AudioManager.h"
+
+void CallEndedStep::Init(SingleCallPopup* popup)
+{
+    _singleCallPopup = popup;
+    if (!_btnClose)
+        return;
+    _btnClose->onClick.RemoveAllListeners();
+    _btnClose->onClick.AddListener([self = Weak()] {
+        if (auto alive = self.lock(); alive && !alive->IsDestroyed())
+            static_cast<CallEndedStep*>(alive.get())->ClickClose();
+    });
+}
+
+void CallEndedStep::SetData(const CallVideoConfigItem& record)
+{
+    if (_imgAvatar)
+        _imgAvatar->SetSprite(record.Avatar);
+    if (_imgBackground)
+        _imgBackground->SetSprite(record.CallBG);
+    if (_txtName)
+        _txtName->SetText(record.Name);
+}
+
+void CallEndedStep::SetShow(bool isShow)
+{
+    _isShown = isShow;
+    FrameWorkUtility::SetActive(_canvasGroup.Get(), isShow);
+    if (!isShow) {
+        AudioManager::EnsureInstance()->StopSound(ESound::hang_up_sound);
+        return;
+    }
+    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound, 1);
+    if (AdsManager::instance)
+        AdsManager::instance->ShowMRECsCustom();
+}
+
+void CallEndedStep::ClickClose()
+{
+    // A second tap on the way out (the popup is already hidden) must not count another call.
+    if (!_isShown)
+        return;
+    SetShow(false);
+    if (_singleCallPopup)
+        _singleCallPopup->OnHide();
+    if (auto* user = DataManager::EnsureInstance()->GetData<UserData>(); user && !user->UserSaveData().IsDoneVideoCall) {
+        user->UserSaveData().IsDoneVideoCall = true;
+        user->SaveData();
+    }
+    CallAds::AfterInterstitial("close_call", [self = Weak()] {
+        if (auto alive = self.lock(); alive && !alive->IsDestroyed())
+            static_cast<CallEndedStep*>(alive.get())->AfterCloseAd();
+    });
+}
+
+void CallEndedStep::AfterCloseAd()
+{
+    if (AdsManager::instance)
+        AdsManager::instance->SetDone();
+    UIManager* ui = _singleCallPopup ? _singleCallPopup->GetUIManager() : nullptr;
+    if (auto* home = ui ? ui->GetScreen<HomeScreen>() : nullptr) {
+        home->CheckTimerRandomText();
+        // Nothing else arms the random incoming call; it comes 25 s after a finished call.
+        home->CheckTimerRandomCall();
+    }
+    auto& prefs = GetRuntime().Prefs();
+    const int closed = prefs.GetInt(RateUsKey, 0) + 1;
+    prefs.SetInt(RateUsKey, closed);
+    prefs.Save();
+    if (closed == RateUsAfterCalls && ui)
+        ui->ShowPopup<RateUsPopup>();
+}

@@ -1,0 +1,114 @@
+#include "app/call/PhoneRingStep.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/ads/MRECCollapManager.h"
+#include "app/call/CallScreen.h"
+#include "app/call/FlashManager.h"
+#include "app/call/SingleCallPopup.h"
+#include "app/services/VibrationManager.h"
+#include "app/shell/FrameWorkUtility.h"
+#include "app/shell/UIManager.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "framework/AudioManager.h"
+
+namespace {
+
+void PlaceButton(wp::Button* button, float x)
+{
+    if (!button)
+        return;
+    wp::Object* object = button->GetObject();
+    wp::KillTweens(object);
+    object->GetTransform().anchoredPosition = { x, PhoneRingStep::kButtonY };
+}
+
+} // namespace
+
+void PhoneRingStep::Init(SingleCallPopup* popup)
+{
+    _singleCallPopup = popup;
+    auto bind = [this](wp::Button* button, void (PhoneRingStep::*handler)()) {
+        if (!button)
+            return;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([self = Weak(), handler] {
+            if (auto alive = self.lock(); alive && !alive->IsDestroyed())
+                (static_cast<PhoneRingStep*>(alive.get())->*handler)();
+        });
+    };
+    bind(_btnDecline.Get(), &PhoneRingStep::ClickDecline);
+    bind(_btnAccept.Get(), &PhoneRingStep::ClickAccept);
+}
+
+void PhoneRingStep::SetData(const CallVideoConfigItem& record)
+{
+    if (_imgAvatar)
+        _imgAvatar->SetSprite(record.Avatar);
+    if (_imgBackground)
+        _imgBackground->SetSprite(record.CallBG);
+    if (_txtName)
+        _txtName->SetText(record.Name);
+}
+
+void PhoneRingStep::SetShow(bool isShow)
+{
+    _isShown = isShow;
+    FrameWorkUtility::SetActive(_canvasGroup.Get(), isShow);
+    PlaceButton(_btnDecline.Get(), -kButtonStartX);
+    PlaceButton(_btnAccept.Get(), kButtonStartX);
+    if (isShow) {
+        if (_btnDecline)
+            wp::DOAnchorPosX(_btnDecline->GetObject(), -kButtonRestX, kSlideSeconds);
+        if (_btnAccept)
+            wp::DOAnchorPosX(_btnAccept->GetObject(), kButtonRestX, kSlideSeconds);
+        if (AdsManager::instance)
+            AdsManager::instance->ShowMRECsCenter();
+    }
+    _vibrateFlashRoutine.Stop();
+    if (!isShow) {
+        AudioManager::EnsureInstance()->StopSound(ESound::Old_phone_ringtone);
+        return;
+    }
+    _vibrateFlashRoutine = StartRoutine(IEVibrateAndFlash());
+    if (_singleCallPopup && _singleCallPopup->GetUIManager())
+        if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
+            calls->StopRandomCall();
+    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+}
+
+wp::Routine PhoneRingStep::IEVibrateAndFlash()
+{
+    while (true) {
+        VibrationManager::EnsureInstance()->Haptic(EHapticType::Success);
+        FlashManager::EnsureInstance()->Flash(kFlashSeconds);
+        co_await wp::WaitSeconds(kPulseSeconds);
+    }
+}
+
+void PhoneRingStep::ClickDecline()
+{
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
+    if (!_singleCallPopup)
+        return;
+    _singleCallPopup->ShowCallStep(CallStep::CallEnded);
+    if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
+        calls->ShowNative(true);
+}
+
+void PhoneRingStep::ClickAccept()
+{
+    AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
+    if (!_singleCallPopup)
+        return;
+    // The ringing screen's MREC sits in the middle of the screen, over the caller's face once
+    // the clip plays; the collapsible MREC takes its turn instead.
+    if (AdsManager::instance)
+        AdsManager::instance->HideMRECs();
+    _singleCallPopup->ShowCallStep(CallStep::VideoCall);
+    if (auto* collap = MRECCollapManager::I())
+        collap->ShowCollap();
+}

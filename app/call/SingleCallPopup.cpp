@@ -1,0 +1,60 @@
+#include "app/call/SingleCallPopup.h"
+
+#include "app/ads/MRECCollapManager.h"
+#include "app/call/CallEndedStep.h"
+#include "app/call/PhoneRingStep.h"
+#include "app/call/VideoCallStep.h"
+#include "app/shell/GameController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+
+void SingleCallPopup::OnInit(UIManager* uiManager)
+{
+    PopupBase::OnInit(uiManager);
+    if (_phoneRingStep)
+        _phoneRingStep->Init(this);
+    if (_videoCallStep)
+        _videoCallStep->Init(this);
+    if (_callEndedStep)
+        _callEndedStep->Init(this);
+}
+
+void SingleCallPopup::SetData(const CallVideoConfigItem& record)
+{
+    if (_phoneRingStep)
+        _phoneRingStep->SetData(record);
+    if (_videoCallStep)
+        _videoCallStep->SetData(record);
+    if (_callEndedStep)
+        _callEndedStep->SetData(record);
+}
+
+void SingleCallPopup::SetShowRealCam(bool isReal)
+{
+    wp::Log::Info("===dev log set show real cam {}", isReal ? "True" : "False");
+    if (_videoCallStep)
+        _videoCallStep->SetShowRealCam(isReal);
+}
+
+void SingleCallPopup::OnShow()
+{
+    // Over any popup that is up (a call may come in over the settings, say).
+    GetObject()->SetAsLastSibling();
+    PopupBase::OnShow();
+    if (auto* controller = GameController::Find())
+        controller->SetCurrentMode(GameMode::Call);
+    ShowCallStep(CallStep::PhoneRing);
+    if (auto* collap = MRECCollapManager::I())
+        collap->StopReloadCollap();
+}
+
+void SingleCallPopup::ShowCallStep(CallStep step)
+{
+    _currentStep = step;
+    if (_phoneRingStep)
+        _phoneRingStep->SetShow(step == CallStep::PhoneRing);
+    if (_videoCallStep)
+        _videoCallStep->SetShow(step == CallStep::VideoCall);
+    if (_callEndedStep)
+        _callEndedStep->SetShow(step == CallStep::CallEnded);
+}

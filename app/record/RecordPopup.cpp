@@ -1,0 +1,63 @@
+#include "app/record/RecordPopup.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/record/RecordSaver.h"
+#include "app/shell/ClickFeedback.h"
+#include "app/shell/FrameWorkUtility.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+
+void RecordPopup::OnInit(UIManager* uiManager)
+{
+    PopupBase::OnInit(uiManager);
+    auto bind = [self = Weak()](wp::Button* button, void (RecordPopup::*handler)()) {
+        if (!button)
+            return;
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([self, handler] {
+            if (auto alive = self.lock())
+                (static_cast<RecordPopup*>(alive.get())->*handler)();
+        });
+    };
+    bind(_saveButton, &RecordPopup::OnSaveButtonClicked);
+    bind(_cancelButton, &RecordPopup::OnCancelButtonClicked);
+}
+
+void RecordPopup::OnShow()
+{
+    FrameWorkUtility::SetActive(_canvasGroup, true);
+    _isShowing = true;
+    if (_inputField)
+        _inputField->SetText("");
+    if (AdsManager::instance)
+        AdsManager::instance->ShowMRECsCustom();
+}
+
+void RecordPopup::OnSaveButtonClicked()
+{
+    // Read before the interstitial: nothing typed meanwhile can change the clip's name.
+    const std::string typed = _inputField ? _inputField->GetText() : std::string();
+    OnHide();
+    ClickFeedback::Sound();
+    auto save = [self = Weak(), typed] {
+        auto alive = self.lock();
+        if (!alive)
+            return;
+        static_cast<RecordPopup*>(alive.get())->OnSaveRecord.Invoke(typed.empty() ? RecordSaver::DefaultName() : typed);
+    };
+    if (AdsManager::instance) {
+        AdsManager::instance->HideMRECs();
+        AdsManager::instance->ShowAdUnit(save, "save_click", true);
+    } else {
+        save();
+    }
+}
+
+void RecordPopup::OnCancelButtonClicked()
+{
+    OnHide();
+    ClickFeedback::Sound();
+    OnCancelRecord.Invoke();
+    if (AdsManager::instance)
+        AdsManager::instance->HideMRECs();
+}

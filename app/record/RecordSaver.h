@@ -1,0 +1,54 @@
+#pragma once
+#include "app/record/RecordContainer.h"
+#include "engine/core/Component.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wp {
+class VideoThumbnailer;
+}
+
+// The album's list of saved clips, kept in the preference "RecordData" as a RecordContainer.
+// Loaded when the component is created; written after every addition (and again when the
+// component is disabled once anything was added), so a kill never loses a saved clip. A stored
+// value that cannot be read is kept aside under "RecordData.unreadable" before anything new is
+// written, so the clips it named can still be recovered by hand.
+//
+// On its first frame it also looks for recordings in the data folder that the list does not name
+// (the app died while recording, or while the clip waited for its name): one that plays is added
+// under the default name, one that does not is deleted, each with a log line. Nothing the user
+// made disappears silently.
+class RecordSaver : public wp::Component {
+public:
+    RecordSaver();
+    ~RecordSaver() override;
+
+    static constexpr const char* _recordDataKey = "RecordData";
+    static constexpr const char* kUnreadableKey = "RecordData.unreadable";
+
+    void LoadData();
+    void SaveData();
+    void AddRecord(const std::string& name, const std::string& path);
+    void AddRecord(RecordData recordData);
+
+    const std::vector<RecordData>& Records() const { return _recordContainer.Records; }
+    bool IsDataChanged() const { return _isDataChanged; }
+    bool IsListed(const std::string& path) const;
+
+    // "Record " and a random number from 0 to 999 in four digits ("Record 0042").
+    static std::string DefaultName();
+
+protected:
+    void Awake() override { LoadData(); }
+    void Start() override { RecoverUnlisted(); }
+    void OnDisable() override;
+
+private:
+    void RecoverUnlisted();
+
+    std::unique_ptr<wp::VideoThumbnailer> _probe;
+    bool _isDataChanged { false };
+    RecordContainer _recordContainer;
+};

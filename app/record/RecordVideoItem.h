@@ -1,0 +1,49 @@
+#pragma once
+#include "app/record/RecordData.h"
+#include "engine/core/Component.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace wp {
+class Button;
+class Object;
+class PixelTexture;
+class RawImage;
+class Runtime;
+class Text;
+struct VideoStill;
+} // namespace wp
+class AlbumRecordScreen;
+
+// One clip in the album: its name, a still picture from its first moment (decoded by the album's
+// worker, not by a player of its own), a select button that opens it after the "select_record"
+// interstitial and a download button that copies it into the gallery.
+class RecordVideoItem : public wp::Component {
+public:
+    wp::Text* _videoNameText { nullptr };
+    wp::RawImage* _previewImage { nullptr };
+    wp::Button* _selectButton { nullptr };
+    wp::Button* _downloadButton { nullptr };
+    std::function<void(const RecordData&)> _playVideo;
+    RecordData _recordData;
+    AlbumRecordScreen* _album { nullptr };
+
+    void SetData(const RecordData& data, std::function<void(const RecordData&)> action);
+    // Copies sourcePath into the gallery album as fileNameWithoutExtension + its extension (made a
+    // safe file name); the album shows its note when the copy is done.
+    void SaveVideo(const std::string& sourcePath, const std::string& fileNameWithoutExtension);
+    // The still (or nothing, when the clip cannot be read: the picture stays empty).
+    void ShowStill(const wp::VideoStill& still);
+    bool HasStill() const;
+
+    // The item layout: a card with the still on the left, the name and the gallery button.
+    static wp::Object* Build(wp::Runtime& runtime, wp::Object* parent);
+
+private:
+    void OnSelect();
+    void OnDownload();
+
+    std::shared_ptr<wp::PixelTexture> _still;
+};

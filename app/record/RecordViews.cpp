@@ -1,0 +1,254 @@
+#include "app/record/RecordViews.h"
+
+#include "app/feed/PlayVideoButton.h"
+#include "app/record/AlbumRecordScreen.h"
+#include "app/record/RecordButton.h"
+#include "app/record/RecordPopup.h"
+#include "app/record/RecordShowerScreen.h"
+#include "app/record/RecordVideoItem.h"
+#include "app/services/PopupLayout.h"
+#include "app/shell/RoundedBox.h"
+#include "app/shell/UiBuild.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PixelTexture.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/ViewTemplates.h"
+
+namespace {
+
+std::shared_ptr<wp::PixelTexture> Box(int w, int h, float radius, unsigned top, unsigned bottom, unsigned outline = 0,
+    float outlineWidth = 0, float shade = 0, float alpha = 1)
+{
+    RoundedBox box;
+    box.width = w;
+    box.height = h;
+    box.radius = radius;
+    box.top = UiBuild::Hex(top, alpha);
+    box.bottom = UiBuild::Hex(bottom, alpha);
+    if (outlineWidth > 0)
+        box.outline = UiBuild::Hex(outline);
+    box.outlineWidth = outlineWidth;
+    box.shade = shade;
+    return box.Render();
+}
+
+// The purple bar of the app's list screens with a title and the corner buttons.
+wp::Object* TopBar(wp::Object* root, const char* titleKey)
+{
+    wp::Object* bar = UiBuild::Child(root, "TopBar");
+    UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
+    bar->AddComponent<wp::Image>()->SetTexture(Box(1080, 180, 0, 0x8c63d6, 0x7048bd));
+    wp::Object* title = UiBuild::Child(bar, "Title");
+    UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
+    UiBuild::FitText(UiBuild::AddLocalizedText(title, titleKey, 64, UiBuild::Hex(0xffffff)), 40);
+    UiBuild::ClickThrough(title);
+    return bar;
+}
+
+wp::Button* CornerButton(wp::Object* bar, const std::string& name, const std::string& sprite, float x)
+{
+    wp::Object* o = UiBuild::Child(bar, name);
+    UiBuild::PlaceTopLeft(o, x, 30, 120, 120);
+    return UiBuild::AddButton(o, sprite);
+}
+
+} // namespace
+
+void RecordViews::Register(wp::Runtime& runtime)
+{
+    auto& templates = wp::ViewTemplates::Of(runtime);
+    templates.Register("Prefabs/RecordPopup", [](wp::Object* parent) { return BuildRecordPopup(parent); });
+    templates.Register("Prefabs/AlbumRecordScreen", [](wp::Object* parent) { return BuildAlbumRecordScreen(parent); });
+    templates.Register("Prefabs/RecordShowerScreen", [](wp::Object* parent) { return BuildRecordShowerScreen(parent); });
+}
+
+wp::Object* RecordViews::BuildRecordPopup(wp::Object* parent)
+{
+    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
+    wp::Object* root = rt.CreateObject("RecordPopup", parent);
+    UiBuild::Stretch(root);
+    UiBuild::AddGroup(root);
+    auto* popup = root->AddComponent<RecordPopup>();
+    PopupLayout::Shade(rt, root);
+    // The panel sits above the MREC, which the ad service shows in its custom place (lower half).
+    wp::Object* panel = PopupLayout::Element(rt, root, "Panel", { 90, 300, 900, 640 });
+    panel->AddComponent<wp::Image>()->SetTexture(Box(900, 640, 56, 0xffffff, 0xf3eefc, 0xd9cff0, 6, 12));
+    PopupLayout::Label(rt, panel, "Title", { 60, 50, 780, 100 }, "record_save_title", 60, wp::TextAnchor::MiddleCenter,
+        PopupLayout::Ink, true, true);
+
+    wp::Object* field = PopupLayout::Element(rt, panel, "_inputField", { 70, 200, 760, 150 });
+    field->AddComponent<wp::Image>()->SetTexture(Box(760, 150, 36, 0xf6f2ff, 0xece4fb, 0xb9a6e6, 5));
+    auto* input = field->AddComponent<wp::InputField>();
+    input->SetCharacterLimit(60);
+    auto* text = PopupLayout::Label(rt, field, "Text", { 36, 0, 688, 150 }, "", 52, wp::TextAnchor::MiddleLeft,
+        PopupLayout::Ink, false);
+    auto* hint = PopupLayout::Label(rt, field, "Placeholder", { 36, 0, 688, 150 }, "record_name_hint", 48,
+        wp::TextAnchor::MiddleLeft, PopupLayout::Muted, true);
+    input->SetTextComponent(text);
+    input->SetPlaceholder(hint);
+    popup->_inputField = input;
+
+    popup->_cancelButton = PopupLayout::CaptionButton(rt, panel, "_cancelButton", { 70, 430, 360, 140 },
+        { 0.93f, 0.36f, 0.42f, 1 }, "record_delete");
+    popup->_saveButton = PopupLayout::CaptionButton(rt, panel, "_saveButton", { 470, 430, 360, 140 },
+        PopupLayout::Accent, "record_keep");
+    return root;
+}
+
+wp::Object* RecordViews::BuildAlbumRecordScreen(wp::Object* parent)
+{
+    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
+    wp::Object* root = rt.CreateObject("AlbumRecordScreen", parent);
+    UiBuild::Stretch(root);
+    UiBuild::AddGroup(root);
+    auto* screen = root->AddComponent<AlbumRecordScreen>();
+    UiBuild::AddImage(UiBuild::Child(root, "Background"), "bg_home", false);
+
+    wp::Object* bar = TopBar(root, "album_title");
+    screen->_backButton = CornerButton(bar, "_backButton", "btn_back", 30);
+    screen->_settingButton = CornerButton(bar, "_settingButton", "btn_settings", 930);
+
+    // The list ends above the collapsible MREC's strip at the bottom.
+    wp::Object* view = UiBuild::Child(root, "Scroll");
+    UiBuild::PlaceTopLeft(view, 40, 200, 1000, 1340);
+    UiBuild::AddFill(view, UiBuild::Hex(0xffffff, 0.001f));
+    view->AddComponent<wp::RectMask>();
+    auto* scroll = view->AddComponent<wp::ScrollRect>();
+    wp::Object* content = rt.CreateObject("_content", view);
+    wp::Transform& t = content->GetTransform();
+    t.anchorMin = { 0, 1 };
+    t.anchorMax = { 1, 1 };
+    t.pivot = { 0.5f, 1 };
+    t.sizeDelta = { 0, 0 };
+    auto* column = content->AddComponent<wp::VerticalLayoutGroup>();
+    column->SetSpacing(24);
+    column->SetPadding({ 0, 0, 10, 30 });
+    column->SetChildAlignment(wp::TextAnchor::UpperCenter);
+    column->SetChildControlSize(true, true);
+    column->SetChildForceExpand(true, false);
+    content->AddComponent<wp::ContentSizeFitter>()->SetVerticalFit(wp::FitMode::PreferredSize);
+    scroll->SetContent(content);
+    screen->_content = content;
+    screen->_recordVideoItemTemplate = wp::Template("_recordVideoItemTemplate",
+        [](wp::Object* parent) { return RecordVideoItem::Build(parent->GetRuntime(), parent); });
+
+    wp::Object* empty = UiBuild::Child(root, "_emptyNote");
+    UiBuild::PlaceTopLeft(empty, 120, 560, 840, 300);
+    empty->AddComponent<wp::Image>()->SetTexture(Box(840, 300, 48, 0xffffff, 0xf3eefc, 0xd9cff0, 4, 10, 0.92f));
+    wp::Object* emptyText = UiBuild::Child(empty, "Text");
+    UiBuild::PlaceTopLeft(emptyText, 50, 30, 740, 240);
+    UiBuild::FitText(UiBuild::AddLocalizedText(emptyText, "album_empty", 48, UiBuild::Hex(0x3a2a5c)), 30);
+    UiBuild::ClickThrough(emptyText);
+    UiBuild::ClickThrough(empty);
+    screen->_emptyNote = empty;
+
+    // The saved-to-gallery note, over everything, never in the way of a touch.
+    wp::Object* note = UiBuild::Child(root, "_notiPanel");
+    UiBuild::PlaceTopLeft(note, 190, 820, 700, 200);
+    note->AddComponent<wp::Image>()->SetTexture(Box(700, 200, 100, 0x57c46a, 0x2e9e3e, 0xffffff, 6, 10));
+    auto* noteGroup = UiBuild::AddGroup(note);
+    noteGroup->SetBlocksRaycasts(false);
+    noteGroup->SetInteractable(false);
+    wp::Object* check = UiBuild::Child(note, "Check");
+    UiBuild::PlaceTopLeft(check, 40, 40, 120, 120);
+    UiBuild::AddImage(check, "icon_check");
+    wp::Object* noteText = UiBuild::Child(note, "Text");
+    UiBuild::PlaceTopLeft(noteText, 180, 20, 490, 160);
+    UiBuild::FitText(UiBuild::AddLocalizedText(noteText, "album_saved", 52, UiBuild::Hex(0xffffff)), 32);
+    screen->_notiPanel = noteGroup;
+    return root;
+}
+
+wp::Object* RecordViews::BuildRecordShowerScreen(wp::Object* parent)
+{
+    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
+    wp::Object* root = rt.CreateObject("RecordShowerScreen", parent);
+    UiBuild::Stretch(root);
+    UiBuild::AddGroup(root);
+    auto* screen = root->AddComponent<RecordShowerScreen>();
+    UiBuild::AddFill(UiBuild::Child(root, "Backdrop"), UiBuild::Hex(0x140c26));
+
+    // Recorded clips are 9:16 like the reference canvas: the picture fills the screen.
+    wp::Object* picture = UiBuild::Child(root, "_previewImage");
+    auto* preview = picture->AddComponent<wp::RawImage>();
+    preview->SetColor({ 1, 1, 1, 0 });
+    screen->_previewImage = preview;
+    screen->_videoPlayer = picture->AddComponent<wp::VideoPlayer>();
+
+    wp::Object* bar = UiBuild::Child(root, "TopBar");
+    UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
+    bar->AddComponent<wp::Image>()->SetTexture(Box(1080, 180, 0, 0x140c26, 0x140c26, 0, 0, 0, 0.55f));
+    wp::Object* back = UiBuild::Child(bar, "_backButton");
+    UiBuild::PlaceTopLeft(back, 30, 30, 120, 120);
+    screen->_backButton = UiBuild::AddButton(back, "btn_back");
+    wp::Object* name = UiBuild::Child(bar, "_videoNameText");
+    UiBuild::PlaceTopLeft(name, 180, 30, 720, 120);
+    auto* nameText = UiBuild::AddText(name, "", 56, UiBuild::Hex(0xffffff));
+    UiBuild::FitText(nameText, 32);
+    screen->_videoNameText = nameText;
+    UiBuild::ClickThrough(name);
+
+    auto* toggle = PlayVideoButton::Build(root, "_playVideoButton");
+    UiBuild::PlaceTopLeft(toggle->GetObject(), 440, 860, 200, 200);
+    screen->_playVideoButton = toggle;
+    return root;
+}
+
+RecordButton* RecordViews::BuildRecordButton(wp::Object* parent, float x, float y, float size)
+{
+    wp::Object* root = UiBuild::Child(parent, "_recordButton");
+    UiBuild::PlaceTopLeft(root, x, y, size, size);
+    // A clear face takes the touches; the icons and the ring are drawn over it.
+    auto* face = UiBuild::AddFill(root, UiBuild::Hex(0xffffff, 0.001f));
+    auto* button = root->AddComponent<wp::Button>();
+    button->SetTargetGraphic(face);
+
+    wp::Object* ringBack = UiBuild::Child(root, "Ring");
+    ringBack->AddComponent<wp::Image>()->SetTexture(Box(static_cast<int>(size), static_cast<int>(size), size / 2, 0xffffff,
+        0xffffff, 0, 0, 0, 0.35f));
+    UiBuild::ClickThrough(ringBack);
+    wp::Object* ring = UiBuild::Child(root, "_recordLimitImage");
+    auto* fill = ring->AddComponent<wp::Image>();
+    fill->SetTexture(Box(static_cast<int>(size), static_cast<int>(size), size / 2, 0xff4d5e, 0xe0303f));
+    fill->SetType(wp::ImageType::Filled);
+    fill->SetFillMethod(wp::FillMethod::Radial360);
+    fill->SetFillOrigin(2); // from the top
+    fill->SetFillClockwise(true);
+    fill->SetFillAmount(0);
+    UiBuild::ClickThrough(ring);
+
+    const float inset = size * 0.1f;
+    wp::Object* off = UiBuild::Child(root, "_recordOffImageGo");
+    UiBuild::PlaceTopLeft(off, inset, inset, size - 2 * inset, size - 2 * inset);
+    UiBuild::AddImage(off, "btn_record");
+    UiBuild::ClickThrough(off);
+    wp::Object* on = UiBuild::Child(root, "_recordOnImageGo");
+    UiBuild::PlaceTopLeft(on, inset, inset, size - 2 * inset, size - 2 * inset);
+    UiBuild::AddImage(on, "btn_record_stop");
+    UiBuild::ClickThrough(on);
+
+    wp::Object* timer = UiBuild::Child(root, "_timerText");
+    UiBuild::PlaceTopLeft(timer, -60, size + 6, size + 120, 70);
+    auto* text = UiBuild::AddText(timer, "", 48, UiBuild::Hex(0xffffff));
+    UiBuild::ClickThrough(timer);
+
+    auto* record = root->AddComponent<RecordButton>();
+    record->_button = button;
+    record->_recordOnImageGo = on;
+    record->_recordOffImageGo = off;
+    record->_recordLimitImage = fill;
+    record->_timerText = text;
+    on->SetActive(false);
+    return record;
+}

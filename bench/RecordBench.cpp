@@ -1,0 +1,283 @@
+// Recording the AR view: what one captured frame costs the main thread, whether a 10 s clip in
+// real time keeps every frame (run it as `taskset -c 0,1 bench/bench_RecordBench` for the 2-core
+// figure), and our encoder against the ffmpeg command line with the same settings on the same 300
+// captured frames (speed, size, and the PSNR of our clip against ffmpeg's).
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/Mp4Recorder.h"
+#include "engine/render/Camera3D.h"
+#include "engine/render/CameraViewCapture.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PixelTexture.h"
+#include "engine/ui/RawImage.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace wp;
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int W = 720, H = 1280;
+
+// The AR screen: a moving camera picture, a turning character and the interface over both.
+struct ARView {
+    Runtime rt;
+    std::shared_ptr<PixelTexture> camera;
+    Object* body { nullptr };
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<FrameRenderer> frames;
+    std::unique_ptr<CameraViewCapture> capture;
+    int tick { 0 };
+
+    ARView(int screenWidth, int screenHeight)
+    {
+        Object* background = rt.CreateObject("CameraCanvas");
+        background->AddComponent<Canvas>()->SetRenderMode(CanvasRenderMode::Camera);
+        Object* picture = rt.CreateObject("Picture", background);
+        picture->GetTransform().StretchToParent();
+        camera = std::make_shared<PixelTexture>(640, 480);
+        picture->AddComponent<RawImage>()->SetTexture(camera);
+        Object* ui = rt.CreateObject("Canvas");
+        ui->AddComponent<Canvas>();
+        for (int i = 0; i < 6; ++i) {
+            Object* b = rt.CreateObject(fmt::format("Button ({})", i), ui);
+            auto& t = b->GetTransform();
+            t.anchorMin = t.anchorMax = { 0, 1 };
+            t.pivot = { 0, 1 };
+            t.anchoredPosition = { 60.f + 160.f * static_cast<float>(i), -1700 };
+            t.sizeDelta = { 140, 140 };
+            b->AddComponent<Image>()->SetColor({ 1, 1, 1, 0.8f });
+        }
+        rt.CreateObject("ARCamera")->AddComponent<Camera3D>();
+        body = rt.CreateObject("Character");
+        body->GetTransform().localPosition = { 0, -0.6f, 1.59f };
+        auto part = [&](std::shared_ptr<Mesh> mesh, Vec3 at, Color c) {
+            Object* o = rt.CreateObject("Part", body);
+            o->GetTransform().localPosition = at;
+            o->AddComponent<MeshRenderer>(std::move(mesh), c);
+        };
+        part(Mesh::Cylinder(0.25f, 0.6f, {}, 32), { 0, 0.6f, 0 }, { 0.6f, 0.35f, 0.15f, 1 });
+        part(Mesh::Sphere(0.22f, {}, 32, 24), { 0, 1.1f, 0 }, { 0.95f, 0.8f, 0.6f, 1 });
+        for (float x : { -0.33f, 0.33f })
+            part(Mesh::Cylinder(0.06f, 0.5f, {}, 16), { x, 0.65f, 0 }, { 0.6f, 0.35f, 0.15f, 1 });
+        renderer = Renderer::ForSurface(screenWidth, screenHeight);
+        frames = std::make_unique<FrameRenderer>(*renderer);
+        capture = std::make_unique<CameraViewCapture>(rt, *frames);
+        frames->Draw(rt);
+    }
+
+    // What a new frame changes: the camera's picture and the character's turn.
+    void Advance()
+    {
+        ++tick;
+        auto& px = camera->MutablePixels();
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const size_t p = i / 4;
+            px[i] = static_cast<uint8_t>(p % 640 + tick * 4);
+            px[i + 1] = static_cast<uint8_t>(p / 640 + tick * 2);
+            px[i + 2] = static_cast<uint8_t>(tick * 3);
+            px[i + 3] = 255;
+        }
+        body->GetTransform().localEulerAngles.y += 3;
+    }
+};
+
+double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+void Wait(MainThreadDispatcher& dispatcher)
+{
+    while (dispatcher.PendingWork() > 0) {
+        dispatcher.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    dispatcher.Drain();
+}
+
+// The main thread's share of one recorded frame: take a pooled frame, draw the camera view into
+// it, hand it to the encoder (the encoder runs meanwhile, as in the app).
+void BM_CaptureMainThread(benchmark::State& state)
+{
+    ARView view(540, 960);
+    MainThreadDispatcher dispatcher;
+    fs::path dir = fs::temp_directory_path() / fmt::format("wp_record_bench_{}", ::getpid());
+    Mp4RecorderOptions options;
+    options.pixelFormat = state.range(0) ? "bgra" : "rgba";
+    const auto order = state.range(0) ? Renderer::PixelOrder::Bgra : Renderer::PixelOrder::Rgba;
+    Mp4Recorder recorder(dispatcher, options);
+    if (state.range(1))
+        recorder.Start(dir, "capture", nullptr);
+    Wait(dispatcher);
+    std::vector<uint8_t> spare(static_cast<size_t>(W) * H * 4);
+    std::vector<double> ms;
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.Advance();
+        state.ResumeTiming();
+        auto start = SteadyClock::now();
+        if (!state.range(1))
+            view.capture->Capture(W, H, spare, order);
+        else if (auto* buffer = recorder.AcquireFrame()) {
+            if (view.capture->Capture(W, H, *buffer, order))
+                recorder.SubmitFrame(buffer, frame / 30.0);
+            else
+                recorder.ReleaseFrame(buffer);
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        ++frame;
+        // Paced like the app (30 a second), so the encoder keeps up and pool waits stay out.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+    }
+    recorder.Finish(nullptr);
+    Wait(dispatcher);
+    fs::remove_all(dir);
+    state.counters["p50_ms"] = Percentile(ms, 0.5);
+    state.counters["p99_ms"] = Percentile(ms, 0.99);
+    state.counters["dropped"] = recorder.FramesDropped();
+}
+
+// 10 s of the AR screen in real time: every tick draws the screen (as the window does), captures
+// and submits; frames that find no free buffer are dropped. The figure to watch is "dropped".
+void BM_RealTimeTenSeconds(benchmark::State& state)
+{
+    ARView view(540, 960);
+    fs::path dir = fs::temp_directory_path() / fmt::format("wp_record_bench_{}", ::getpid());
+    for (auto _ : state) {
+        MainThreadDispatcher dispatcher;
+        Mp4Recorder recorder(dispatcher, Mp4RecorderOptions {});
+        recorder.Start(dir, "realtime", nullptr);
+        Wait(dispatcher);
+        Mp4RecordingResult result;
+        const auto begin = SteadyClock::now();
+        std::vector<double> ms;
+        for (int i = 0; i < 300; ++i) {
+            std::this_thread::sleep_until(begin + std::chrono::microseconds(i * 1'000'000 / 30));
+            view.Advance();
+            auto start = SteadyClock::now();
+            view.frames->Draw(view.rt);
+            const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
+            if (auto* buffer = recorder.AcquireFrame()) {
+                if (view.capture->Capture(W, H, *buffer))
+                    recorder.SubmitFrame(buffer, seconds);
+                else
+                    recorder.ReleaseFrame(buffer);
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        }
+        recorder.Finish([&](const Mp4RecordingResult& r) { result = r; });
+        Wait(dispatcher);
+        state.counters["dropped"] = result.framesDropped;
+        state.counters["written"] = result.framesWritten;
+        state.counters["frame_p99_ms"] = Percentile(ms, 0.99);
+        state.counters["seconds"] = result.durationSeconds;
+    }
+    fs::remove_all(dir);
+}
+
+std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// Our encoder and `ffmpeg` with the same preset, tune, bit rate, key-frame interval, fragmenting
+// and threads, each on the same 300 captured frames read from one raw file.
+void BM_EncoderAgainstFfmpeg(benchmark::State& state)
+{
+    const int frames = 300;
+    fs::path dir = fs::temp_directory_path() / fmt::format("wp_record_bench_{}", ::getpid());
+    fs::create_directories(dir);
+    const fs::path raw = dir / "frames.rgba";
+    {
+        ARView view(540, 960);
+        std::vector<uint8_t> rgba;
+        std::ofstream out(raw, std::ios::binary);
+        for (int i = 0; i < frames; ++i) {
+            view.Advance();
+            view.capture->Capture(W, H, rgba);
+            out.write(reinterpret_cast<const char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()));
+        }
+    }
+    const Mp4RecorderOptions options;
+    for (auto _ : state) {
+        fs::remove(dir / "ours.mp4");
+        fs::remove(dir / "ffmpeg.mp4");
+        MainThreadDispatcher dispatcher;
+        std::ifstream in(raw, std::ios::binary);
+        auto start = SteadyClock::now();
+        {
+            Mp4RecorderOptions o = options;
+            o.waitForFreeFrame = true;
+            Mp4Recorder recorder(dispatcher, o);
+            recorder.Start(dir, "ours", nullptr);
+            for (int i = 0; i < frames; ++i) {
+                auto* buffer = recorder.AcquireFrame();
+                in.read(reinterpret_cast<char*>(buffer->data()), static_cast<std::streamsize>(buffer->size()));
+                recorder.SubmitFrame(buffer, i / 30.0);
+            }
+            recorder.Finish(nullptr);
+            Wait(dispatcher);
+        }
+        const double ours = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        start = SteadyClock::now();
+        const std::string command = fmt::format(
+            "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s {}x{} -framerate 30 -i '{}' -an -c:v libx264 "
+            "-preset {} -tune {} -b:v {} -g 60 -keyint_min 60 -forced-idr 1 -x264-params scenecut=0 -threads {} "
+            "-pix_fmt yuv420p -movflags frag_keyframe+empty_moov+default_base_moof -frag_duration 1000000 '{}'",
+            W, H, raw.string(), options.preset, options.tune, options.bitRate, options.threads,
+            (dir / "ffmpeg.mp4").string());
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("ffmpeg failed");
+        const double theirs = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        state.counters["ours_fps"] = frames / ours;
+        state.counters["ffmpeg_fps"] = frames / theirs;
+        state.counters["speed_ratio"] = theirs / ours;
+        const double ourBytes = static_cast<double>(fs::file_size(dir / "ours.mp4"));
+        const double theirBytes = static_cast<double>(fs::file_size(dir / "ffmpeg.mp4"));
+        state.counters["ours_kB"] = ourBytes / 1024;
+        state.counters["ffmpeg_kB"] = theirBytes / 1024;
+        state.counters["size_ratio"] = ourBytes / theirBytes;
+        std::string psnr = Run(fmt::format("ffmpeg -v info -i '{}' -i '{}' -lavfi psnr -f null - 2>&1",
+            (dir / "ours.mp4").string(), (dir / "ffmpeg.mp4").string()));
+        auto at = psnr.find("average:");
+        state.counters["psnr_dB"] = at == std::string::npos ? 0.0 : std::atof(psnr.c_str() + at + 8);
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+// Argument: 0 reads the picture back as RGBA (converted on the main thread), 1 in the target's
+// own BGRA layout (converted by the encoder's worker).
+BENCHMARK(BM_CaptureMainThread)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RealTimeTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EncoderAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
