@@ -101,7 +101,7 @@ void ChatScreen::OnShow()
     }
     if (_isFirstShow) {
         _isFirstShow = false;
-        auto* permission = PermissionManager::Find();
+        auto* permission = PermissionManager::EnsureInstance();
         if (permission && !permission->HasPermissionCamera()) {
             wp::Log::Info("===dev log chat screen try to request camera permission");
             permission->RequestCameraPermission();
@@ -200,7 +200,7 @@ void ChatScreen::SendNewRandomChat()
     }
     if (auto* audio = AudioManager::Find())
         audio->PlaySound(ESound::message, 1);
-    if (auto* flash = FlashManager::Find())
+    if (auto* flash = FlashManager::EnsureInstance())
         flash->Flash(0.5f);
     if (!IsShowing() && _uiManager)
         if (auto* popup = _uiManager->ShowPopup<ChatNotificationPopup>())

@@ -302,7 +302,7 @@ void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble,
         record->AddNewMessage(answer, /*seen=*/open, false);
         AnyChangeSaved();
         if (open) {
-            if (auto* flash = FlashManager::Find())
+            if (auto* flash = FlashManager::EnsureInstance())
                 flash->Flash(0.5f);
         } else if (_chatScreen) {
             _chatScreen->LoadChat();
@@ -316,8 +316,10 @@ void SingleChatContent::ClickSendCustomChat()
         SendCustomChat(input->GetText());
 }
 
-void SingleChatContent::SendCustomChat(const std::string& message)
+void SingleChatContent::SendCustomChat(const std::string& typed)
 {
+    // A copy: the text may be the field's own, which is emptied below.
+    const std::string message = typed;
     if (!_isOpen || wp::TrimWhitespace(message).empty())
         return;
     if (auto* record = LiveRecord()) {
@@ -465,7 +467,7 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
     }
     if (auto* collap = MRECCollapManager::I())
         collap->HideAndStopCollap();
-    auto* permission = PermissionManager::Find();
+    auto* permission = PermissionManager::EnsureInstance();
     if (!permission || permission->HasPermissionCamera()) {
         StartCallAfterPermission(data, permission != nullptr);
         return;
@@ -490,7 +492,7 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
         popup->SetShowRealCam(false);
     if (auto* noPermission = ui ? ui->ShowPopup<NoPermissionPopup>() : nullptr)
         noPermission->SetCallbackEvent([] {
-            if (auto* p = PermissionManager::Find())
+            if (auto* p = PermissionManager::EnsureInstance())
                 p->OpenAppSettings();
         }, nullptr);
 }

@@ -69,7 +69,7 @@ public:
     void ClickMoreSuggestion();
     void ClickSendCustomChat();
     void ClickSuggestChat(ChatBoxUIItem* chat);
-    void SendCustomChat(const std::string& message);
+    void SendCustomChat(const std::string& typed);
     void HandleClickCallCharacter(CallVideoConfigItem* data);
     void CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem* data);
     // Re-layout and scroll to the bottom.
