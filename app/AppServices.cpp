@@ -6,8 +6,12 @@
 #include "app/ads/ToastOverlay.h"
 #include "app/data/AppSettings.h"
 #include "engine/core/Log.h"
+#include "engine/backends/sdl/DesktopOpener.h"
+#include "engine/backends/sdl/LedTorch.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/DesktopCameras.h"
 #include "engine/media/AudioMixer.h"
+#include "engine/platform/CameraPermissions.h"
 #include "engine/platform/CloudServices.h"
 #include "engine/platform/EventHaptics.h"
 #include "engine/platform/EventOpener.h"
@@ -70,4 +74,15 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     if (!localization->LoadFile(rt.GetPaths().contentPath / "localization.json", &error))
         wp::Log::Error("Localisation table not loaded: {}", error);
     services.Provide<wp::Localization>(localization);
+}
+
+void ProvideWindowCameraServices(wp::Runtime& rt)
+{
+    auto& services = rt.GetServices();
+    auto mode = wp::ParseVirtualCameraMode(AppSettings::Current().VirtualCamera).value_or(wp::VirtualCameraMode::Auto);
+    auto cameras = std::make_shared<wp::DesktopCameras>(mode, rt.GetPaths().contentPath / "pictures" / "camera_backdrop.png");
+    services.Provide<wp::CameraService>(cameras);
+    services.Provide<wp::PermissionService>(std::make_shared<wp::CameraPermissions>(cameras, rt.Dispatcher()));
+    services.Provide<wp::Torch>(std::make_shared<wp::LedTorch>(rt.Events()));
+    services.Provide<wp::SystemOpener>(std::make_shared<wp::DesktopOpener>(rt.Events(), rt.Dispatcher()));
 }

@@ -251,6 +251,7 @@ int RunApp(const AppOptions& options)
             DesktopReminderOptions(paths.persistentDataPath, options.fromNotification)));
         rt.GetServices().Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(
             wp::FolderGallery::UserVideosFolder(), rt.Dispatcher(), rt.Events()));
+        ProvideWindowCameraServices(rt);
         host = std::move(window);
     }
 

@@ -1,10 +1,12 @@
 #include "app/AppTemplates.h"
 
 #include "app/chat/ChatScreenView.h"
+#include "app/ar/ScreenARView.h"
 #include "app/call/CallScreenView.h"
 #include "app/call/SingleCallPopupView.h"
 #include "app/call/NoPermissionPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
+#include "app/feed/ZezIzaScreenView.h"
 #include "app/record/RecordViews.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/NoInternetPopupView.h"
@@ -22,6 +24,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SettingsPopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     ChooseLanguagePopup::RegisterTemplate(wp::ViewTemplates::Of(runtime));
     CannotZezizaPopupView::Register(runtime);
+    ZezIzaScreenView::Register(runtime);
     CallScreenView::Register(runtime);
     SingleCallPopupView::Register(runtime);
     NoPermissionPopupView::Register(runtime);
@@ -29,5 +32,6 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     ChatScreenView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
+    ScreenARView::Register(runtime);
     RecordViews::Register(runtime);
 }

@@ -13,6 +13,7 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourStart(tour);
     TourSettings(tour);
     TourCalls(tour);
+    TourFeed(tour);
     TourSoundBoard(tour);
     TourChat(tour);
     TourCameraPermission(tour);

@@ -42,7 +42,8 @@ struct BigScreen {
                 Object* b = rt.CreateObject("Button", panel);
                 Place(b, (i % 10) * 108.f, (i / 10) * 192.f, 100, 180);
                 b->AddComponent<Image>();
-                b->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+                auto* button = b->AddComponent<Button>();
+                button->Own(button->onClick.AddListener([this] { ++clicks; }));
                 Object* label = rt.CreateObject("Label", b);
                 Place(label, 0, 0, 100, 180);
                 label->AddComponent<Text>()->SetText("Label");

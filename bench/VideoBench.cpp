@@ -198,8 +198,13 @@ void BM_StoreDownload20MB(benchmark::State& state)
         bool ok = false;
         auto start = std::chrono::steady_clock::now();
         store->DownloadVideo("big.mp4", [&](bool result) { done = true; ok = result; }, 60);
-        while (!done)
+        // Frames as a paced loop runs them, without the frame wait: the callback arrives within a
+        // millisecond of the end of the transfer, and the main thread does not compete with the
+        // transfer for a core.
+        while (!done) {
             rt.Step(0.001);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         seconds += Seconds(start);
         if (!ok) {
             state.SkipWithError("download failed");

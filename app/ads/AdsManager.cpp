@@ -44,18 +44,6 @@ std::string LowerFirst(std::string text)
     return text;
 }
 
-// Connects handler to signal and returns how to take it off again; the handler only runs while
-// the manager is alive.
-template <typename Signal, typename F>
-std::function<void()> ConnectGuarded(Signal& signal, std::weak_ptr<wp::Component> owner, F handler)
-{
-    auto id = signal.Connect([owner, handler](auto&&... args) {
-        if (auto alive = owner.lock())
-            handler(args...);
-    });
-    return [&signal, id] { signal.Disconnect(id); };
-}
-
 } // namespace
 
 double AdsManager::RetryDelay(int n) { return std::pow(2.0, std::min(6, std::max(0, n))); }
@@ -96,11 +84,7 @@ void AdsManager::Awake()
         return;
     }
     _connectedService = service;
-    std::weak_ptr<wp::Component> self = Weak();
-    _initializedConnection = service->initialized.Connect([self, this] {
-        if (self.lock())
-            OnSdkInitialized();
-    });
+    _initializedConnection = service->initialized.Connect([this] { OnSdkInitialized(); });
     service->Initialize();
     if (GetRuntime().Prefs().HasKey("Rate"))
         SetDone();
@@ -108,10 +92,12 @@ void AdsManager::Awake()
 
 void AdsManager::OnDestroy()
 {
-    DisconnectAll();
-    if (_connectedService && _initializedConnection)
-        _connectedService->initialized.Disconnect(_initializedConnection);
-    _initializedConnection = 0;
+    // Events of a destroyed manager go nowhere, even before its memory goes.
+    _initializedConnection = {};
+    _interstitialConnections.clear();
+    _rewardedConnections.clear();
+    _bannerConnections.clear();
+    _mrecConnections.clear();
     if (instance == this)
         instance = nullptr;
 }
@@ -135,16 +121,7 @@ wp::AdService* AdsManager::Service() const
 
 void AdsManager::Invoke(void (AdsManager::*method)(), double seconds)
 {
-    std::weak_ptr<wp::Component> self = Weak();
-    GetRuntime()
-        .Tweens()
-        .DelayedCall(static_cast<float>(seconds),
-            [self, this, method] {
-                if (self.lock())
-                    (this->*method)();
-            },
-            /*ignoreTimeScale*/ false)
-        .SetTarget(self);
+    After(static_cast<float>(seconds), [this, method] { (this->*method)(); }, wp::Clock::Game);
 }
 
 // ---------------------------------------------------------------- set-up per format
@@ -155,19 +132,15 @@ void AdsManager::InitializeInterstitialAds()
     if (!s)
         return;
     // A second initialised event (after ReinitAdSdk) must not double every handler.
-    for (auto& c : _interstitialConnections)
-        c.disconnect();
     _interstitialConnections.clear();
-    auto self = Weak();
     auto& ev = s->interstitialEvents;
-    _interstitialConnections.push_back({ ConnectGuarded(ev.loaded, self, [this](const std::string&, const wp::AdInfo&) { OnInterstitialLoaded(); }) });
-    _interstitialConnections.push_back({ ConnectGuarded(ev.loadFailed, self, [this](const std::string&, const wp::AdError&) { OnInterstitialLoadFailed(); }) });
-    _interstitialConnections.push_back({ ConnectGuarded(ev.displayed, self, [this](const std::string&, const wp::AdInfo&) { OnInterstitialDisplayed(); }) });
-    _interstitialConnections.push_back({ ConnectGuarded(ev.displayFailed, self,
-        [this](const std::string&, const wp::AdError& e, const wp::AdInfo&) { OnInterstitialDisplayFailed(e); }) });
-    _interstitialConnections.push_back({ ConnectGuarded(ev.clicked, self, [this](const std::string&, const wp::AdInfo&) { OnInterstitialClicked(); }) });
-    _interstitialConnections.push_back({ ConnectGuarded(ev.hidden, self, [this](const std::string&, const wp::AdInfo&) { OnInterstitialHidden(); }) });
-    _interstitialConnections.push_back({ ConnectGuarded(ev.revenuePaid, self, [this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }) });
+    _interstitialConnections.push_back(ev.loaded.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialLoaded(); }));
+    _interstitialConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError&) { OnInterstitialLoadFailed(); }));
+    _interstitialConnections.push_back(ev.displayed.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialDisplayed(); }));
+    _interstitialConnections.push_back(ev.displayFailed.Connect([this](const std::string&, const wp::AdError& e, const wp::AdInfo&) { OnInterstitialDisplayFailed(e); }));
+    _interstitialConnections.push_back(ev.clicked.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialClicked(); }));
+    _interstitialConnections.push_back(ev.hidden.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialHidden(); }));
+    _interstitialConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
     LoadInterstitial();
 }
 
@@ -176,21 +149,16 @@ void AdsManager::InitializeRewardedAds()
     auto* s = Service();
     if (!s)
         return;
-    for (auto& c : _rewardedConnections)
-        c.disconnect();
     _rewardedConnections.clear();
-    auto self = Weak();
     auto& ev = s->rewardedEvents;
-    _rewardedConnections.push_back({ ConnectGuarded(ev.loaded, self, [this](const std::string&, const wp::AdInfo&) { OnRewardedLoaded(); }) });
-    _rewardedConnections.push_back({ ConnectGuarded(ev.loadFailed, self, [this](const std::string&, const wp::AdError&) { OnRewardedLoadFailed(); }) });
-    _rewardedConnections.push_back({ ConnectGuarded(ev.displayed, self, [this](const std::string&, const wp::AdInfo&) { OnRewardedDisplayed(); }) });
-    _rewardedConnections.push_back({ ConnectGuarded(ev.displayFailed, self,
-        [this](const std::string&, const wp::AdError&, const wp::AdInfo&) { OnRewardedDisplayFailed(); }) });
-    _rewardedConnections.push_back({ ConnectGuarded(ev.clicked, self, [this](const std::string&, const wp::AdInfo&) { OnRewardedClicked(); }) });
-    _rewardedConnections.push_back({ ConnectGuarded(ev.hidden, self, [this](const std::string&, const wp::AdInfo&) { OnRewardedHidden(); }) });
-    _rewardedConnections.push_back({ ConnectGuarded(ev.revenuePaid, self, [this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }) });
-    _rewardedConnections.push_back({ ConnectGuarded(ev.rewardReceived, self,
-        [this](const std::string&, const wp::AdReward&, const wp::AdInfo&) { OnRewardReceived(); }) });
+    _rewardedConnections.push_back(ev.loaded.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedLoaded(); }));
+    _rewardedConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError&) { OnRewardedLoadFailed(); }));
+    _rewardedConnections.push_back(ev.displayed.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedDisplayed(); }));
+    _rewardedConnections.push_back(ev.displayFailed.Connect([this](const std::string&, const wp::AdError&, const wp::AdInfo&) { OnRewardedDisplayFailed(); }));
+    _rewardedConnections.push_back(ev.clicked.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedClicked(); }));
+    _rewardedConnections.push_back(ev.hidden.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedHidden(); }));
+    _rewardedConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
+    _rewardedConnections.push_back(ev.rewardReceived.Connect([this](const std::string&, const wp::AdReward&, const wp::AdInfo&) { OnRewardReceived(); }));
     Invoke(&AdsManager::LoadRewardedAd, 0.3);
 }
 
@@ -201,12 +169,11 @@ void AdsManager::InitializeBannerAds()
     auto* s = Service();
     if (!s)
         return;
-    DisconnectBanner();
-    auto self = Weak();
+    _bannerConnections.clear();
     auto& ev = s->bannerEvents;
-    _bannerConnections.push_back({ ConnectGuarded(ev.loaded, self, [this](const std::string& id, const wp::AdInfo&) { OnBannerLoaded(id); }) });
-    _bannerConnections.push_back({ ConnectGuarded(ev.loadFailed, self, [this](const std::string&, const wp::AdError& e) { OnBannerLoadFailed(e); }) });
-    _bannerConnections.push_back({ ConnectGuarded(ev.revenuePaid, self, [this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }) });
+    _bannerConnections.push_back(ev.loaded.Connect([this](const std::string& id, const wp::AdInfo&) { OnBannerLoaded(id); }));
+    _bannerConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError& e) { OnBannerLoadFailed(e); }));
+    _bannerConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
     Invoke(&AdsManager::DelayInitBanner, 0.5);
 }
 
@@ -215,56 +182,24 @@ void AdsManager::InitializeMRecAds()
     auto* s = Service();
     if (!s)
         return;
-    DisconnectMrec();
+    _mrecConnections.clear();
     screenDensity = s->ScreenDensity();
     if (screenDensity <= 0)
         screenDensity = 1;
     mrecBottomX = ScreenWidthPixels() / (2 * screenDensity) - 150;
     mrecBottomY = 0.88f * ScreenHeightPixels() / screenDensity - 250;
-    auto self = Weak();
     auto& ev = s->mrecEvents;
-    _mrecConnections.push_back({ ConnectGuarded(ev.loaded, self, [this](const std::string&, const wp::AdInfo&) { OnMrecLoaded(); }) });
-    _mrecConnections.push_back({ ConnectGuarded(ev.loadFailed, self, [this](const std::string&, const wp::AdError&) { OnMrecLoadFailed(); }) });
-    _mrecConnections.push_back({ ConnectGuarded(ev.clicked, self, [](const std::string&, const wp::AdInfo&) { }) });
-    _mrecConnections.push_back({ ConnectGuarded(ev.revenuePaid, self, [this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }) });
+    _mrecConnections.push_back(ev.loaded.Connect([this](const std::string&, const wp::AdInfo&) { OnMrecLoaded(); }));
+    _mrecConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError&) { OnMrecLoadFailed(); }));
+    _mrecConnections.push_back(ev.clicked.Connect([](const std::string&, const wp::AdInfo&) { }));
+    _mrecConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
     wp::Log::Info("InitializeMRecAds");
     Invoke(&AdsManager::DelayInitMrecs, 1.0);
 }
 
-void AdsManager::DisconnectBanner()
-{
-    for (auto& c : _bannerConnections)
-        c.disconnect();
-    _bannerConnections.clear();
-}
+void AdsManager::CheckBanner() { InitializeBannerAds(); }
 
-void AdsManager::DisconnectMrec()
-{
-    for (auto& c : _mrecConnections)
-        c.disconnect();
-    _mrecConnections.clear();
-}
-
-void AdsManager::DisconnectAll()
-{
-    for (auto* list : { &_interstitialConnections, &_rewardedConnections, &_bannerConnections, &_mrecConnections }) {
-        for (auto& c : *list)
-            c.disconnect();
-        list->clear();
-    }
-}
-
-void AdsManager::CheckBanner()
-{
-    DisconnectBanner();
-    InitializeBannerAds();
-}
-
-void AdsManager::CheckMRECS()
-{
-    DisconnectMrec();
-    InitializeMRecAds();
-}
+void AdsManager::CheckMRECS() { InitializeMRecAds(); }
 
 // ---------------------------------------------------------------- loading
 

@@ -115,9 +115,6 @@ private:
     void InitializeBannerAds();
     void InitializeMRecAds();
     void ShowMrecCommon();
-    void DisconnectBanner();
-    void DisconnectMrec();
-    void DisconnectAll();
     void ReportRevenue(const wp::AdInfo& info);
     void LogAdsEvent(const std::string& eventName, const std::string& placement, const std::string& error = "");
     void SendAttribution(const std::string& eventName);
@@ -147,14 +144,11 @@ private:
     void OnMrecLoaded();
     void OnMrecLoadFailed();
 
-    struct Connection {
-        std::function<void()> disconnect;
-    };
-    std::vector<Connection> _interstitialConnections;
-    std::vector<Connection> _rewardedConnections;
-    std::vector<Connection> _bannerConnections;
-    std::vector<Connection> _mrecConnections;
-    wp::AdSignal<>::Id _initializedConnection { 0 };
+    std::vector<wp::Connection> _interstitialConnections;
+    std::vector<wp::Connection> _rewardedConnections;
+    std::vector<wp::Connection> _bannerConnections;
+    std::vector<wp::Connection> _mrecConnections;
+    wp::Connection _initializedConnection;
     wp::AdService* _connectedService { nullptr };
     bool _sdkInitialized { false };
 };

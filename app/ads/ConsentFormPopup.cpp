@@ -94,14 +94,8 @@ ConsentFormPopup* ConsentFormPopup::Build(wp::Runtime& rt)
         popup->_btnDecline = L::CaptionButton(rt, p, "_btnDecline", { (W - 560) / 2, 870, 560, 120 }, L::Muted,
             "consent_decline", 48);
 
-        std::weak_ptr<wp::Component> weak = popup->Weak();
-        auto handler = [weak](bool accepted) {
-            auto self = weak.lock();
-            if (self && !self->IsDestroyed())
-                static_cast<ConsentFormPopup*>(self.get())->Answered(accepted);
-        };
-        popup->_btnAccept->onClick.AddListener([handler] { handler(true); });
-        popup->_btnDecline->onClick.AddListener([handler] { handler(false); });
+        popup->Own(popup->_btnAccept->onClick.AddListener([popup] { popup->Answered(true); }));
+        popup->Own(popup->_btnDecline->onClick.AddListener([popup] { popup->Answered(false); }));
         FrameWorkUtility::SetActive(group, false);
         return canvasObject;
     });

@@ -18,13 +18,11 @@ void HouseAdPlayback::Update()
     Refresh();
     if (watchSeconds > 0 && !_watched && _elapsed >= watchSeconds) {
         _watched = true;
-        if (onWatched)
-            onWatched();
+        onWatched.Emit();
     }
     if (autoCloseSeconds && _elapsed >= *autoCloseSeconds) {
         _closed = true;
-        if (onAutoClose)
-            onAutoClose();
+        onAutoClose.Emit();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 
 #include <functional>
 #include <optional>
@@ -20,8 +21,8 @@ public:
     std::optional<double> autoCloseSeconds {};
     wp::Button* closeButton { nullptr };
     wp::Text* countdown { nullptr };
-    std::function<void()> onWatched {};
-    std::function<void()> onAutoClose {};
+    wp::Signal<> onWatched;
+    wp::Signal<> onAutoClose;
     // Set by whoever grants the reward when onWatched runs; the countdown then says so.
     bool rewardGranted { false };
 

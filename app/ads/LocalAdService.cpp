@@ -54,6 +54,7 @@ struct LocalAdService::ViewSlot {
     std::map<std::string, std::string> extras;
     HouseAdCreative creative;
     std::weak_ptr<wp::Object> view;
+    std::vector<wp::Connection> clicks; // of the current view
 };
 
 struct LocalAdService::Showing {
@@ -61,6 +62,7 @@ struct LocalAdService::Showing {
     wp::AdInfo info;
     std::weak_ptr<wp::Object> view;
     std::weak_ptr<wp::Component> playback;
+    std::vector<wp::Connection> buttons;
 };
 
 LocalAdService::LocalAdService(wp::Runtime& runtime, HouseAdInventory inventory)
@@ -121,9 +123,9 @@ void LocalAdService::Emit(const std::string& format, const std::string& action, 
 
 void LocalAdService::Post(std::function<void()> fn)
 {
-    std::weak_ptr<int> alive = _alive;
-    _runtime.Dispatcher().Post([alive, fn = std::move(fn)] {
-        if (alive.lock())
+    // Events are posted (they reach the app in a later frame); a service gone by then sends none.
+    _runtime.Dispatcher().Post([self = weak_from_this(), fn = std::move(fn)] {
+        if (self.lock())
             fn();
     });
 }
@@ -132,14 +134,14 @@ void LocalAdService::After(double seconds, std::function<void()> fn)
 {
     // Counted as background work, so that the automation's `settle` waits for ad loads.
     _runtime.Dispatcher().BeginWork();
-    std::weak_ptr<int> alive = _alive;
+    // Not tied to the service: the work must end even if the service goes first.
     wp::Runtime* runtime = &_runtime;
-    auto finish = [this, alive, runtime, fn = std::move(fn)] {
+    auto finish = [self = weak_from_this(), runtime, fn = std::move(fn)] {
         runtime->Dispatcher().EndWork();
-        if (alive.lock())
-            Post(fn);
+        if (auto service = self.lock())
+            service->Post(fn);
     };
-    _runtime.Tweens().DelayedCall(static_cast<float>(seconds), finish, /*ignoreTimeScale*/ true);
+    _runtime.Tweens().DelayedCall(static_cast<float>(seconds), finish, wp::Clock::Real);
 }
 
 std::optional<wp::AdError> LocalAdService::LoadOutcome(const std::string& format)
@@ -280,25 +282,13 @@ void LocalAdService::Show(FullScreenSlot& slot, const std::string& adUnitId, con
         playback->autoCloseSeconds = knobs->GetNumber("ads.autoclose_seconds", 0);
     playback->closeButton = view.close;
     playback->countdown = view.countdown;
-    std::weak_ptr<int> alive = _alive;
-    playback->onWatched = [this, alive] {
-        if (alive.lock())
-            OnWatched();
-    };
-    playback->onAutoClose = [this, alive] {
-        if (alive.lock())
-            Close();
-    };
-    view.close->onClick.AddListener([this, alive] {
-        if (alive.lock())
-            Close();
-    });
-    view.cta->onClick.AddListener([this, alive] {
-        if (alive.lock())
-            ClickFullScreenAd();
-    });
 
+    // The view's events reach the service while this showing lasts.
     _showing = std::make_unique<Showing>();
+    _showing->buttons.push_back(playback->onWatched.Connect([this] { OnWatched(); }));
+    _showing->buttons.push_back(playback->onAutoClose.Connect([this] { Close(); }));
+    _showing->buttons.push_back(view.close->onClick.AddListener([this] { Close(); }));
+    _showing->buttons.push_back(view.cta->onClick.AddListener([this] { ClickFullScreenAd(); }));
     _showing->slot = &slot;
     _showing->info = Info(slot.format, adUnitId, placement);
     _showing->view = view.root->Weak();
@@ -409,19 +399,17 @@ void LocalAdService::Create(ViewSlot& slot, const std::string& adUnitId, wp::AdV
         auto layout = &slot == _banner.get() ? HouseAdViews::BoxLayout::Strip : HouseAdViews::BoxLayout::Rectangle;
         auto box = HouseAdViews::BuildBox(_runtime, ViewsCanvas(), &slot == _banner.get() ? BannerViewName : MRecViewName,
             slot.creative, layout, { slot.sizeDp.x * d, slot.sizeDp.y * d });
-        std::weak_ptr<int> alive = _alive;
-        auto click = [this, alive, &slot] {
-            if (!alive.lock())
-                return;
+        auto click = [this, &slot] {
             auto info = Info(slot.format, slot.adUnitId, "");
             Post([this, &slot, info] {
                 Emit(slot.format, "clicked");
                 slot.events->clicked.Emit(info.adUnitId, info);
             });
         };
-        box.body->onClick.AddListener(click);
+        slot.clicks.clear();
+        slot.clicks.push_back(box.body->onClick.AddListener(click));
         if (box.cta)
-            box.cta->onClick.AddListener(click);
+            slot.clicks.push_back(box.cta->onClick.AddListener(click));
         slot.view = box.root->Weak();
         Emit(slot.format, "loaded");
         slot.events->loaded.Emit(adUnitId, Info(slot.format, adUnitId, ""));

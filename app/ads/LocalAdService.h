@@ -23,7 +23,7 @@ class Runtime;
 //
 // A banner or MREC that is created again (a retried load) keeps whether the app wants it shown
 // and where, so a show asked for before the first successful load takes effect once one arrives.
-class LocalAdService : public wp::AdService {
+class LocalAdService : public wp::AdService, public std::enable_shared_from_this<LocalAdService> {
 public:
     LocalAdService(wp::Runtime& runtime, HouseAdInventory inventory);
     ~LocalAdService() override;
@@ -111,10 +111,8 @@ private:
 
     wp::Runtime& _runtime;
     HouseAdInventory _inventory;
-    std::shared_ptr<int> _alive { std::make_shared<int>(0) };
     bool _initialized { false };
     bool _initializing { false };
-    int _pendingWork { 0 };
     std::unique_ptr<FullScreenSlot> _interstitial;
     std::unique_ptr<FullScreenSlot> _rewarded;
     std::unique_ptr<ViewSlot> _banner;

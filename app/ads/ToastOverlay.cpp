@@ -66,13 +66,6 @@ void ToastOverlay::ShowNext()
                 text->SetText(next.text);
         note->SetActive(true);
     }
-    std::weak_ptr<int> alive = _alive;
     double seconds = next.duration == wp::ToastDuration::Long ? LongSeconds : ShortSeconds;
-    _runtime.Tweens()
-        .DelayedCall(static_cast<float>(seconds),
-            [this, alive] {
-                if (alive.lock())
-                    ShowNext();
-            })
-        .SetTarget(_alive);
+    _timer = _runtime.Tweens().DelayedCall(static_cast<float>(seconds), [this] { ShowNext(); }, wp::Clock::Real);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Tween.h"
 #include "engine/platform/Toasts.h"
 
 #include <deque>
@@ -39,7 +40,7 @@ private:
     wp::Object* Note();
 
     wp::Runtime& _runtime;
-    std::shared_ptr<int> _alive { std::make_shared<int>(0) };
+    wp::ScopedTween _timer; // of the note on screen
     std::deque<Pending> _queue;
     std::string _current;
     std::weak_ptr<wp::Object> _canvas;

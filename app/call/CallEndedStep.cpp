@@ -21,10 +21,10 @@ void CallEndedStep::Init(SingleCallPopup* popup)
     if (!_btnClose)
         return;
     _btnClose->onClick.RemoveAllListeners();
-    _btnClose->onClick.AddListener([self = Weak()] {
+    Own(_btnClose->onClick.AddListener([self = Weak()] {
         if (auto alive = self.lock(); alive && !alive->IsDestroyed())
             static_cast<CallEndedStep*>(alive.get())->ClickClose();
-    });
+    }));
 }
 
 void CallEndedStep::SetData(const CallVideoConfigItem& record)

@@ -44,11 +44,11 @@ void CallScreen::OnInit(UIManager* uiManager)
     ScreenBase::OnInit(uiManager);
     if (_btnBack) {
         _btnBack->onClick.RemoveAllListeners();
-        _btnBack->onClick.AddListener(Guarded(Weak(), [](CallScreen* screen) { screen->ClickBack(); }));
+        Own(_btnBack->onClick.AddListener(Guarded(Weak(), [](CallScreen* screen) { screen->ClickBack(); })));
     }
     if (_btnSetting) {
         _btnSetting->onClick.RemoveAllListeners();
-        _btnSetting->onClick.AddListener(Guarded(Weak(), [](CallScreen* screen) { screen->ClickSetting(); }));
+        Own(_btnSetting->onClick.AddListener(Guarded(Weak(), [](CallScreen* screen) { screen->ClickSetting(); })));
     }
     if (_cellItem && _cellItem->GetObject()->ActiveSelf())
         _cellItem->GetObject()->SetActive(false);

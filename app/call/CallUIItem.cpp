@@ -24,17 +24,14 @@ bool IsUnlockedByAd(int index)
     return std::find(unlocked.begin(), unlocked.end(), index) != unlocked.end();
 }
 
-void Bind(wp::Button* button, std::weak_ptr<wp::Component> self, CallUIItem::RowAction action)
+void Bind(wp::Button* button, CallUIItem* item, CallUIItem::RowAction action)
 {
     if (!button)
         return;
     button->onClick.RemoveAllListeners();
     if (!action)
         return;
-    button->onClick.AddListener([self = std::move(self), action = std::move(action)] {
-        if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-            action(static_cast<CallUIItem*>(alive.get()));
-    });
+    item->Own(button->onClick.AddListener([item, action = std::move(action)] { action(item); }));
 }
 
 // A caption pill for a button: the icon's label under it reads better than an icon alone.
@@ -67,8 +64,8 @@ void CallUIItem::SetData(const CallVideoConfigItem* data, RowAction onClick, Row
     if (_txtName)
         _txtName->SetText(data->Name);
     ShowLock(IsLocked(*data));
-    Bind(_btnCall.Get(), Weak(), std::move(onClick));
-    Bind(_btnUnlock.Get(), Weak(), std::move(onUnlocked));
+    Bind(_btnCall.Get(), this, std::move(onClick));
+    Bind(_btnUnlock.Get(), this, std::move(onUnlocked));
 }
 
 void CallUIItem::Refresh()

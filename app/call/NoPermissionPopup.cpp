@@ -10,10 +10,7 @@ void NoPermissionPopup::OnInit(UIManager* uiManager)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self = Weak(), handler] {
-            if (auto alive = self.lock())
-                (static_cast<NoPermissionPopup*>(alive.get())->*handler)();
-        });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnGoToSetting, &NoPermissionPopup::ClickGoToSetting);
     bind(_btnDontCare, &NoPermissionPopup::ClickDontCare);
@@ -31,9 +28,9 @@ void NoPermissionPopup::SetCallbackEvent(std::function<void()> goToSettingCallba
     _goToSettingEvent.RemoveAllListeners();
     _dontCareEvent.RemoveAllListeners();
     if (goToSettingCallback)
-        _goToSettingEvent.AddListener(std::move(goToSettingCallback));
+        _goToSettingCallback = _goToSettingEvent.AddListener(std::move(goToSettingCallback));
     if (dontCareCallback)
-        _dontCareEvent.AddListener(std::move(dontCareCallback));
+        _dontCareCallback = _dontCareEvent.AddListener(std::move(dontCareCallback));
 }
 
 void NoPermissionPopup::ClickGoToSetting()

@@ -30,4 +30,6 @@ public:
 private:
     wp::UiEvent<> _goToSettingEvent;
     wp::UiEvent<> _dontCareEvent;
+    wp::Connection _goToSettingCallback;
+    wp::Connection _dontCareCallback;
 };

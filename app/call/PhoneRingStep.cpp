@@ -35,10 +35,10 @@ void PhoneRingStep::Init(SingleCallPopup* popup)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self = Weak(), handler] {
+        Own(button->onClick.AddListener([self = Weak(), handler] {
             if (auto alive = self.lock(); alive && !alive->IsDestroyed())
                 (static_cast<PhoneRingStep*>(alive.get())->*handler)();
-        });
+        }));
     };
     bind(_btnDecline.Get(), &PhoneRingStep::ClickDecline);
     bind(_btnAccept.Get(), &PhoneRingStep::ClickAccept);

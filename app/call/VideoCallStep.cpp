@@ -27,10 +27,10 @@ void VideoCallStep::Init(SingleCallPopup* popup)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self = Weak(), handler] {
+        Own(button->onClick.AddListener([self = Weak(), handler] {
             if (auto alive = self.lock(); alive && !alive->IsDestroyed())
                 (static_cast<VideoCallStep*>(alive.get())->*handler)();
-        });
+        }));
     };
     bind(_btnCamOnOff.Get(), &VideoCallStep::ClickCamOnOff);
     bind(_btnMicOnOff.Get(), &VideoCallStep::ClickMicOnOff);

@@ -29,6 +29,7 @@ const std::vector<Field>& Fields()
         { "AppDisplayName", &AppSettings::AppDisplayName },
         { "TargetFrameRate", &AppSettings::TargetFrameRate },
         { "ConsentRequired", &AppSettings::ConsentRequired },
+        { "VirtualCamera", &AppSettings::VirtualCamera },
         { "InterstitialAdUnitId", &AppSettings::InterstitialAdUnitId },
         { "RewardedAdUnitId", &AppSettings::RewardedAdUnitId },
         { "BannerAdUnitId", &AppSettings::BannerAdUnitId },
@@ -251,6 +252,8 @@ std::string AppSettings::Validate() const
         return "settings \"RecordVideoWidth\" and \"RecordVideoHeight\" must be positive and even";
     if (!(RecordVideoLength > 0))
         return "setting \"RecordVideoLength\" must be positive";
+    if (VirtualCamera != "auto" && VirtualCamera != "on" && VirtualCamera != "off")
+        return fmt::format("setting \"VirtualCamera\": \"{}\" must be auto, on or off", VirtualCamera);
     return {};
 }
 

@@ -25,6 +25,9 @@ public:
     // Whether the consent form is asked for at the first start. Analytics and attribution stay on
     // the device, so the desktop build does not need it; a build for a region that does turns it on.
     bool ConsentRequired { false };
+    // The window's "Virtual camera" (a painted room) beside the machine's cameras: "auto" (only
+    // when no camera is found), "on" or "off".
+    std::string VirtualCamera { "auto" };
 
     // Mediation ad account.
     std::string InterstitialAdUnitId { "house-interstitial" };

@@ -10,10 +10,7 @@ void CannotZezizaPopup::OnInit(UIManager* uiManager)
         if (!button)
             continue;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<CannotZezizaPopup*>(alive.get())->Close();
-        });
+        Own(button->onClick.AddListener([this] { Close(); }));
     }
 }
 

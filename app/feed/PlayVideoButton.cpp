@@ -14,10 +14,7 @@ void PlayVideoButton::Awake()
     if (!_iconImage)
         _iconImage = GetObject()->GetComponent<wp::Image>();
     if (auto* button = _button.Get())
-        button->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<PlayVideoButton*>(alive.get())->OnPlayButtonClicked();
-        });
+        Own(button->onClick.AddListener([this] { OnPlayButtonClicked(); }));
     ResetToDefault();
 }
 

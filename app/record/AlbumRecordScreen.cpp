@@ -39,7 +39,7 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
             return;
         button->onClick.RemoveAllListeners();
         // Registered views live for the whole run.
-        button->onClick.AddListener([this, handler] { (this->*handler)(); });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_backButton, &AlbumRecordScreen::OnBackButtonClicked);
     bind(_settingButton, &AlbumRecordScreen::OnSettingButtonClicked);

@@ -14,7 +14,7 @@ void RecordButton::Awake()
     if (!_button)
         _button = GetObject()->GetComponent<wp::Button>();
     if (_button)
-        _button->onClick.AddListener([this] { OnClickedRecordButton(); });
+        Own(_button->onClick.AddListener([this] { OnClickedRecordButton(); }));
     ShowIcons();
 }
 

@@ -1,20 +1,219 @@
 #include "app/record/RecordManager.h"
 
 #include "app/ads/AppOpenAdManager.h"
+#include "app/ar/CharacterManager.h"
+#include "app/ar/ScreenAR.h"
+#include "app/shell/GameController.h"
+#include "app/shell/UIManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/platform/CameraPicture.h"
+#include "engine/platform/PermissionService.h"
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RawImage.h"
+
+#include <algorithm>
+#include <cmath>
 
 void RecordManager::Show(std::function<void(bool)> callback)
 {
-    // The permission dialog the AR mode asks for takes the app to the background; coming back
-    // from it must not show an app-open ad. The caller clears the flag again.
+    // The permission dialog takes the app to the background; coming back from it must not show
+    // an app-open ad. The caller clears the flag again.
     AppOpenAdManager::ResumeFromAds = true;
-    StartRoutine(Refuse(std::move(callback)));
+    StopRoutine(_entering);
+    _entering = StartRoutine(Enter(std::move(callback)));
 }
 
-wp::Routine RecordManager::Refuse(std::function<void(bool)> callback)
+wp::Routine RecordManager::Enter(std::function<void(bool)> callback)
 {
-    co_await wp::NextFrame();
-    wp::Log::Error("AR mode unavailable: no camera picture in this build");
+    auto& services = GetRuntime().GetServices();
+    _permission = Answer::Pending;
+    if (auto* permissions = services.Get<wp::PermissionService>()) {
+        permissions->RequestCameraPermission([self = Weak()](bool granted) {
+            if (auto alive = self.lock())
+                static_cast<RecordManager*>(alive.get())->_permission = granted ? Answer::Granted : Answer::Denied;
+        });
+        co_await wp::WaitUntil([this] { return _permission != Answer::Pending; });
+    } else {
+        co_await wp::NextFrame();
+        _permission = Answer::Denied;
+    }
+    if (_permission != Answer::Granted) {
+        wp::Log::Error("User did not grant camera permissions");
+        Refuse(callback);
+        co_return;
+    }
+
+    if (_characterManager)
+        _characterManager->Show();
+    SetActiveModel(true);
+    auto* cameras = services.Get<wp::CameraService>();
+    _webcamDevices = cameras ? cameras->Devices() : std::vector<wp::CameraDevice> {};
+    if (_webcamDevices.empty()) {
+        wp::Log::Error("No camera device found: the AR mode needs a camera");
+        SetActiveModel(false);
+        Refuse(callback);
+        co_return;
+    }
+
+    StopCamera();
+    _backCam = _webcamDevices.front();
+    _webcamTexture = cameras->Open(_backCam.name, { kRequestWidth, kRequestHeight });
+    if (!_webcamTexture) {
+        wp::Log::Error("Camera {} could not be started for the AR mode", _backCam.name);
+        SetActiveModel(false);
+        Refuse(callback);
+        co_return;
+    }
+    _fittedOnce = false;
+    if (_previewImage)
+        _previewImage->SetTexture(_webcamTexture);
+
+    // Success is the first picture, not the device opening.
+    _pictureDeadline = GetRuntime().GetTime().unscaledTime + kFirstPictureSeconds;
+    co_await wp::WaitUntil([this] {
+        return !_webcamTexture || HasPicture() || _webcamTexture->Failed()
+            || GetRuntime().GetTime().unscaledTime >= _pictureDeadline;
+    });
+    if (!HasPicture()) {
+        wp::Log::Error("Camera {} sent no picture within {} s; the AR mode is not entered", _backCam.name, kFirstPictureSeconds);
+        SetActiveModel(false);
+        Refuse(callback);
+        co_return;
+    }
+    FitPicture();
+    if (_screenAR)
+        _screenAR->OnShow();
+    if (callback)
+        callback(true);
+    if (_characterManager)
+        _characterManager->PlayAnimation(CharacterState::Idle);
+}
+
+void RecordManager::Refuse(const std::function<void(bool)>& callback)
+{
+    // A refused entry leaves no AR mode behind (random calls are held back while it lasts).
+    if (auto* controller = GameController::Find())
+        controller->SetCurrentMode(GameMode::None);
     if (callback)
         callback(false);
+}
+
+void RecordManager::SetActiveModel(bool isActive)
+{
+    if (_container)
+        _container->SetActive(isActive);
+    if (!isActive)
+        StopCamera();
+}
+
+bool RecordManager::IsModelActive() const { return _container && _container->ActiveSelf(); }
+
+void RecordManager::Hide()
+{
+    if (_screenAR)
+        _screenAR->OnHide();
+}
+
+void RecordManager::StopCamera()
+{
+    if (_webcamTexture)
+        _webcamTexture->Stop();
+    _webcamTexture.reset();
+    if (_previewImage)
+        _previewImage->SetTexture(nullptr);
+}
+
+bool RecordManager::HasPicture() const
+{
+    return _webcamTexture && _webcamTexture->Version() > 0 && _webcamTexture->Width() > 0 && _webcamTexture->Height() > 0;
+}
+
+void RecordManager::Update()
+{
+    // A camera may turn or change its size while it runs: fit again on every change.
+    if (_fittedOnce && HasPicture())
+        FitPicture();
+}
+
+void RecordManager::FitPicture()
+{
+    if (!_webcamTexture || !_previewImage)
+        return;
+    Fitted now { _webcamTexture->Width(), _webcamTexture->Height(), _webcamTexture->RotationAngle(),
+        _webcamTexture->IsVerticallyMirrored() };
+    if (_fittedOnce && now == _fitted)
+        return;
+    _fitted = now;
+    _fittedOnce = true;
+
+    rotationVector = { 0, 0, -static_cast<float>(now.rotation) };
+    wp::Transform& t = _previewImage->GetObject()->GetTransform();
+    t.localEulerAngles = rotationVector;
+    float aspect = static_cast<float>(now.width) / static_cast<float>(now.height);
+    int quarter = ((now.rotation % 360) + 360) % 360;
+    bool sideways = quarter == 90 || quarter == 270;
+    if (imageFitter) {
+        imageFitter->SetAspectRatio(aspect);
+        imageFitter->SetMode(sideways ? wp::AspectMode::None : wp::AspectMode::EnvelopeParent);
+    }
+    if (sideways) {
+        // Turned a quarter, the widget's width runs up the screen: it must cover the canvas with
+        // its sides exchanged.
+        float scale = std::max(wp::Canvas::kReferenceWidth / static_cast<float>(now.height),
+            wp::Canvas::kReferenceHeight / static_cast<float>(now.width));
+        t.anchorMin = t.anchorMax = { 0.5f, 0.5f };
+        t.anchoredPosition = {};
+        t.sizeDelta = { static_cast<float>(now.width) * scale, static_cast<float>(now.height) * scale };
+    }
+    _previewImage->SetUvRect(now.mirrored ? fixedRect : defaultRect);
+}
+
+void RecordManager::Init()
+{
+    if (_isInitiazed)
+        return;
+    GetRuntime().SetMultiTouch(false);
+    if (auto* ui = UIManager::Existing())
+        _screenAR = ui->GetScreen<ScreenAR>();
+    if (_characterManager)
+        _characterManager->Init(_screenAR ? _screenAR->Joystick() : nullptr);
+    _isInitiazed = true;
+}
+
+void RecordManager::OnEnable()
+{
+    Init();
+    if (!_screenAR)
+        return;
+    _screenEvents.push_back(_screenAR->OnAttackButtonClickedEvent.AddListener([this] { OnAttack(); }));
+    _screenEvents.push_back(_screenAR->OnDanceButtonClickedEvent.AddListener([this] { OnDance(); }));
+    _screenEvents.push_back(_screenAR->OnAlbumButtonClickedEvent.AddListener([this] { OnAlbum(); }));
+}
+
+void RecordManager::OnDisable()
+{
+    _screenEvents.clear();
+}
+
+void RecordManager::OnAttack()
+{
+    if (_characterManager)
+        _characterManager->PlayAnimation(CharacterState::Attack);
+}
+
+void RecordManager::OnDance()
+{
+    if (_characterManager)
+        _characterManager->PlayAnimation(CharacterState::Dance);
+}
+
+void RecordManager::OnAlbum()
+{
+    if (_characterManager)
+        _characterManager->PlayAnimation(CharacterState::Idle);
+    // The album of recordings is not part of this build yet: the AR screen stays, so the user is
+    // never left without an interface.
+    wp::Log::Warning("The album is not available yet");
 }

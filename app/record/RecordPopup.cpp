@@ -10,14 +10,11 @@
 void RecordPopup::OnInit(UIManager* uiManager)
 {
     PopupBase::OnInit(uiManager);
-    auto bind = [self = Weak()](wp::Button* button, void (RecordPopup::*handler)()) {
+    auto bind = [this](wp::Button* button, void (RecordPopup::*handler)()) {
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self, handler] {
-            if (auto alive = self.lock())
-                (static_cast<RecordPopup*>(alive.get())->*handler)();
-        });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_saveButton, &RecordPopup::OnSaveButtonClicked);
     bind(_cancelButton, &RecordPopup::OnCancelButtonClicked);

@@ -17,7 +17,7 @@ void RecordShowerScreen::OnInit(UIManager* uiManager)
     if (_backButton) {
         _backButton->onClick.RemoveAllListeners();
         // Registered views live for the whole run.
-        _backButton->onClick.AddListener([this] { OnBackButtonClicked(); });
+        Own(_backButton->onClick.AddListener([this] { OnBackButtonClicked(); }));
     }
     if (_videoPlayer) {
         _videoPlayer->SetPrepareCompleted([this](wp::VideoPlayer&) { OnPrepared(); });

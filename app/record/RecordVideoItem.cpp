@@ -43,7 +43,7 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
             return;
         button->onClick.RemoveAllListeners();
         // The button dies with this item, and the item with its listeners.
-        button->onClick.AddListener([this, handler] { (this->*handler)(); });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_selectButton, &RecordVideoItem::OnSelect);
     bind(_downloadButton, &RecordVideoItem::OnDownload);

@@ -33,7 +33,7 @@ void ChooseLanguagePopup::OnInit(UIManager* uiManager)
     BuildList();
     if (_btnContinue) {
         _btnContinue->onClick.RemoveAllListeners();
-        _btnContinue->onClick.AddListener([this] { OnClickContinue(); });
+        Own(_btnContinue->onClick.AddListener([this] { OnClickContinue(); }));
         _btnContinue->GetObject()->SetActive(false);
     }
 }

@@ -60,17 +60,12 @@ wp::Object* LanguageUIItem::Build(wp::Runtime& rt, wp::Object* parent)
 
     // Part of the template, so every copy of the row calls the popup with itself.
     auto* button = row->AddComponent<wp::Button>();
-    std::weak_ptr<wp::Component> weak = item->Weak();
-    button->onClick.AddListener([weak] {
-        auto self = weak.lock();
-        if (!self || self->IsDestroyed())
-            return;
-        auto* me = static_cast<LanguageUIItem*>(self.get());
+    item->Own(button->onClick.AddListener([me = item] {
         for (wp::Object* o = me->GetObject()->Parent(); o; o = o->Parent())
             if (auto* popup = o->GetComponent<ChooseLanguagePopup>()) {
                 popup->OnClickLanguage(me);
                 return;
             }
-    });
+    }));
     return row;
 }

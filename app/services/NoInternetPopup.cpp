@@ -9,10 +9,7 @@ void NoInternetPopup::OnInit(UIManager* uiManager)
     PopupBase::OnInit(uiManager);
     if (_okButton) {
         _okButton->onClick.RemoveAllListeners();
-        _okButton->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<NoInternetPopup*>(alive.get())->OnBtnOkClicked();
-        });
+        Own(_okButton->onClick.AddListener([this] { OnBtnOkClicked(); }));
     }
 }
 

@@ -8,10 +8,7 @@
 void PopupInternetConnection::Start()
 {
     if (btnOk)
-        btnOk->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<PopupInternetConnection*>(alive.get())->OnBtnOkClicked();
-        });
+        Own(btnOk->onClick.AddListener([this] { OnBtnOkClicked(); }));
     if (contentGO)
         contentGO->SetActive(false);
 }

@@ -121,17 +121,17 @@ void SettingsPopup::OnInit(UIManager* uiManager)
 {
     AnimatedPopup::OnInit(uiManager);
     if (_musicButton)
-        _musicButton->onClick.AddListener([this] { OnClickMusic(); });
+        Own(_musicButton->onClick.AddListener([this] { OnClickMusic(); }));
     if (_soundButton)
-        _soundButton->onClick.AddListener([this] { OnClickSound(); });
+        Own(_soundButton->onClick.AddListener([this] { OnClickSound(); }));
     if (_vibrateButton)
-        _vibrateButton->onClick.AddListener([this] { OnClickVibrate(); });
+        Own(_vibrateButton->onClick.AddListener([this] { OnClickVibrate(); }));
     if (_closeButton)
-        _closeButton->onClick.AddListener([this] { OnClickClose(); });
+        Own(_closeButton->onClick.AddListener([this] { OnClickClose(); }));
     if (_closeButtonBig)
-        _closeButtonBig->onClick.AddListener([this] { OnClickClose(); });
+        Own(_closeButtonBig->onClick.AddListener([this] { OnClickClose(); }));
     if (_languageButton)
-        _languageButton->onClick.AddListener([this] { ClickLanguage(); });
+        Own(_languageButton->onClick.AddListener([this] { ClickLanguage(); }));
 
     _localization = GetRuntime().GetServices().Get<wp::Localization>();
     if (_localization) {

@@ -14,6 +14,7 @@
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/ar/ARRoot.h"
 #include "app/record/RecordManager.h"
 #include "app/record/RecordSaver.h"
 #include "app/services/InternetChecker.h"
@@ -132,7 +133,7 @@ void BuildHomeScene(wp::Runtime& rt)
     rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>()->DownloadMainURL = settings.ResolvedDownloadMainURL();
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
-    controller->_recordManager = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
+    controller->_recordManager = ARRoot::Build(rt);
     rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
 
     wp::Object* musicObject = rt.CreateObject("MusicPlayerManager");

@@ -34,16 +34,6 @@ void AfterInterstitial(const std::string& placement, bool canShowNative, std::fu
         then();
 }
 
-// A callback that reaches the screen only while it exists (an ad may outlive a quitting app).
-template <typename F>
-std::function<void()> Guarded(std::weak_ptr<wp::Component> self, F f)
-{
-    return [self = std::move(self), f = std::move(f)] {
-        if (auto alive = self.lock())
-            f(static_cast<HomeScreen*>(alive.get()));
-    };
-}
-
 } // namespace
 
 void HomeScreen::OnInit(UIManager* uiManager)
@@ -54,7 +44,7 @@ void HomeScreen::OnInit(UIManager* uiManager)
             return;
         if (replace)
             button->onClick.RemoveAllListeners();
-        button->onClick.AddListener(Guarded(Weak(), [handler](HomeScreen* home) { (home->*handler)(); }));
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnSetting, &HomeScreen::ClickSetting, true);
     bind(_arButton, &HomeScreen::OnARButtonClicked, true);
@@ -76,18 +66,18 @@ void HomeScreen::OnShow()
 void HomeScreen::ClickCall()
 {
     ClickFeedback::Play();
-    AfterInterstitial("select_call", true, Guarded(Weak(), [](HomeScreen* home) {
-        home->OnHide();
-        home->_uiManager->ShowScreen<CallScreen>();
+    AfterInterstitial("select_call", true, WhileAlive([this] {
+        OnHide();
+        _uiManager->ShowScreen<CallScreen>();
     }));
 }
 
 void HomeScreen::ClickChat()
 {
     ClickFeedback::Play();
-    AfterInterstitial("select_chat", true, Guarded(Weak(), [](HomeScreen* home) {
-        home->OnHide();
-        home->_uiManager->ShowScreen<ChatScreen>();
+    AfterInterstitial("select_chat", true, WhileAlive([this] {
+        OnHide();
+        _uiManager->ShowScreen<ChatScreen>();
     }));
 }
 
@@ -118,7 +108,7 @@ void HomeScreen::OnARButtonClicked()
     ClickFeedback::Play();
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
-    AfterInterstitial("select_AR", false, Guarded(Weak(), [](HomeScreen* home) { home->EnterArMode(); }));
+    AfterInterstitial("select_AR", false, WhileAlive([this] { EnterArMode(); }));
 }
 
 void HomeScreen::OnSoundBoardButtonClicked()
@@ -126,10 +116,10 @@ void HomeScreen::OnSoundBoardButtonClicked()
     if (_isCheckAr)
         return;
     ClickFeedback::Play();
-    AfterInterstitial("sound_mode_click", true, Guarded(Weak(), [](HomeScreen* home) {
-        home->OnHide();
-        home->SetMode(GameMode::MusicPlayer);
-        if (auto* controller = home->Controller(); controller && controller->MusicPlayer())
+    AfterInterstitial("sound_mode_click", true, WhileAlive([this] {
+        OnHide();
+        SetMode(GameMode::MusicPlayer);
+        if (auto* controller = Controller(); controller && controller->MusicPlayer())
             controller->MusicPlayer()->Show();
         NativeFullScreen::Instance()->ResgiterCloseAction([] {
             if (auto* collap = MRECCollapManager::I())
@@ -150,10 +140,7 @@ void HomeScreen::EnterArMode()
         OnArEntered(false);
         return;
     }
-    record->Show([self = Weak()](bool success) {
-        if (auto alive = self.lock())
-            static_cast<HomeScreen*>(alive.get())->OnArEntered(success);
-    });
+    record->Show(WhileAlive([this](bool success) { OnArEntered(success); }));
 }
 
 void HomeScreen::OnArEntered(bool success)

@@ -81,10 +81,7 @@ wp::Object* HomeScreenView::Build(wp::Object* parent)
 
     // The scene binds these three; OnInit binds the others.
     auto bind = [home](wp::Button* button, void (HomeScreen::*handler)()) {
-        button->onClick.AddListener([self = home->Weak(), handler] {
-            if (auto alive = self.lock())
-                (static_cast<HomeScreen*>(alive.get())->*handler)();
-        });
+        home->Own(button->onClick.AddListener([home, handler] { (home->*handler)(); }));
     };
     bind(call.button, &HomeScreen::ClickCall);
     bind(chat.button, &HomeScreen::ClickChat);

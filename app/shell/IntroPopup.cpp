@@ -43,10 +43,7 @@ void IntroPopup::OnInit(UIManager* uiManager)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self = Weak(), handler] {
-            if (auto alive = self.lock())
-                (static_cast<IntroPopup*>(alive.get())->*handler)();
-        });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnNext, &IntroPopup::OnBtnNextClick);
     bind(_btnStart, &IntroPopup::ShowHomeScreen);
@@ -150,10 +147,7 @@ void IntroPopup::ShowHomeScreen()
     if (_isClosing)
         return;
     _isClosing = true;
-    auto then = [self = Weak()] {
-        if (auto alive = self.lock())
-            static_cast<IntroPopup*>(alive.get())->FinishClosing();
-    };
+    auto then = WhileAlive([this] { FinishClosing(); });
     if (AdsManager::instance)
         AdsManager::instance->ShowAdUnit(then, "close_intro", false);
     else

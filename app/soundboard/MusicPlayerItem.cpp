@@ -22,7 +22,7 @@ constexpr float kRowHeight = 150;
 
 UserData* User()
 {
-    auto* data = DataManager::Instance();
+    auto* data = DataManager::Find();
     return data ? data->GetData<UserData>() : nullptr;
 }
 
@@ -58,10 +58,7 @@ void MusicPlayerItem::SetData(const AudioClipContent& content, OnSelect onMusicI
     _onSelect = std::move(onMusicItemClicked);
     if (auto* button = _selectButton.Get()) {
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<MusicPlayerItem*>(alive.get())->OnSelectButtonClicked();
-        });
+        Own(button->onClick.AddListener([this] { OnSelectButtonClicked(); }));
     }
 }
 
@@ -75,29 +72,21 @@ void MusicPlayerItem::OnSelectButtonClicked()
 {
     if (!_content)
         return;
-    auto self = Weak();
     if (!_isUnlocked()) {
         if (!AdsManager::instance) {
             wp::Log::Warning("Sound board: no ad manager, {} stays locked", _content->Name);
             return;
         }
         // Only the reward unlocks; a closed or missing ad leaves the entry as it was.
-        AdsManager::instance->ShowRewardVideo([self] {
-            auto alive = self.lock();
-            if (!alive)
-                return;
-            auto* item = static_cast<MusicPlayerItem*>(alive.get());
-            item->_isUnlocked(true);
-            if (auto* badge = item->_adGo.Get())
+        AdsManager::instance->ShowRewardVideo(WhileAlive([this] {
+            _isUnlocked(true);
+            if (auto* badge = _adGo.Get())
                 badge->SetActive(false);
-            item->Choose();
-        });
+            Choose();
+        }));
         return;
     }
-    auto choose = [self] {
-        if (auto alive = self.lock())
-            static_cast<MusicPlayerItem*>(alive.get())->Choose();
-    };
+    auto choose = WhileAlive([this] { Choose(); });
     if (AdsManager::instance)
         AdsManager::instance->ShowAdUnit(choose, "select_sound", true);
     else

@@ -41,11 +41,8 @@ void MusicPlayerManager::Awake()
         if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
             source->SetOutputGroup(&mixer->Sounds());
     source->SetLoop(false);
-    source->SetObserver([self = Weak()](wp::AudioSource&, wp::AudioPlaybackEvent event) {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        auto* player = static_cast<MusicPlayerManager*>(alive.get());
+    source->SetObserver(WhileAlive([this](wp::AudioSource&, wp::AudioPlaybackEvent event) {
+        MusicPlayerManager* player = this;
         switch (event) {
         case wp::AudioPlaybackEvent::Played:
         case wp::AudioPlaybackEvent::Unpaused:
@@ -59,13 +56,13 @@ void MusicPlayerManager::Awake()
             player->Report("stop");
             break;
         }
-    });
+    }));
 }
 
 void MusicPlayerManager::Start()
 {
     if (!_clipConfig)
-        if (auto* data = DataManager::Instance())
+        if (auto* data = DataManager::Find())
             _clipConfig = data->GetConfig<AudioClipConfig>();
     if (!_clipConfig)
         wp::Log::Error("Sound board: no playlist (AudioClipConfig)");
@@ -103,7 +100,7 @@ void MusicPlayerManager::_currentSong(int id)
 
 bool MusicPlayerManager::_mute() const
 {
-    auto* data = DataManager::Instance();
+    auto* data = DataManager::Find();
     auto* user = data ? data->GetData<UserData>() : nullptr;
     return user && !user->HasSound();
 }

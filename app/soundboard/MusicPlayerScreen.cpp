@@ -27,15 +27,6 @@ namespace MusicPlayerSpace {
 
 namespace {
 
-template <typename F>
-std::function<void()> Guarded(std::weak_ptr<wp::Component> self, F f)
-{
-    return [self = std::move(self), f = std::move(f)] {
-        if (auto alive = self.lock())
-            f(static_cast<MusicPlayerScreen*>(alive.get()));
-    };
-}
-
 void StopCollapReload()
 {
     if (auto* collap = MRECCollapManager::I())
@@ -52,32 +43,28 @@ void MusicPlayerScreen::OnInit(UIManager* uiManager)
 
 void MusicPlayerScreen::Initialize()
 {
-    auto self = Weak();
     if (auto* slider = _slider.Get()) {
         slider->onValueChanged.RemoveAllListeners();
         slider->onStartValueChanged.RemoveAllListeners();
         slider->onEndValueChanged.RemoveAllListeners();
-        slider->onValueChanged.AddListener([self](float value) {
-            if (auto alive = self.lock())
-                if (auto* player = static_cast<MusicPlayerScreen*>(alive.get())->_musicPlayer)
-                    player->OnSliderChange(value);
-        });
-        slider->onStartValueChanged.AddListener([self] {
-            if (auto alive = self.lock())
-                if (auto* player = static_cast<MusicPlayerScreen*>(alive.get())->_musicPlayer)
-                    player->OnSliderStartChange();
-        });
-        slider->onEndValueChanged.AddListener([self] {
-            if (auto alive = self.lock())
-                if (auto* player = static_cast<MusicPlayerScreen*>(alive.get())->_musicPlayer)
-                    player->OnSliderStopChange();
-        });
+        Own(slider->onValueChanged.AddListener([this](float value) {
+            if (_musicPlayer)
+                _musicPlayer->OnSliderChange(value);
+        }));
+        Own(slider->onStartValueChanged.AddListener([this] {
+            if (_musicPlayer)
+                _musicPlayer->OnSliderStartChange();
+        }));
+        Own(slider->onEndValueChanged.AddListener([this] {
+            if (_musicPlayer)
+                _musicPlayer->OnSliderStopChange();
+        }));
     }
-    auto bind = [self](wp::Button* button, void (MusicPlayerScreen::*handler)()) {
+    auto bind = [this](wp::Button* button, void (MusicPlayerScreen::*handler)()) {
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener(Guarded(self, [handler](MusicPlayerScreen* screen) { (screen->*handler)(); }));
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_backButton.Get(), &MusicPlayerScreen::ClickBack);
     bind(_settingButton.Get(), &MusicPlayerScreen::ClickSetting);
@@ -85,10 +72,7 @@ void MusicPlayerScreen::Initialize()
     bind(_previousButton.Get(), &MusicPlayerScreen::ClickPrevious);
     if (auto* play = _playButton.Get()) {
         play->onClick.RemoveAllListeners();
-        play->onClick.AddListener([self](bool playing) {
-            if (auto alive = self.lock())
-                static_cast<MusicPlayerScreen*>(alive.get())->ClickPlay(playing);
-        });
+        Own(play->onClick.AddListener([this](bool playing) { ClickPlay(playing); }));
     }
     ResetButtonPlay();
 }
@@ -139,17 +123,13 @@ void MusicPlayerScreen::LoadData(const AudioClipConfig& config)
     }
     _listBuilt = true;
     _items.clear();
-    auto self = Weak();
     for (const AudioClipContent& entry : config.Contents()) {
         wp::Object* copy = _itemTemplate.Clone(GetRuntime(), container);
         auto* view = copy ? copy->GetComponent<MusicPlayerItem>() : nullptr;
         if (!view)
             continue;
         copy->SetActive(true);
-        view->SetData(entry, [self](MusicPlayerItem* item) {
-            if (auto alive = self.lock())
-                static_cast<MusicPlayerScreen*>(alive.get())->OnMusicItemClicked(item);
-        });
+        view->SetData(entry, WhileAlive([this](MusicPlayerItem* item) { OnMusicItemClicked(item); }));
         view->Selected(false);
         _items.push_back(view);
         if ((entry.Id + 1) % 3 == 0 && _nativeAdsLoadOnce) {
@@ -245,7 +225,7 @@ void MusicPlayerScreen::OnMusicItemClicked(MusicPlayerItem* view)
 
 void MusicPlayerScreen::AfterInterstitial(const std::string& placement, void (MusicPlayerScreen::*then)())
 {
-    auto done = Guarded(Weak(), [then](MusicPlayerScreen* screen) { (screen->*then)(); });
+    std::function<void()> done = WhileAlive([this, then] { (this->*then)(); });
     if (AdsManager::instance)
         AdsManager::instance->ShowAdUnit(std::move(done), placement, true);
     else
@@ -282,10 +262,10 @@ void MusicPlayerScreen::ClickSetting()
     if (!_uiManager)
         return;
     if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
-        settings->SubscribeCallback(Guarded(Weak(), [](MusicPlayerScreen* screen) {
+        settings->SubscribeCallback(WhileAlive([this] {
             if (AdsManager::instance)
                 AdsManager::instance->HideMRECs();
-            screen->ShowNative(true);
+            ShowNative(true);
         }));
 }
 

@@ -8,18 +8,13 @@ namespace MusicPlayerSpace {
 
 void PlayButton::OnEnable()
 {
-    if (auto* button = _button.Get(); button && !_listener)
-        _listener = button->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<PlayButton*>(alive.get())->OnPressed();
-        });
+    if (auto* button = _button.Get(); button && !_listener.Connected())
+        _listener = button->onClick.AddListener([this] { OnPressed(); });
 }
 
 void PlayButton::OnDisable()
 {
-    if (auto* button = _button.Get(); button && _listener)
-        button->onClick.RemoveListener(_listener);
-    _listener = 0;
+    _listener.Disconnect();
 }
 
 void PlayButton::OnPressed()

@@ -37,7 +37,7 @@ private:
     void OnPressed();
     void Show(bool playing);
 
-    wp::UiEvent<>::ListenerId _listener { 0 };
+    wp::Connection _listener;
 };
 
 } // namespace MusicPlayerSpace

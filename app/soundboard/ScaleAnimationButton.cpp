@@ -17,18 +17,13 @@ void ScaleAnimationButton::Awake()
 
 void ScaleAnimationButton::OnEnable()
 {
-    if (auto* button = _button.Get(); button && !_listener)
-        _listener = button->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<ScaleAnimationButton*>(alive.get())->PlayAnimation();
-        });
+    if (auto* button = _button.Get(); button && !_listener.Connected())
+        _listener = button->onClick.AddListener([this] { PlayAnimation(); });
 }
 
 void ScaleAnimationButton::OnDisable()
 {
-    if (auto* button = _button.Get(); button && _listener)
-        button->onClick.RemoveListener(_listener);
-    _listener = 0;
+    _listener.Disconnect();
 }
 
 void ScaleAnimationButton::PlayAnimation()

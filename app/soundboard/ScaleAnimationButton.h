@@ -32,7 +32,7 @@ private:
     // The resting scale: a press during a running punch starts again from it, so quick taps
     // cannot leave the button grown or shrunk.
     wp::Vec3 _restScale { 1, 1, 1 };
-    wp::UiEvent<>::ListenerId _listener { 0 };
+    wp::Connection _listener;
 };
 
 } // namespace MusicPlayerSpace

@@ -12,23 +12,9 @@ void SliderMusic::Awake()
     wp::Slider* slider = _slider.Get();
     if (!slider)
         return;
-    auto self = Weak();
-    auto me = [self]() -> SliderMusic* {
-        auto alive = self.lock();
-        return alive ? static_cast<SliderMusic*>(alive.get()) : nullptr;
-    };
-    slider->onPointerDown.AddListener([me] {
-        if (auto* s = me())
-            s->onStartValueChanged.Invoke();
-    });
-    slider->onPointerUp.AddListener([me] {
-        if (auto* s = me())
-            s->onEndValueChanged.Invoke();
-    });
-    slider->onValueChanged.AddListener([me](float value) {
-        if (auto* s = me())
-            s->onValueChanged.Invoke(value);
-    });
+    Own(slider->onPointerDown.AddListener([this] { onStartValueChanged.Invoke(); }));
+    Own(slider->onPointerUp.AddListener([this] { onEndValueChanged.Invoke(); }));
+    Own(slider->onValueChanged.AddListener([this](float value) { onValueChanged.Invoke(value); }));
 }
 
 void SliderMusic::UpdateSlider(float value)

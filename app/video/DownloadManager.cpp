@@ -103,6 +103,7 @@ void DownloadManager::OnDestroy()
         for (auto& [name, request] : _inFlight)
             http->Cancel(request.id);
     _inFlight.clear();
+    MonoSingleton::OnDestroy();
 }
 
 bool DownloadManager::CheckName(const std::string& name, const char* what)
@@ -150,13 +151,8 @@ bool DownloadManager::EnsureStoreFolder()
 
 void DownloadManager::CallBackLater(Callback callback, bool ok)
 {
-    if (!callback)
-        return;
-    std::weak_ptr<wp::Component> self = Weak();
-    GetRuntime().Dispatcher().Post([self, callback = std::move(callback), ok] {
-        if (self.lock())
-            callback(ok);
-    });
+    if (callback)
+        After(0.f, [callback = std::move(callback), ok] { callback(ok); }, wp::Clock::Real);
 }
 
 void DownloadManager::DownloadFile(const std::string& fileName, Callback callback)
@@ -213,11 +209,7 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     }
     wp::HttpClient* http = Http();
     if (!http) {
-        std::weak_ptr<wp::Component> self = Weak();
-        GetRuntime().Dispatcher().Post([self, handler = std::move(handler)] {
-            if (self.lock())
-                handler(false, "no HTTP client");
-        });
+        After(0.f, [handler = std::move(handler)] { handler(false, "no HTTP client"); }, wp::Clock::Real);
         return;
     }
     Request& request = _inFlight[name];
@@ -256,11 +248,8 @@ void DownloadManager::ReadTextFileFromStreamingAssets(const std::string& fileNam
     auto* http = Http();
     if (!http || !IsPlainFileName(fileName)) {
         wp::Log::Error("Cannot read the shipped file {}", fileName);
-        std::weak_ptr<wp::Component> self = Weak();
-        GetRuntime().Dispatcher().Post([self, onComplete = std::move(onComplete)] {
-            if (self.lock() && onComplete)
-                onComplete(std::nullopt);
-        });
+        if (onComplete)
+            After(0.f, [onComplete = std::move(onComplete)] { onComplete(std::nullopt); }, wp::Clock::Real);
         return;
     }
     wp::HttpRequest get;
@@ -336,7 +325,8 @@ void DownloadManager::FinishCopy(bool complete)
 
 void DownloadManager::LazyDownload()
 {
-    CallVideoConfigSO* table = DataManager::HasInstance() ? DataManager::Instance()->GetConfig<CallVideoConfigSO>() : nullptr;
+    DataManager* data = DataManager::Find();
+    CallVideoConfigSO* table = data ? data->GetConfig<CallVideoConfigSO>() : nullptr;
     if (!table) {
         _lazyDone = true;
         return;

@@ -33,8 +33,7 @@ void VideoController::Update() { ApplySoundSwitch(); }
 void VideoController::ApplySoundSwitch()
 {
     bool mute = false;
-    if (AudioManager::HasInstance()) {
-        AudioManager* audio = AudioManager::Instance();
+    if (AudioManager* audio = AudioManager::Find()) {
         const auto& stored = audio->GetStoredSwitches();
         mute = audio->IsMuteSound() || (stored.isSoundOn && !stored.isSoundOn());
     }

@@ -20,7 +20,7 @@ void VideoPlayContent::Init(ZezIzaScreen* zezIzaScreen)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([this, handler] { (this->*handler)(); });
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnBack, &VideoPlayContent::ClickBack);
     bind(_btnShowUI, &VideoPlayContent::ClickShowUI);
@@ -32,14 +32,14 @@ void VideoPlayContent::Init(ZezIzaScreen* zezIzaScreen)
 
 void VideoPlayContent::CheckDownloadVideoByURL()
 {
-    if (!DataManager::HasInstance())
-        return;
-    auto* feed = DataManager::Instance()->GetConfig<ZezIzaVideoConfigSO>();
+    DataManager* data = DataManager::Find();
+    auto* feed = data ? data->GetConfig<ZezIzaVideoConfigSO>() : nullptr;
     if (!feed)
         return;
+    DownloadManager* store = DownloadManager::EnsureInstance();
     for (const auto& record : feed->DataList)
         if (record.LocalClip.empty())
-            DownloadManager::Instance()->CallDownloadVideo(record.Name);
+            store->CallDownloadVideo(record.Name);
 }
 
 void VideoPlayContent::ShowPlayButton(bool play)
@@ -112,7 +112,7 @@ void VideoPlayContent::ClickPrev()
 
 void VideoPlayContent::ClickBack()
 {
-    VibrationManager::Instance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
     if (_zezIzaScreen)
         _zezIzaScreen->ShowMainContent();
     if (_videoController)

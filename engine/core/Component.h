@@ -3,7 +3,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Tween.h"
 
+#include "engine/core/Connection.h"
+
 #include <functional>
+#include <vector>
 
 #include <memory>
 #include <string>
@@ -40,6 +43,21 @@ public:
     // a ScopedTween member to cancel it, or to replace it by the next one.
     Tween After(float seconds, std::function<void()> callback, Clock clock);
 
+    // Keeps a connection as long as this component lives, so a handler that uses `this` goes with
+    // it: Own(button->onClick.AddListener([this] { Close(); })).
+    void Own(Connection connection) { _owned.push_back(std::move(connection)); }
+
+    // Wraps a callback handed to someone who may answer late (an ad's completion, a permission
+    // result): it runs only while this component lives and is not destroyed.
+    template <typename F>
+    auto WhileAlive(F callback)
+    {
+        return [self = weak_from_this(), callback = std::move(callback)](auto&&... args) {
+            if (auto alive = self.lock(); alive && !alive->IsDestroyed())
+                callback(std::forward<decltype(args)>(args)...);
+        };
+    }
+
     // A weak reference usable as a tween or callback target.
     std::weak_ptr<Component> Weak() { return weak_from_this(); }
 
@@ -65,6 +83,7 @@ private:
     bool _started { false };
     bool _enabledCalled { false }; // OnEnable ran without a matching OnDisable
     bool _destroyed { false };
+    std::vector<Connection> _owned;
 };
 
 } // namespace wp

@@ -203,9 +203,11 @@ void Runtime::DestroyNow(Object* object)
     if (!object->_destroyed)
         Destroy(object);
     std::function<void(Object*)> notify = [&](Object* o) {
-        for (auto& c : o->_components)
+        for (auto& c : o->_components) {
             if (c->_awoken)
                 Guarded("OnDestroy", c.get(), [&] { c->OnDestroy(); });
+            c->_owned.clear(); // no handler reaches a destroyed component
+        }
         for (auto& child : o->_children)
             notify(child.get());
     };

@@ -7,6 +7,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoDecoder.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -24,6 +25,9 @@ namespace {
     // A frame in which the clip is this close to its end counts as the end (float rounding of
     // durations read from the container).
     constexpr double kEndTolerance = 1e-6;
+    // Headless waits for the decoder are bounded: a source that never answers (a pipe, a stalled
+    // network mount) must not freeze the app. Past this the picture is simply late.
+    constexpr auto kLongestWait = std::chrono::seconds(10);
 }
 
 // One opened source: the worker thread that decodes it and what it hands to the main thread.
@@ -280,6 +284,8 @@ void VideoPlayer::Prepare()
     }
     EmitEvent("prepare");
     _session = std::make_shared<Session>(_source, GetRuntime().Dispatcher());
+    // A report of a session that has been closed since (a new source, or the player gone) is
+    // dropped: the player only listens to its current session.
     std::weak_ptr<Session> weak = _session;
     _session->notify = [this, weak] {
         if (auto s = weak.lock(); s && s == _session)
@@ -353,7 +359,10 @@ void VideoPlayer::WaitUntilPrepared()
         return;
     {
         std::unique_lock lock(_session->mutex);
-        _session->mainWake.wait(lock, [&] { return _session->opened || _session->failed || _session->quit; });
+        const bool answered = _session->mainWake.wait_for(lock, kLongestWait,
+            [&] { return _session->opened || _session->failed || _session->quit; });
+        if (!answered)
+            Log::Warning("Video {} takes long to open; it plays once it is ready", SourceName());
         // A failure is reported through the dispatcher, in the next frame.
         if (!_session->opened)
             return;
@@ -375,6 +384,16 @@ void VideoPlayer::Play()
         Prepare();
     if (!_session)
         return;
+    {
+        // A source that already failed fails again, rather than looking as if it played.
+        std::unique_lock lock(_session->mutex);
+        if (_session->failed && _session->failureReported) {
+            const std::string reason = _session->error;
+            lock.unlock();
+            ReportError(reason);
+            return;
+        }
+    }
     if (!_prepared) {
         if (Timing() == VideoTiming::Virtual)
             WaitUntilPrepared();
@@ -547,7 +566,8 @@ void VideoPlayer::ShowPictureAt(double t)
         // has no more), so that what shows never depends on the decoder's speed.
         if (realTime || !_session->queue.empty() || _session->ended || _session->failed || _session->quit)
             break;
-        _session->mainWake.wait(lock);
+        if (_session->mainWake.wait_for(lock, kLongestWait) == std::cv_status::timeout)
+            break;
     }
     if (!pick)
         return;

@@ -8,7 +8,7 @@ namespace wp {
 
 VideoThumbnailer::VideoThumbnailer(MainThreadDispatcher& dispatcher)
     : _dispatcher(dispatcher)
-    , _alive(std::make_shared<bool>(true))
+    , _waiting(std::make_shared<Waiting>())
     , _worker([this] { Run(); })
 {
 }
@@ -26,15 +26,17 @@ VideoThumbnailer::~VideoThumbnailer()
     _worker.join();
     for (size_t i = 0; i < dropped; ++i)
         _dispatcher.EndWork();
-    *_alive = false;
+    _waiting->callbacks.clear();
 }
 
 void VideoThumbnailer::Request(std::filesystem::path path, Callback done, int maxWidth, int maxHeight)
 {
+    const uint64_t id = ++_nextId;
+    _waiting->callbacks[id] = std::move(done);
     _dispatcher.BeginWork();
     {
         std::lock_guard lock(_mutex);
-        _jobs.push_back({ std::move(path), std::move(done), maxWidth, maxHeight });
+        _jobs.push_back({ id, std::move(path), maxWidth, maxHeight });
     }
     _wake.notify_one();
 }
@@ -52,11 +54,15 @@ void VideoThumbnailer::Run()
             _jobs.pop_front();
         }
         auto still = std::make_shared<VideoStill>(DecodeFirstFrame(job.path, job.maxWidth, job.maxHeight));
-        std::weak_ptr<bool> alive = _alive;
         MainThreadDispatcher& dispatcher = _dispatcher;
-        _dispatcher.Post([alive, still, done = std::move(job.done), &dispatcher]() mutable {
+        _dispatcher.Post([waiting = _waiting, id = job.id, still, &dispatcher] {
             dispatcher.EndWork();
-            if (auto a = alive.lock(); a && *a && done)
+            auto it = waiting->callbacks.find(id);
+            if (it == waiting->callbacks.end())
+                return;
+            Callback done = std::move(it->second);
+            waiting->callbacks.erase(it);
+            if (done)
                 done(std::move(*still));
         });
     }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,16 +51,21 @@ public:
 
 private:
     struct Job {
+        uint64_t id { 0 };
         std::filesystem::path path;
-        Callback done;
         int maxWidth { 0 };
         int maxHeight { 0 };
+    };
+    // The callbacks of requests not yet answered, by id. Shared with the posted answers, which
+    // may run after the thumbnailer is gone: they then find nothing to call. Main thread only.
+    struct Waiting {
+        std::map<uint64_t, Callback> callbacks;
     };
     void Run();
 
     MainThreadDispatcher& _dispatcher;
-    // Cleared when the thumbnailer goes, so results posted before that are dropped.
-    std::shared_ptr<bool> _alive;
+    std::shared_ptr<Waiting> _waiting;
+    uint64_t _nextId { 0 };
     std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Job> _jobs;

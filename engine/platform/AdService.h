@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Signal.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,42 +34,9 @@ enum class AdViewPosition { TopLeft, TopCenter, TopRight, CenterLeft, Centered, 
 // Lower-case name of a preset ("bottom_center"), as the `ad` events report it.
 const char* AdViewPositionName(AdViewPosition position);
 
-// A list of handlers for one service event. Connect returns an id for Disconnect; handlers may
-// connect or disconnect others while the event runs (effective from the next emission).
+// A list of handlers for one service event: Connect returns the Connection that owns the handler.
 template <typename... Args>
-class AdSignal {
-public:
-    using Handler = std::function<void(Args...)>;
-    using Id = uint64_t;
-
-    Id Connect(Handler handler)
-    {
-        Id id = ++_nextId;
-        _handlers.push_back({ id, std::move(handler) });
-        return id;
-    }
-    void Disconnect(Id id)
-    {
-        std::erase_if(_handlers, [id](const Entry& e) { return e.id == id; });
-    }
-    void DisconnectAll() { _handlers.clear(); }
-    size_t Count() const { return _handlers.size(); }
-
-    void Emit(Args... args) const
-    {
-        auto snapshot = _handlers;
-        for (auto& e : snapshot)
-            e.handler(args...);
-    }
-
-private:
-    struct Entry {
-        Id id;
-        Handler handler;
-    };
-    std::vector<Entry> _handlers;
-    Id _nextId { 0 };
-};
+using AdSignal = Signal<Args...>;
 
 // Events of a full-screen format (interstitial, rewarded). The first argument is the ad unit id.
 struct FullScreenAdEvents {

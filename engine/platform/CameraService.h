@@ -28,7 +28,9 @@ struct CameraSize {
 };
 
 // The offered size nearest to the request: closest pixel count (by ratio, so 2x too big and 2x too
-// small are equally far), then closest aspect, then the earlier one. Empty offers give {0, 0}.
+// small are equally far), then closest aspect (a size turned by 90° counts, as sensors are
+// landscape and phones portrait), then the same orientation, then the earlier one. Empty offers
+// give {0, 0}.
 CameraSize NearestCameraSize(const std::vector<CameraSize>& offered, const CameraRequest& request);
 
 // The phone's cameras: the device list and opening one for its live picture.

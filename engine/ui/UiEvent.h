@@ -1,48 +1,29 @@
 #pragma once
-#include <cstdint>
+#include "engine/core/Connection.h"
+#include "engine/core/Signal.h"
+
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace wp {
 
 // A widget event (a button's click, a slider's value change). Listeners run in the order they
-// were added; a listener may add or remove listeners while the event runs: the change takes
-// effect from the next invocation.
+// were added. AddListener returns the Connection that owns the listener: keep it where the
+// listener's `this` lives (a member, or Component::Own). A listener added while the event runs
+// is called from the next invocation on; one removed while it runs is not called again.
 template <typename... Args>
 class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
-    using ListenerId = uint32_t;
 
-    ListenerId AddListener(Listener listener)
-    {
-        ListenerId id = ++_nextId;
-        _listeners.push_back({ id, std::move(listener) });
-        return id;
-    }
-    void RemoveListener(ListenerId id)
-    {
-        std::erase_if(_listeners, [id](const Entry& e) { return e.id == id; });
-    }
-    void RemoveAllListeners() { _listeners.clear(); }
-    size_t ListenerCount() const { return _listeners.size(); }
+    Connection AddListener(Listener listener) { return _signal.Connect(std::move(listener)); }
+    void RemoveAllListeners() { _signal.DisconnectAll(); }
+    size_t ListenerCount() const { return _signal.Count(); }
 
-    void Invoke(Args... args) const
-    {
-        auto snapshot = _listeners;
-        for (auto& e : snapshot)
-            if (e.listener)
-                e.listener(args...);
-    }
+    void Invoke(Args... args) const { _signal.Emit(args...); }
 
 private:
-    struct Entry {
-        ListenerId id;
-        Listener listener;
-    };
-    std::vector<Entry> _listeners;
-    ListenerId _nextId { 0 };
+    Signal<Args...> _signal;
 };
 
 } // namespace wp

@@ -276,11 +276,11 @@ TEST(HomeIntro, ASecondARPressWhileTheFirstIsPendingDoesNothing)
     }));
     app.Advance(0.5);
     EXPECT_EQ(CountLog(app, "===Show Full Ads: select_AR"), 1);
-    // No camera picture in this build: the entry is refused once with the no-permission popup,
-    // and the home screen stays under it.
-    EXPECT_EQ(CountLog(app, "AR mode unavailable: no camera picture in this build"), 1);
-    EXPECT_TRUE(Showing(app, "NoPermissionPopup"));
-    EXPECT_TRUE(Showing(app, "HomeScreen"));
+    // One entry: the camera permission is asked once, then the AR screen replaces the home screen.
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "ScreenAR"); }));
+    EXPECT_EQ(app.Events("permission_dialog").size(), 1u);
+    EXPECT_FALSE(Showing(app, "NoPermissionPopup"));
+    EXPECT_FALSE(Showing(app, "HomeScreen"));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "AR");
 }
 

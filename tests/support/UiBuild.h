@@ -55,7 +55,7 @@ inline Button* MakeButton(Runtime& rt, Object* parent, const std::string& name, 
     o->AddComponent<Image>();
     auto* b = o->AddComponent<Button>();
     if (clicks)
-        b->onClick.AddListener([clicks] { ++*clicks; });
+        b->Own(b->onClick.AddListener([clicks] { ++*clicks; }));
     return b;
 }
 

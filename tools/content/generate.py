@@ -10,6 +10,7 @@ the same sources give the same files.
 """
 
 import argparse
+import hashlib
 import os
 import sys
 import time
@@ -19,9 +20,11 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 
 import audio  # noqa: E402
+import camera_art  # noqa: E402
 import cast  # noqa: E402
 import characters  # noqa: E402
 import clips  # noqa: E402
+import models3d  # noqa: E402
 import scenes  # noqa: E402
 import ui_art  # noqa: E402
 import verify  # noqa: E402
@@ -32,6 +35,12 @@ VERSION = "wobblepop-content-1"
 VIDEO_EXTENSIONS = (".mp4", ".mov", ".avi", ".mkv")
 SOUND_BOARD_COLOURS = ["#ffcf5c", "#9ed36a", "#7fd6ff", "#ff9e80", "#b39ddb", "#80deea", "#f48fb1", "#c5e1a5",
                        "#9fa8da", "#a5d6a7"]
+
+
+def _source_of(module):
+    """The code of a module, for the cache key of jobs whose steps are its Python functions."""
+    with open(module.__file__, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
 
 
 def copy_sources(source, out):
@@ -66,18 +75,23 @@ class Pack:
         self.sounds = os.path.join(out, "sounds")
         self.videos = os.path.join(out, "videos")
         self.server = os.path.join(out, "server", "videos")
+        self.models = os.path.join(out, "models")
         self.sprites = os.path.join(work, "sprites")
         self.heroes = os.path.join(work, "heroes")
         self.scenes = os.path.join(work, "scenes")
         self.tmp = os.path.join(work, "tmp")
-        for d in (self.pictures, self.sounds, self.videos, self.server, self.sprites, self.heroes,
+        for d in (self.pictures, self.sounds, self.videos, self.server, self.models, self.sprites, self.heroes,
                   self.scenes, self.tmp):
             os.makedirs(d, exist_ok=True)
-        self.expected = {"pictures": set(), "sounds": set(), "videos": set(), "server": set()}
+        self.expected = {"pictures": set(), "sounds": set(), "videos": set(), "server": set(), "models": set()}
 
     def pic(self, name):
         self.expected["pictures"].add(name)
         return os.path.join(self.pictures, name)
+
+    def model(self, name):
+        self.expected["models"].add(name)
+        return os.path.join(self.models, name)
 
     def snd(self, name):
         self.expected["sounds"].add(name)
@@ -120,11 +134,20 @@ class Pack:
             for name, (size, bg, m) in group.items():
                 jobs.append(Job("ui/" + name, [self.pic(name)], [convert_cmd(m, size, self.pic(name), bg)]))
         jobs.append(Job("ui/logo.png", [self.pic("logo.png")], [ui_art.logo_cmd(self.pic("logo.png"))]))
+        size, bg, m, post = camera_art.backdrop_parts()
+        o = self.pic("camera_backdrop.png")
+        jobs.append(Job("camera/backdrop", [o], [convert_cmd(m, size, o, bg, post=post)]))
         for name, (a, b) in (("loading_bar_bg.png", ("#3b2a5a", 0.55)), ("loading_bar_fill.png", ("#ffca28", 1.0))):
             m = Mvg().rrect(4, 4, 596, 44, 20, a, stroke=OUTLINE if b == 1.0 else None, width=4, opacity=b)
             jobs.append(Job("ui/" + name, [self.pic(name)], [convert_cmd(m, (600, 48), self.pic(name))]))
         m = Mvg().rrect(6, 6, 794, 794, 60, "#fffaf0", stroke="#7e57c2", width=10)
         jobs.append(Job("ui/panel.png", [self.pic("panel.png")], [convert_cmd(m, (800, 800), self.pic("panel.png"))]))
+        # the AR characters' 3D models and their motions
+        for slug in models3d.DESIGNS:
+            outs = [self.model(slug + ".gltf"), self.model(slug + ".bin"), self.model(slug + "_motion.json")]
+            step = lambda o=outs, s=slug: models3d.write_model(s, *o)  # noqa: E731
+            step.cache_key = models3d.MODEL_VERSION + ":" + _source_of(models3d)
+            jobs.append(Job("model/" + slug, outs, [step]))
         # sounds
         for sid in cast.SFX:
             o = self.snd(sid + ".wav")
@@ -180,6 +203,10 @@ class Pack:
             steps = [self.avatar_cmd(slug, tmp, 160, rounded=True, badge=SOUND_BOARD_COLOURS[k % len(SOUND_BOARD_COLOURS)]),
                      ["convert", tmp, "-draw", note.text()] + PNG_OPTS + [o]]
             jobs.append(Job("sbicon/" + sound, [o], steps, inputs=[self.hero(slug)]))
+        for slug in models3d.DESIGNS:
+            o = self.pic("icon_ar_%s.png" % slug)
+            jobs.append(Job("ar_icon/" + slug, [o], [self.avatar_cmd(slug, o, 200, rounded=True)],
+                            inputs=[self.hero(slug)]))
         o = self.pic("app_icon.png")
         jobs.append(Job("ui/app_icon", [o], [self.avatar_cmd("woodknocker", o, 256, rounded=True)],
                         inputs=[self.hero("woodknocker")]))
@@ -300,7 +327,7 @@ class Pack:
     def prune(self):
         """Removes media a previous run made that this plan no longer has."""
         for key, folder in (("pictures", self.pictures), ("sounds", self.sounds), ("videos", self.videos),
-                            ("server", self.server)):
+                            ("server", self.server), ("models", self.models)):
             for f in os.listdir(folder):
                 if f == "filelist.txt" and key == "videos":
                     continue

@@ -11,6 +11,7 @@ import sys
 
 PLAIN_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9_.-]*$")
 LANGUAGES = ("English", "Vietnamese")
+AR_CHARACTERS = ("Woodknocker", "Rootstomp", "Finstep")
 
 
 def load_tables(folder):
@@ -131,6 +132,16 @@ def check(out, tables, shipped_expected=None):
     for n in table("NotificationConfig.json").get("dataList", []):
         for key in ("smallIconName", "largeIconName"):
             need("picture", "NotificationConfig " + n.get("channelID", "?"), n.get(key), pics)
+    mdir = os.path.join(out, "models")
+    models = set(os.listdir(mdir)) if os.path.isdir(mdir) else set()
+    ar = table("Character3DConfig.json").get("_configs", [])
+    if [c.get("CharacterType") for c in ar] != list(AR_CHARACTERS):
+        problems.append("Character3DConfig: _configs must be %s in that order" % ", ".join(AR_CHARACTERS))
+    for c in ar:
+        w = "Character3DConfig %s" % c.get("CharacterType")
+        need("picture", w, c.get("Icon"), pics)
+        need("model", w, c.get("Model"), models)
+        need("motion", w, c.get("Motion"), models)
     loc_path = os.path.join(out, "localization.json")
     if os.path.exists(loc_path):
         with open(loc_path, encoding="utf-8") as h:

@@ -82,8 +82,8 @@ protected:
 TEST_F(LocalAdServiceTest, EventsArriveInALaterFrameThanTheCall)
 {
     int initialized = 0, loaded = 0;
-    service->initialized.Connect([&] { ++initialized; });
-    service->interstitialEvents.loaded.Connect([&](const std::string& id, const wp::AdInfo& info) {
+    auto keep83 = service->initialized.Connect([&] { ++initialized; });
+    auto keep84 = service->interstitialEvents.loaded.Connect([&](const std::string& id, const wp::AdInfo& info) {
         ++loaded;
         EXPECT_EQ(id, "inter");
         EXPECT_EQ(info.adFormat, "INTER");
@@ -111,7 +111,7 @@ TEST_F(LocalAdServiceTest, EventsArriveInALaterFrameThanTheCall)
 TEST_F(LocalAdServiceTest, LoadsFailWithoutFillOrInternetOrInitialisation)
 {
     std::vector<std::string> errors;
-    service->rewardedEvents.loadFailed.Connect([&](const std::string&, const wp::AdError& e) { errors.push_back(e.message); });
+    auto keep112 = service->rewardedEvents.loadFailed.Connect([&](const std::string&, const wp::AdError& e) { errors.push_back(e.message); });
     service->LoadRewardedAd("rw");
     Frames(1);
     Init();
@@ -135,19 +135,19 @@ TEST_F(LocalAdServiceTest, InterstitialOverEverythingWithALateCloseButtonAndACal
     button->GetTransform().sizeDelta = { 400, 400 };
     button->AddComponent<wp::Image>();
     int appClicks = 0;
-    button->AddComponent<wp::Button>()->onClick.AddListener([&] { ++appClicks; });
+    auto keep136 = button->AddComponent<wp::Button>()->onClick.AddListener([&] { ++appClicks; });
 
     Init();
     service->LoadInterstitial("inter");
     Run(1.1);
     int displayed = 0, clicked = 0, hidden = 0, revenue = 0;
-    service->interstitialEvents.displayed.Connect([&](const std::string&, const wp::AdInfo& i) {
+    auto keep142 = service->interstitialEvents.displayed.Connect([&](const std::string&, const wp::AdInfo& i) {
         ++displayed;
         EXPECT_EQ(i.placement, "select_call");
     });
-    service->interstitialEvents.clicked.Connect([&](const std::string&, const wp::AdInfo&) { ++clicked; });
-    service->interstitialEvents.hidden.Connect([&](const std::string&, const wp::AdInfo&) { ++hidden; });
-    service->interstitialEvents.revenuePaid.Connect([&](const std::string&, const wp::AdInfo& i) {
+    auto keep146 = service->interstitialEvents.clicked.Connect([&](const std::string&, const wp::AdInfo&) { ++clicked; });
+    auto keep147 = service->interstitialEvents.hidden.Connect([&](const std::string&, const wp::AdInfo&) { ++hidden; });
+    auto keep148 = service->interstitialEvents.revenuePaid.Connect([&](const std::string&, const wp::AdInfo& i) {
         ++revenue;
         EXPECT_DOUBLE_EQ(i.revenue, 0.012);
     });
@@ -193,8 +193,8 @@ TEST_F(LocalAdServiceTest, AutoCloseKnobClosesFullScreenAdsByThemselves)
     service->LoadRewardedAd("rw");
     Run(1.1);
     int hidden = 0, rewards = 0;
-    service->rewardedEvents.hidden.Connect([&](const std::string&, const wp::AdInfo&) { ++hidden; });
-    service->rewardedEvents.rewardReceived.Connect([&](const std::string&, const wp::AdReward&, const wp::AdInfo&) { ++rewards; });
+    auto keep194 = service->rewardedEvents.hidden.Connect([&](const std::string&, const wp::AdInfo&) { ++hidden; });
+    auto keep195 = service->rewardedEvents.rewardReceived.Connect([&](const std::string&, const wp::AdReward&, const wp::AdInfo&) { ++rewards; });
     service->ShowRewardedAd("rw");
     Run(1.4);
     EXPECT_EQ(hidden, 0);
@@ -207,7 +207,7 @@ TEST_F(LocalAdServiceTest, ShowWithoutAReadyAdOrOverAnotherOneFailsToDisplay)
 {
     Init();
     std::vector<std::string> errors;
-    service->interstitialEvents.displayFailed.Connect(
+    auto keep208 = service->interstitialEvents.displayFailed.Connect(
         [&](const std::string&, const wp::AdError& e, const wp::AdInfo&) { errors.push_back(e.message); });
     service->ShowInterstitial("inter", "x");
     Frames(1);

@@ -35,8 +35,8 @@ struct ButtonRig : ::testing::Test {
         button->_recordLimitImage = ring;
         button->_timerText = timer;
         rt.EndConstruction();
-        button->onStartRecord.AddListener([this] { ++starts; });
-        button->onStopRecord.AddListener([this] { ++stops; });
+        button->Own(button->onStartRecord.AddListener([this] { ++starts; }));
+        button->Own(button->onStopRecord.AddListener([this] { ++stops; }));
         Frames(1);
     }
 
@@ -92,7 +92,7 @@ TEST_F(ButtonRig, TheLimitStopsTheRecordingAtAnyTimeScale)
 
 TEST_F(ButtonRig, AResetAfterAFailedStartLeavesItIdleAndTappable)
 {
-    button->onStartRecord.AddListener([this] { button->ResetToIdle(); });
+    auto resetting = button->onStartRecord.AddListener([this] { button->ResetToIdle(); });
     button->SetEnableInteractable(false);
     Tap(); // not interactable: nothing
     EXPECT_EQ(starts, 0);

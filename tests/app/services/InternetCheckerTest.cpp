@@ -22,7 +22,7 @@ TEST(InternetChecker, RaisesOnlyChangesOncePerSecondOfRealTime)
     rt.GetServices().Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(*knobs));
     auto* checker = rt.CreateObject("InternetChecker")->AddComponent<InternetChecker>();
     std::vector<bool> changes;
-    checker->OnStatusChanged.AddListener([&](bool online) { changes.push_back(online); });
+    auto listening = checker->OnStatusChanged.AddListener([&](bool online) { changes.push_back(online); });
     rt.SetTimeScale(0); // the check runs on real time
     auto run = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i)

@@ -134,7 +134,7 @@ TEST(MusicPlayerPlayback, ProgressIsShownWithoutSeekingTheClip)
     SoundBoardRig rig;
     rig.OpenBoard();
     int reported = 0;
-    rig.screen->_slider->onValueChanged.AddListener([&](float) { ++reported; });
+    auto keep137 = rig.screen->_slider->onValueChanged.AddListener([&](float) { ++reported; });
     rig.player->Play();
     rig.Seconds(2.5);
     EXPECT_EQ(reported, 0) << "the display of progress must not reach the player as a seek";

@@ -113,7 +113,7 @@ TEST_F(UiCommandsTest, TapsGoThroughRoutingAndReportWhatTookThem)
 TEST_F(UiCommandsTest, TypeReplacesTheTextAndRunsTheListeners)
 {
     std::vector<std::string> seen;
-    field->onValueChanged.AddListener([&](const std::string& s) { seen.push_back(s); });
+    auto keep116 = field->onValueChanged.AddListener([&](const std::string& s) { seen.push_back(s); });
     auto r = Send({ { "cmd", "type" }, { "path", "//_inputChat" }, { "text", "xin chào" } });
     EXPECT_EQ(r["ok"], true);
     EXPECT_EQ(field->GetText(), "xin chào");

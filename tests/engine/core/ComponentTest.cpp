@@ -67,3 +67,20 @@ TEST_F(ComponentAfter, ScopedMemberCancelsOnReassignAndOnDestruction)
     EXPECT_EQ(calls, 10);
     EXPECT_EQ(rt.Tweens().ActiveCount(), 0);
 }
+
+TEST_F(ComponentAfter, OwnedConnectionsAndWhileAliveCallbacksStopAtTheDestroy)
+{
+    Signal<> clicked;
+    owner->Own(clicked.Connect([&] { ++calls; }));
+    std::function<void(int)> late = owner->WhileAlive([&](int n) { calls += n; });
+    clicked.Emit();
+    late(10);
+    EXPECT_EQ(calls, 11);
+    rt.Destroy(owner->GetObject());
+    late(100); // flagged: the answer comes too late
+    rt.Step(0.1);
+    clicked.Emit();
+    late(100);
+    EXPECT_EQ(calls, 11);
+    EXPECT_EQ(clicked.Count(), 0u) << "the destroyed component's handlers are off the signal";
+}

@@ -261,6 +261,13 @@ TEST_F(VideoPlayerTest, FilesThatCannotPlayReportTheErrorLineAndEvent)
         EXPECT_EQ(errors.back()["reason"], reason);
         RunSeconds(1);
         EXPECT_FALSE(player->IsPlaying());
+        // Playing it again says so again; it never counts as playing.
+        player->Stop();
+        player->Play();
+        RunFrames(1);
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_EQ(runtime.Events().OfKind("video", events).back()["action"], "error");
+        EXPECT_EQ(runtime.Dispatcher().PendingWork(), 0);
     }
 }
 

@@ -195,8 +195,8 @@ TEST_F(InputRouterTest, TypedTextGoesToTheFocusedFieldUntilATouchElsewhere)
     field->SetPlaceholder(placeholder);
     field->SetCharacterLimit(5);
     std::vector<std::string> changes, ends;
-    field->onValueChanged.AddListener([&](const std::string& s) { changes.push_back(s); });
-    field->onEndEdit.AddListener([&](const std::string& s) { ends.push_back(s); });
+    auto keep198 = field->onValueChanged.AddListener([&](const std::string& s) { changes.push_back(s); });
+    auto keep199 = field->onEndEdit.AddListener([&](const std::string& s) { ends.push_back(s); });
     MakeImage(rt, canvas, "Elsewhere", { 0, 500, 100, 100 });
 
     router.TypeText("ignored");
@@ -229,9 +229,9 @@ TEST_F(InputRouterTest, SlidersFollowTheTouchAndReportPressAndRelease)
     Object* fill = MakeStretched(rt, sliderObj, "Fill");
     slider->SetFillRect(fill);
     std::vector<std::string> log;
-    slider->onPointerDown.AddListener([&] { log.push_back("down"); });
-    slider->onPointerUp.AddListener([&] { log.push_back("up"); });
-    slider->onValueChanged.AddListener([&](float v) { log.push_back(std::to_string(static_cast<int>(std::lround(v * 100)))); });
+    auto keep232 = slider->onPointerDown.AddListener([&] { log.push_back("down"); });
+    auto keep233 = slider->onPointerUp.AddListener([&] { log.push_back("up"); });
+    auto keep234 = slider->onValueChanged.AddListener([&](float v) { log.push_back(std::to_string(static_cast<int>(std::lround(v * 100)))); });
 
     router.TouchDown(0, { 290, 120 });
     Frame();
@@ -283,12 +283,12 @@ TEST_F(InputRouterTest, AFailingHandlerIsLoggedAndTheTouchGoesOn)
     Object* o = MakeRect(rt, canvas, "Bad", { 0, 0, 100, 100 });
     o->AddComponent<Image>();
     auto* listener = o->AddComponent<PointerListener>();
-    listener->onDown.AddListener([](const PointerEventData&) { throw std::runtime_error("boom"); });
+    auto keep286 = listener->onDown.AddListener([](const PointerEventData&) { throw std::runtime_error("boom"); });
     int ups = 0;
-    listener->onUp.AddListener([&](const PointerEventData&) { ++ups; });
+    auto keep288 = listener->onUp.AddListener([&](const PointerEventData&) { ++ups; });
     int anyDown = 0;
-    router.onAnyTouchDown.AddListener([&](Vec2) { ++anyDown; });
-    router.onAnyTouchDown.AddListener([](Vec2) { throw std::runtime_error("listener"); });
+    auto keep290 = router.onAnyTouchDown.AddListener([&](Vec2) { ++anyDown; });
+    auto keep291 = router.onAnyTouchDown.AddListener([](Vec2) { throw std::runtime_error("listener"); });
     Log::SetConsoleEnabled(false);
     int64_t since = Log::Next();
     EXPECT_NO_THROW(Tap({ 50, 50 }));

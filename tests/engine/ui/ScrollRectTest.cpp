@@ -88,7 +88,7 @@ TEST_F(ScrollRectTest, DragsAreClampedAndAFlickCoastsToAStopWithinTheContent)
     AddRows(30);
     Frame();
     int changes = 0;
-    scroll->onValueChanged.AddListener([&](Vec2) { ++changes; });
+    auto keep91 = scroll->onValueChanged.AddListener([&](Vec2) { ++changes; });
     // Dragging down at the top: clamped, nothing moves.
     router.TouchDown(0, { 540, 500 });
     Frame();

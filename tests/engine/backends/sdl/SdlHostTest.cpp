@@ -150,7 +150,7 @@ TEST_F(SdlHostTest, MouseClicksReachWidgetsInCanvasCoordinates)
     Button* button = nullptr;
     CanvasWithButton(&button);
     int clicks = 0;
-    button->onClick.AddListener([&] { ++clicks; });
+    auto keep153 = button->onClick.AddListener([&] { ++clicks; });
     SdlHost host(rt, { 540, 960 });
     ASSERT_TRUE(host.IsOpen()) << host.Error();
     host.RunFrames(1);

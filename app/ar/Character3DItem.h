@@ -1,0 +1,28 @@
+#pragma once
+#include "app/ar/Character3DContent.h"
+#include "engine/core/Component.h"
+
+#include <functional>
+
+namespace wp {
+class Button;
+class Image;
+class Object;
+} // namespace wp
+
+// One character's icon in the selection panel, with the mark of the chosen one.
+class Character3DItem : public wp::Component {
+public:
+    wp::Button* _selectButton { nullptr };
+    wp::Object* _selectGo { nullptr };
+    wp::Image* _icon { nullptr };
+
+    const Character3DContent& Content() const { return _content; }
+
+    void SetData(const Character3DContent& content, std::function<void(Character3DItem*)> onSelectCharacter);
+    void Show();
+    void Hide();
+
+private:
+    Character3DContent _content {};
+};

@@ -1,0 +1,49 @@
+#include "app/ar/ScalerButton.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTweens.h"
+
+void ScalerButton::OnEnable()
+{
+    if (_showButton)
+        _showClicked = _showButton->onClick.AddListener([this] { OnShowButtonClicked(); });
+}
+
+void ScalerButton::OnDisable()
+{
+    _showClicked.Disconnect();
+}
+
+void ScalerButton::OnShowButtonClicked()
+{
+    _isShowing = !_isShowing;
+    if (!_rectButton)
+        return;
+    wp::KillTweens(_rectButton);
+    auto self = Weak();
+    if (_isShowing) {
+        wp::DOAnchorPosX(_rectButton, kShownX, kSlideSeconds).OnComplete([self] {
+            if (auto alive = self.lock())
+                static_cast<ScalerButton*>(alive.get())->onShow.Invoke();
+        });
+        onShow.Invoke();
+    } else {
+        wp::DOAnchorPosX(_rectButton, kHiddenX, kSlideSeconds).OnComplete([self] {
+            if (auto alive = self.lock())
+                static_cast<ScalerButton*>(alive.get())->onHide.Invoke();
+        });
+    }
+}
+
+void ScalerButton::Hide()
+{
+    _isShowing = false;
+    if (!_rectButton)
+        return;
+    wp::KillTweens(_rectButton);
+    auto& t = _rectButton->GetTransform();
+    t.sizeDelta = _defaultSizeDelta;
+    // Closed means out of sight too, not only small where it was.
+    t.anchoredPosition.x = kHiddenX;
+}

@@ -1,0 +1,141 @@
+#include "engine/render/ModelImporter.h"
+
+#include "engine/render/Matrix4.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace wp {
+
+namespace {
+
+    // glTF colour factors are linear; the renderer works in display (sRGB) values.
+    float LinearToDisplay(float v)
+    {
+        v = v < 0 ? 0 : (v > 1 ? 1 : v);
+        return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+    }
+
+    Color MaterialColour(const aiScene& scene, const aiMesh& mesh)
+    {
+        if (mesh.mMaterialIndex >= scene.mNumMaterials)
+            return {};
+        const aiMaterial& m = *scene.mMaterials[mesh.mMaterialIndex];
+        aiColor4D c(1, 1, 1, 1);
+        if (m.Get(AI_MATKEY_BASE_COLOR, c) != AI_SUCCESS && m.Get(AI_MATKEY_COLOR_DIFFUSE, c) != AI_SUCCESS)
+            return {};
+        return { LinearToDisplay(c.r), LinearToDisplay(c.g), LinearToDisplay(c.b), c.a };
+    }
+
+    // Mirroring x: M' = S M S with S = diag(-1, 1, 1).
+    Matrix4 Mirrored(const aiMatrix4x4& a)
+    {
+        Matrix4 m;
+        const float* rows[4] = { &a.a1, &a.b1, &a.c1, &a.d1 };
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                float sign = (i == 0) != (j == 0) ? -1.f : 1.f;
+                m.m[i][j] = rows[i][j] * sign;
+            }
+        return m;
+    }
+
+    void Decompose(const Matrix4& m, ModelNode& node)
+    {
+        node.position = m.GetTranslation();
+        Vec3 columns[3];
+        for (int j = 0; j < 3; ++j)
+            columns[j] = { m.m[0][j], m.m[1][j], m.m[2][j] };
+        node.scale = { columns[0].Length(), columns[1].Length(), columns[2].Length() };
+        Matrix4 rotation;
+        for (int j = 0; j < 3; ++j) {
+            float s = node.scale.x;
+            s = j == 1 ? node.scale.y : (j == 2 ? node.scale.z : s);
+            for (int i = 0; i < 3; ++i)
+                rotation.m[i][j] = s > 1e-8f ? m.m[i][j] / s : (i == j ? 1.f : 0.f);
+        }
+        Vec3 e = rotation.EulerAngles();
+        auto tidy = [](float deg) { return std::fabs(deg) < 1e-4f || std::fabs(deg - 360) < 1e-4f ? 0.f : deg; };
+        node.eulerAngles = { tidy(e.x), tidy(e.y), tidy(e.z) };
+    }
+
+    std::shared_ptr<Mesh> NodeMesh(const aiScene& scene, const aiNode& node)
+    {
+        if (node.mNumMeshes == 0)
+            return nullptr;
+        auto out = std::make_shared<Mesh>();
+        for (unsigned k = 0; k < node.mNumMeshes; ++k) {
+            const aiMesh& mesh = *scene.mMeshes[node.mMeshes[k]];
+            if (!(mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
+                continue;
+            Color material = MaterialColour(scene, mesh);
+            int base = out->VertexCount();
+            for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+                const aiVector3D& p = mesh.mVertices[v];
+                out->vertices.push_back({ -p.x, p.y, p.z });
+                Vec3 n {};
+                if (mesh.HasNormals())
+                    n = Vec3 { -mesh.mNormals[v].x, mesh.mNormals[v].y, mesh.mNormals[v].z }.Normalized();
+                out->normals.push_back(n);
+                Color c = material;
+                if (mesh.HasVertexColors(0)) {
+                    const aiColor4D& vc = mesh.mColors[0][v];
+                    c = { c.r * LinearToDisplay(vc.r), c.g * LinearToDisplay(vc.g), c.b * LinearToDisplay(vc.b), c.a * vc.a };
+                }
+                out->colors.push_back(c);
+            }
+            for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+                const aiFace& face = mesh.mFaces[f];
+                if (face.mNumIndices != 3)
+                    continue;
+                // The mirror turns the winding over; reversing it keeps front faces in front.
+                out->triangles.insert(out->triangles.end(), { base + static_cast<int>(face.mIndices[0]),
+                    base + static_cast<int>(face.mIndices[2]), base + static_cast<int>(face.mIndices[1]) });
+            }
+        }
+        return out->triangles.empty() ? nullptr : out;
+    }
+
+    ModelNode Convert(const aiScene& scene, const aiNode& node)
+    {
+        ModelNode out;
+        out.name = node.mName.C_Str();
+        Decompose(Mirrored(node.mTransformation), out);
+        out.mesh = NodeMesh(scene, node);
+        for (unsigned i = 0; i < node.mNumChildren; ++i)
+            out.children.push_back(Convert(scene, *node.mChildren[i]));
+        return out;
+    }
+
+} // namespace
+
+std::optional<Model> ModelImporter::Load(const std::filesystem::path& file, std::string* error)
+{
+    auto fail = [&](std::string message) -> std::optional<Model> {
+        if (error)
+            *error = std::move(message);
+        return std::nullopt;
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return fail(fmt::format("{}: no such file", file.string()));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(file.string(), aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure);
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
+        return fail(fmt::format("{}: {}", file.string(), importer.GetErrorString()));
+    Model model;
+    const aiNode* root = scene->mRootNode;
+    // A wrapper node around a single authored root adds nothing.
+    if (root->mNumMeshes == 0 && root->mNumChildren == 1 && root->mTransformation.IsIdentity())
+        root = root->mChildren[0];
+    model.root = Convert(*scene, *root);
+    if (model.TriangleCount() == 0)
+        return fail(fmt::format("{}: the model has no triangles", file.string()));
+    return model;
+}
+
+} // namespace wp

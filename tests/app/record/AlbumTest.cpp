@@ -1,0 +1,206 @@
+#include "app/record/AlbumRecordScreen.h"
+#include "app/record/RecordShowerScreen.h"
+#include "app/record/RecordVideoItem.h"
+#include "app/record/RecordViews.h"
+#include "app/feed/PlayVideoButton.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/media/Mp4Recorder.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/platform/FileStore.h"
+#include "engine/platform/FolderGallery.h"
+#include "engine/platform/Knobs.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "tests/app/shell/ShellTestRig.h"
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A clip as the recorder writes it: 0.5 s of a flat colour.
+fs::path MakeClip(const fs::path& folder, const std::string& stem, uint8_t shade)
+{
+    wp::MainThreadDispatcher dispatcher;
+    std::optional<wp::Mp4RecordingResult> done;
+    {
+        wp::Mp4Recorder recorder(dispatcher, { .waitForFreeFrame = true });
+        recorder.Start(folder, stem, nullptr);
+        for (int i = 0; i < 15; ++i) {
+            auto* frame = recorder.AcquireFrame();
+            std::fill(frame->begin(), frame->end(), shade);
+            recorder.SubmitFrame(frame, i / 30.0);
+        }
+        recorder.Finish([&](const wp::Mp4RecordingResult& r) { done = r; });
+        while (!done) {
+            dispatcher.Drain();
+            ::usleep(1000);
+        }
+    }
+    return done->path;
+}
+
+struct AlbumRig : ::testing::Test {
+    shelltest::ShellRig rig;
+    wp::Knobs knobs;
+    AlbumRecordScreen* album { nullptr };
+    RecordShowerScreen* viewer { nullptr };
+    fs::path galleryRoot;
+
+    void SetUp() override
+    {
+        RecordViews::Register(rig.rt);
+        galleryRoot = rig.data.path / "gallery";
+        rig.rt.GetServices().Provide<wp::Gallery>(
+            std::make_shared<wp::FolderGallery>(galleryRoot, rig.rt.Dispatcher(), rig.rt.Events(), &knobs));
+        rig.Frames(2);
+        // Straight to the album: the intro the home scene opens with is not part of this.
+        rig.ui->HidePopup<IntroPopup>();
+        album = rig.ui->GetScreen<AlbumRecordScreen>();
+        viewer = rig.ui->GetScreen<RecordShowerScreen>();
+        ASSERT_TRUE(album && viewer);
+        rig.ui->ShowScreen<AlbumRecordScreen>();
+    }
+
+    // Frames until the workers (stills, gallery copies, decoding) have reported back.
+    void Settle()
+    {
+        for (int i = 0; i < 5000 && (rig.rt.Dispatcher().PendingWork() > 0 || i < 2); ++i) {
+            rig.Frames(1);
+            ::usleep(500);
+        }
+    }
+
+    std::vector<std::string> GalleryFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& f : wp::FileStore::ListFiles(galleryRoot / "ZuZivuDevezu"))
+            names.push_back(f.filename().string());
+        return names;
+    }
+};
+
+TEST_F(AlbumRig, ListsEveryClipOldestFirstWithItsStill)
+{
+    auto first = MakeClip(rig.data.path, "recording_a", 40);
+    auto second = MakeClip(rig.data.path, "recording_b", 200);
+    album->SetData({ { "first clip", first.string() }, { "gone", (rig.data.path / "recording_gone.mp4").string() },
+        { "first clip", second.string() } });
+    Settle();
+    const auto& items = album->Items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->_videoNameText->GetText(), "first clip");
+    EXPECT_EQ(items[1]->_videoNameText->GetText(), "gone");
+    EXPECT_EQ(items[2]->_videoNameText->GetText(), "first clip");
+    EXPECT_TRUE(items[0]->HasStill());
+    EXPECT_FALSE(items[1]->HasStill()); // its picture stays empty
+    EXPECT_TRUE(items[2]->HasStill());
+    EXPECT_EQ(items[0]->GetObject()->Name(), "_recordVideoItemTemplate (0)");
+    EXPECT_FALSE(rig.Find("_emptyNote")->ActiveSelf());
+
+    // An empty list leaves the items as they were; a new list replaces them.
+    album->SetData({});
+    rig.Frames(1);
+    EXPECT_EQ(album->Items().size(), 3u);
+    album->SetData({ { "only", first.string() } });
+    rig.Frames(1);
+    ASSERT_EQ(album->Items().size(), 1u);
+    EXPECT_EQ(album->_content->Children().size(), 1u);
+}
+
+TEST_F(AlbumRig, AnEmptyAlbumSaysSo)
+{
+    album->SetData({});
+    EXPECT_TRUE(rig.Find("_emptyNote")->ActiveSelf());
+}
+
+TEST_F(AlbumRig, GalleryCopiesGetSafeNamesAndTheNoteGrowsStaysAndFades)
+{
+    auto clip = MakeClip(rig.data.path, "recording_a", 90);
+    album->SetData({ { "my clip ", clip.string() }, { "my clip ", clip.string() }, { "../x", clip.string() },
+        { "a/b", clip.string() } });
+    Settle();
+    // Three cards fit the screen; the fourth would need a scroll, so it is asked for directly.
+    for (size_t i = 0; i < 3; ++i)
+        rig.Tap(album->Items()[i]->_downloadButton);
+    album->Items()[3]->SaveVideo(clip.string(), "a/b");
+    Settle();
+    auto names = GalleryFiles();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "ab.mp4", "my clip (1).mp4", "my clip.mp4", "x.mp4" }));
+    EXPECT_EQ(rig.rt.Events().OfKind("gallery").size(), 4u);
+
+    // The note of one save, on its own.
+    album->ShowNotificationDownloadedSuccess();
+    wp::Object* note = album->_notiPanel->GetObject();
+    EXPECT_EQ(note->GetTransform().localScale.x, 0.f);
+    rig.Seconds(0.25);
+    EXPECT_GT(note->GetTransform().localScale.x, 0.5f);
+    EXPECT_LT(note->GetTransform().localScale.x, 1.f);
+    rig.Seconds(0.5);
+    EXPECT_FLOAT_EQ(note->GetTransform().localScale.x, 1.f);
+    EXPECT_FLOAT_EQ(album->_notiPanel->Alpha(), 1.f);
+    rig.Seconds(0.75); // 1.5 s: half way out
+    EXPECT_GT(album->_notiPanel->Alpha(), 0.05f);
+    EXPECT_LT(album->_notiPanel->Alpha(), 0.95f);
+    rig.Seconds(0.6);
+    EXPECT_FLOAT_EQ(album->_notiPanel->Alpha(), 0.f);
+}
+
+TEST_F(AlbumRig, AFailedOrImpossibleSaveShowsNoNote)
+{
+    auto clip = MakeClip(rig.data.path, "recording_a", 90);
+    const auto missing = (rig.data.path / "recording_gone.mp4").string();
+    album->SetData({ { "kept", clip.string() }, { "gone", missing } });
+    Settle();
+    knobs.Set("gallery.result", "error");
+    const auto since = wp::Log::Next();
+    rig.Tap(album->Items()[0]->_downloadButton);
+    rig.Tap(album->Items()[1]->_downloadButton);
+    Settle();
+    EXPECT_TRUE(wp::Log::Contains("Video not found at path: " + missing, since));
+    EXPECT_TRUE(GalleryFiles().empty());
+    ASSERT_EQ(rig.rt.Events().OfKind("gallery").size(), 1u);
+    EXPECT_EQ(rig.rt.Events().OfKind("gallery")[0]["ok"], false);
+    EXPECT_FLOAT_EQ(album->_notiPanel->Alpha(), 0.f);
+}
+
+TEST_F(AlbumRig, TheViewerOpensOnAStillAndPlaysOnlyWhenAsked)
+{
+    auto clip = MakeClip(rig.data.path, "recording_a", 120);
+    album->SetData({ { "dance", clip.string() } });
+    Settle();
+    rig.Tap(album->Items()[0]->_selectButton);
+    Settle();
+    EXPECT_FALSE(album->IsShowing());
+    ASSERT_TRUE(viewer->IsShowing());
+    EXPECT_EQ(viewer->_videoNameText->GetText(), "dance");
+    rig.Seconds(0.3);
+    EXPECT_TRUE(viewer->_videoPlayer->IsPrepared());
+    EXPECT_FALSE(viewer->_videoPlayer->IsPlaying());
+    EXPECT_EQ(viewer->_previewImage->Texture(), viewer->_videoPlayer->Texture());
+    rig.Tap(viewer->_playVideoButton->GetObject());
+    EXPECT_TRUE(viewer->_videoPlayer->IsPlaying());
+
+    rig.Tap(viewer->_backButton);
+    EXPECT_TRUE(album->IsShowing());
+    EXPECT_FALSE(viewer->IsShowing());
+    EXPECT_FALSE(viewer->_videoPlayer->IsPlaying()); // nothing sounds behind the album
+}
+
+TEST_F(AlbumRig, AMissingFileInTheViewerIsLoggedAndCannotBePlayed)
+{
+    const auto missing = (rig.data.path / "recording_gone.mp4").string();
+    const auto since = wp::Log::Next();
+    rig.ui->ShowScreen<RecordShowerScreen>();
+    viewer->SetData({ "gone", missing });
+    rig.Seconds(0.3);
+    EXPECT_TRUE(wp::Log::Contains("Video not found at path: " + missing, since));
+    EXPECT_EQ(viewer->_videoNameText->GetText(), "gone");
+    rig.Tap(viewer->_playVideoButton->GetObject());
+    EXPECT_FALSE(viewer->_videoPlayer->IsPlaying());
+}
+
+} // namespace

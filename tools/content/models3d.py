@@ -1,0 +1,425 @@
+"""The three AR characters as 3D models: glTF 2.0 files (a .gltf with its .bin buffer) assembled
+from simple solids, plus a motion file per character that says how the animator swings the parts
+in each state (Idle, Dance, Run, Attack).
+
+Every model has the same skeleton of parts, each a glTF node whose origin is its joint, so one
+set of motions fits all three with a few per-character accents:
+
+    <Name>            the model root (the animator's object), origin between the feet on the floor
+      Body            hips up; the face and everything above the legs hang from it
+        Head          nods and tilts
+        ArmL, ArmR    wings, twig arms or fins; origin at the shoulder, hanging down
+        Tail          (Woodknocker, Finstep)
+      LegL, LegR      origin at the hip, the foot at the floor
+
+Solids are designed in the app's frame (left-handed: x right, y up, z towards where the character
+looks) and converted on writing to glTF's frame (right-handed, the asset's right is -X, it faces
++Z): x is mirrored and every triangle's winding is turned over. Front faces therefore wind
+counter-clockwise in the file, as glTF requires. Units are metres; a character is about 1 m tall.
+"""
+
+import json
+import math
+import os
+import struct
+
+MODEL_VERSION = "wobblepop-models-1"
+
+
+def _hex(c):
+    c = c.lstrip("#")
+    return [int(c[i:i + 2], 16) / 255.0 for i in (0, 2, 4)]
+
+
+def _srgb_to_linear(v):
+    return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+
+class Solid:
+    """Triangles in a part's own frame; Cross(b - a, c - a) points out of the solid."""
+
+    def __init__(self, colour):
+        self.colour = colour
+        self.pos, self.nrm, self.tri = [], [], []
+
+    def vertex(self, p, n):
+        self.pos.append(tuple(p))
+        self.nrm.append(tuple(n))
+        return len(self.pos) - 1
+
+
+def _norm(v):
+    length = math.sqrt(sum(x * x for x in v)) or 1.0
+    return tuple(x / length for x in v)
+
+
+def ellipsoid(colour, radii, centre=(0, 0, 0), segments=32, rings=20, rot=None):
+    """An ellipsoid (a sphere when the radii agree); rot: (x, y, z) degrees, applied Z, X, Y."""
+    s = Solid(colour)
+    rx, ry, rz = radii
+    for i in range(rings + 1):
+        th = math.pi * i / rings
+        for j in range(segments + 1):
+            ph = 2 * math.pi * j / segments
+            u = (math.sin(th) * math.cos(ph), math.cos(th), math.sin(th) * math.sin(ph))
+            p = (u[0] * rx, u[1] * ry, u[2] * rz)
+            n = _norm((u[0] / rx, u[1] / ry, u[2] / rz))
+            s.vertex(p, n)
+    row = segments + 1
+    for i in range(rings):
+        for j in range(segments):
+            a = i * row + j
+            b, d = a + 1, a + row
+            c = d + 1
+            # this order makes Cross(b - a, c - a) point outwards for the parametrisation above
+            if i != 0:
+                s.tri.append((a, b, c))
+            if i != rings - 1:
+                s.tri.append((a, c, d))
+    return _place(s, centre, rot)
+
+
+def cylinder(colour, radius, height, centre=(0, 0, 0), segments=16, rot=None, top_radius=None):
+    """An upright capped cylinder (a cone frustum with top_radius), along y, centred."""
+    s = Solid(colour)
+    r0, r1 = radius, radius if top_radius is None else top_radius
+    h = height / 2
+    slope = (r0 - r1) / height if height else 0
+
+    def ring(y, r, radial, cap_n):
+        start = len(s.pos)
+        for j in range(segments + 1):
+            ph = 2 * math.pi * j / segments
+            d = (math.cos(ph), 0, math.sin(ph))
+            n = _norm((d[0], slope, d[2])) if radial else cap_n
+            s.vertex((d[0] * r, y, d[2] * r), n)
+        return start
+
+    top = ring(h, r1, True, None)
+    bottom = ring(-h, r0, True, None)
+    for j in range(segments):
+        a, b, c, d = top + j, top + j + 1, bottom + j + 1, bottom + j
+        s.tri += [(a, b, c), (a, c, d)]
+    for is_top in (True, False):
+        n = (0, 1 if is_top else -1, 0)
+        y = h if is_top else -h
+        r = r1 if is_top else r0
+        if r <= 1e-6:
+            continue
+        centre_i = s.vertex((0, y, 0), n)
+        edge = ring(y, r, False, n)
+        for j in range(segments):
+            if is_top:
+                s.tri.append((centre_i, edge + j + 1, edge + j))
+            else:
+                s.tri.append((centre_i, edge + j, edge + j + 1))
+    return _place(s, centre, rot)
+
+
+def box(colour, size, centre=(0, 0, 0), rot=None):
+    s = Solid(colour)
+    hx, hy, hz = (v / 2 for v in size)
+
+    def quad(c, u, v):
+        n = _norm(_cross(u, v))
+        base = len(s.pos)
+        for k in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+            s.vertex(tuple(c[i] + k[0] * u[i] + k[1] * v[i] for i in range(3)), n)
+        s.tri += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
+
+    X, Y, Z = (hx, 0, 0), (0, hy, 0), (0, 0, hz)
+    neg = lambda v: tuple(-x for x in v)  # noqa: E731
+    quad(Z, X, Y)
+    quad(neg(Z), Y, X)
+    quad(X, Y, Z)
+    quad(neg(X), Z, Y)
+    quad(Y, Z, X)
+    quad(neg(Y), X, Z)
+    return _place(s, centre, rot)
+
+
+def _cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def _rotation(rot):
+    """Rotation matrix R = Ry Rx Rz (degrees), the app's Euler order."""
+    x, y, z = (math.radians(a) for a in rot)
+    cx, sx, cy, sy, cz, sz = math.cos(x), math.sin(x), math.cos(y), math.sin(y), math.cos(z), math.sin(z)
+    return [[cy * cz + sy * sx * sz, -cy * sz + sy * sx * cz, sy * cx],
+            [cx * sz, cx * cz, -sx],
+            [-sy * cz + cy * sx * sz, sy * sz + cy * sx * cz, cy * cx]]
+
+
+def _apply(m, v):
+    return tuple(m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2] for i in range(3))
+
+
+def _place(s, centre, rot):
+    m = _rotation(rot) if rot else None
+    if m:
+        s.pos = [_apply(m, p) for p in s.pos]
+        s.nrm = [_apply(m, n) for n in s.nrm]
+    s.pos = [tuple(p[i] + centre[i] for i in range(3)) for p in s.pos]
+    return s
+
+
+class Part:
+    def __init__(self, name, at, solids=(), children=()):
+        self.name, self.at = name, at
+        self.solids = list(solids)
+        self.children = list(children)
+
+
+# -- the three designs --------------------------------------------------------------------------
+OUTLINE_DARK = "#3b2a1a"
+
+
+def _eyes(x, y, z, r, iris, spread=1.0):
+    """Two eyes on a surface facing +z: white ball, coloured iris, black pupil, a glint."""
+    out = []
+    for side in (-1, 1):
+        cx = side * x * spread
+        out.append(ellipsoid("#ffffff", (r, r * 1.12, r * 0.7), (cx, y, z), 16, 10))
+        out.append(ellipsoid(iris, (r * 0.56, r * 0.62, r * 0.3), (cx, y - r * 0.05, z + r * 0.52), 12, 8))
+        out.append(ellipsoid("#111111", (r * 0.32, r * 0.36, r * 0.2), (cx, y - r * 0.05, z + r * 0.7), 10, 6))
+    return out
+
+
+def woodknocker():
+    wood, light, dark = "#c48a4e", "#dcb185", "#94643a"
+    head = Part("Head", (0, 0.27, 0.02), [
+        ellipsoid(wood, (0.2, 0.19, 0.19), (0, 0.08, 0)),
+        cylinder("#f4c430", 0.055, 0.22, (0, 0.05, 0.27), 12, rot=(90, 0, 0), top_radius=0.0),
+        cylinder("#9aa3ab", 0.02, 0.03, (0, 0.05, 0.385), 8, rot=(90, 0, 0), top_radius=0.0),
+        box("#e0392f", (0.05, 0.16, 0.12), (0, 0.29, -0.03), rot=(-20, 0, 0)),
+        box("#e0392f", (0.045, 0.13, 0.11), (0, 0.25, -0.12), rot=(-45, 0, 0)),
+        ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (-0.13, 0.0, 0.15), 8, 6),
+        ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (0.13, 0.0, 0.15), 8, 6),
+    ] + _eyes(0.075, 0.13, 0.15, 0.055, "#3a7bd5"))
+    wing = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.22, 0.1, 0), [  # noqa: E731
+        box(dark, (0.05, 0.28, 0.15), (side * 0.02, -0.12, 0), rot=(0, 0, side * 8)),
+        ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.03, 0.04), 6, 4),
+        ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.2, 0.04), 6, 4),
+    ])
+    body = Part("Body", (0, 0.36, 0), [
+        ellipsoid(wood, (0.22, 0.25, 0.2), (0, 0.0, 0)),
+        ellipsoid(light, (0.14, 0.17, 0.05), (0, -0.03, 0.17), 16, 10),
+    ], [head, wing(-1), wing(1),
+        Part("Tail", (0, -0.12, -0.17), [box(dark, (0.16, 0.04, 0.22), (0, -0.05, -0.09), rot=(-30, 0, 0))])])
+    legs = [Part("LegL" if side < 0 else "LegR", (side * 0.09, 0.16, 0), [
+        cylinder("#e39a2d", 0.022, 0.16, (0, -0.08, 0), 8),
+        box("#e39a2d", (0.08, 0.025, 0.12), (0, -0.15, 0.03)),
+    ]) for side in (-1, 1)]
+    return Part("Woodknocker", (0, 0, 0), [], [body] + legs)
+
+
+def rootstomp():
+    bark, dark, leaf, leaf2 = "#7b5233", "#5c3c24", "#4e9a3c", "#7cc35b"
+    crown = Part("Head", (0, 0.3, 0), [
+        ellipsoid(leaf, (0.17, 0.15, 0.17), (-0.13, 0.08, 0), 16, 10),
+        ellipsoid(leaf, (0.17, 0.15, 0.17), (0.13, 0.08, 0), 16, 10),
+        ellipsoid(leaf, (0.2, 0.18, 0.19), (0, 0.17, -0.02), 16, 10),
+        ellipsoid(leaf2, (0.05, 0.04, 0.03), (-0.08, 0.19, 0.17), 8, 6),
+        ellipsoid(leaf2, (0.05, 0.04, 0.03), (0.1, 0.12, 0.15), 8, 6),
+    ])
+    arm = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.22, 0.06, 0), [  # noqa: E731
+        cylinder(bark, 0.035, 0.3, (side * 0.08, -0.12, 0), 8, rot=(0, 0, side * 30)),
+        cylinder(dark, 0.018, 0.1, (side * 0.19, -0.28, 0.02), 6, rot=(0, 0, side * 60)),
+        cylinder(dark, 0.018, 0.1, (side * 0.16, -0.3, 0.03), 6, rot=(0, 0, side * 10)),
+    ])
+    body = Part("Body", (0, 0.42, 0), [
+        cylinder(bark, 0.24, 0.58, (0, 0.0, 0), 20, top_radius=0.21),
+        cylinder(dark, 0.205, 0.02, (0, 0.3, 0), 20),
+        ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (-0.09, 0.15, 0.22), 8, 4, rot=(0, 0, 10)),
+        ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (0.09, 0.15, 0.22), 8, 4, rot=(0, 0, -10)),
+        ellipsoid("#3b1f12", (0.09, 0.035, 0.03), (0, -0.02, 0.225), 12, 6),
+        ellipsoid("#f3ead9", (0.03, 0.05, 0.03), (0.2, 0.24, 0.03), 8, 6),
+        ellipsoid("#e0463a", (0.07, 0.035, 0.07), (0.2, 0.29, 0.03), 12, 6),
+    ] + _eyes(0.085, 0.08, 0.2, 0.05, "#3a9a3a"), [crown, arm(-1), arm(1)])
+    legs = [Part("LegL" if side < 0 else "LegR", (side * 0.11, 0.14, 0), [
+        cylinder(dark, 0.07, 0.14, (0, -0.07, 0), 10),
+        box(dark, (0.16, 0.05, 0.2), (side * 0.01, -0.125, 0.03)),
+    ]) for side in (-1, 1)]
+    return Part("Rootstomp", (0, 0, 0), [], [body] + legs)
+
+
+def finstep():
+    scale_c, belly, fin = "#ff8a3d", "#ffc79e", "#ffb347"
+    head = Part("Head", (0, 0.06, 0.14), [
+        ellipsoid("#ff5e7a", (0.06, 0.025, 0.03), (0, -0.06, 0.14), 12, 6),
+        ellipsoid("#ff5e7a", (0.03, 0.015, 0.01), (-0.12, -0.02, 0.1), 8, 4),
+        ellipsoid("#ff5e7a", (0.03, 0.015, 0.01), (0.12, -0.02, 0.1), 8, 4),
+    ] + _eyes(0.085, 0.05, 0.115, 0.06, "#1a6fb0"))
+    side_fin = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.23, 0.0, 0.04), [  # noqa: E731
+        ellipsoid(fin, (0.03, 0.1, 0.07), (side * 0.03, -0.07, 0), 10, 8, rot=(0, 0, side * 25)),
+    ])
+    body = Part("Body", (0, 0.56, 0), [
+        ellipsoid(scale_c, (0.24, 0.23, 0.28), (0, 0, 0)),
+        ellipsoid(belly, (0.15, 0.12, 0.05), (0, -0.08, 0.22), 14, 8),
+        box(fin, (0.035, 0.16, 0.22), (0, 0.23, -0.04), rot=(-15, 0, 0)),
+    ], [head, side_fin(-1), side_fin(1),
+        Part("Tail", (0, 0.0, -0.26), [box(fin, (0.035, 0.26, 0.16), (0, 0, -0.08))])])
+    legs = [Part("LegL" if side < 0 else "LegR", (side * 0.08, 0.36, 0), [
+        cylinder("#ffb07a", 0.022, 0.32, (0, -0.16, 0), 8),
+        box("#e8eef5", (0.09, 0.06, 0.15), (0, -0.33, 0.025)),
+        box("#5b8def", (0.092, 0.015, 0.152), (0, -0.358, 0.025)),
+    ]) for side in (-1, 1)]
+    return Part("Finstep", (0, 0, 0), [], [body] + legs)
+
+
+DESIGNS = {"woodknocker": woodknocker, "rootstomp": rootstomp, "finstep": finstep}
+
+
+# -- motions --------------------------------------------------------------------------------------
+def _track(part, prop, amplitude=(0, 0, 0), frequency=1.0, phase=0.0, offset=(0, 0, 0), rate=(0, 0, 0)):
+    return {"part": part, "property": prop, "amplitude": list(amplitude), "frequency": frequency,
+            "phase": phase, "offset": list(offset), "rate": list(rate)}
+
+
+def motions(slug):
+    """The four states. Idle first: it is where the animator starts and where Attack returns."""
+    beat = {"woodknocker": 112, "rootstomp": 96, "finstep": 124}[slug] / 60.0
+    idle = [
+        _track("Body", "Position", (0, 0.008, 0), 0.7),
+        _track("Body", "Rotation", (0, 0, 2), 0.35),
+        _track("Body/Head", "Rotation", (4, 6, 0), 0.3),
+        _track("Body/ArmL", "Rotation", (0, 0, 4), 0.7),
+        _track("Body/ArmR", "Rotation", (0, 0, 4), 0.7, 0.5),
+    ]
+    dance = [
+        _track("Body", "Position", (0, 0.035, 0), beat),
+        _track("Body", "Rotation", (0, 18, 7), beat / 2),
+        _track("Body/Head", "Rotation", (10, 0, 8), beat / 2, 0.25),
+        _track("Body/ArmL", "Rotation", (20, 0, 28), beat, 0.0, (0, 0, -100)),
+        _track("Body/ArmR", "Rotation", (20, 0, 28), beat, 0.5, (0, 0, 100)),
+        _track("LegL", "Rotation", (18, 0, 0), beat / 2),
+        _track("LegR", "Rotation", (18, 0, 0), beat / 2, 0.5),
+    ]
+    run = [
+        _track("Body", "Position", (0, 0.02, 0), 6.0),
+        _track("Body", "Rotation", (0, 0, 3), 3.0, 0.0, (10, 0, 0)),
+        _track("Body/Head", "Rotation", (0, 0, 0), 1.0, 0.0, (-8, 0, 0)),
+        _track("Body/ArmL", "Rotation", (40, 0, 0), 3.0, 0.5, (0, 0, -15)),
+        _track("Body/ArmR", "Rotation", (40, 0, 0), 3.0, 0.0, (0, 0, 15)),
+        _track("LegL", "Rotation", (38, 0, 0), 3.0),
+        _track("LegR", "Rotation", (38, 0, 0), 3.0, 0.5),
+    ]
+    if slug == "woodknocker":
+        attack = [  # three quick pecks with the steel-tipped beak
+            _track("Body", "Rotation", (8, 0, 0), 4.0, 0.0, (12, 0, 0)),
+            _track("Body/Head", "Rotation", (30, 0, 0), 4.0, 0.0, (18, 0, 0)),
+            _track("Body/ArmL", "Rotation", (0, 0, 20), 4.0, 0.0, (0, 0, -50)),
+            _track("Body/ArmR", "Rotation", (0, 0, 20), 4.0, 0.5, (0, 0, 50)),
+        ]
+        run.append(_track("Body/Tail", "Rotation", (15, 0, 0), 3.0))
+        dance.append(_track("Body/Tail", "Rotation", (0, 25, 0), beat))
+    elif slug == "rootstomp":
+        attack = [  # a double stomp that shakes the crown
+            _track("Body", "Position", (0, 0.05, 0), 2.86),
+            _track("LegR", "Rotation", (40, 0, 0), 1.43, 0.0, (-20, 0, 0)),
+            _track("Body/Head", "Rotation", (0, 0, 10), 5.7),
+            _track("Body/ArmL", "Rotation", (0, 0, 30), 2.86, 0.0, (0, 0, -80)),
+            _track("Body/ArmR", "Rotation", (0, 0, 30), 2.86, 0.0, (0, 0, 80)),
+        ]
+    else:
+        attack = [  # a tail slap: a spin on the spot with the tail swinging out
+            _track("Body", "Rotation", (0, 0, 0), 1.0, 0.0, (0, 0, 0), (0, 514, 0)),
+            _track("Body/Tail", "Rotation", (0, 40, 0), 4.0),
+            _track("Body/ArmL", "Rotation", (0, 0, 20), 4.0, 0.0, (0, 0, -60)),
+            _track("Body/ArmR", "Rotation", (0, 0, 20), 4.0, 0.5, (0, 0, 60)),
+        ]
+        dance.append(_track("Body/Tail", "Rotation", (0, 30, 0), beat))
+        run.append(_track("Body/Tail", "Rotation", (0, 25, 0), 3.0))
+    return {"states": [
+        {"name": "Idle", "duration": 0, "next": "", "blendSeconds": 0.2, "tracks": idle},
+        {"name": "Dance", "duration": 0, "next": "", "blendSeconds": 0.15, "tracks": dance},
+        {"name": "Run", "duration": 0, "next": "", "blendSeconds": 0.12, "tracks": run},
+        {"name": "Attack", "duration": 0.7, "next": "Idle", "blendSeconds": 0.08, "tracks": attack},
+    ]}
+
+
+# -- glTF writing --------------------------------------------------------------------------------
+def _to_gltf(v):
+    return (-v[0], v[1], v[2])
+
+
+def gltf(part, bin_name):
+    """The glTF document and its binary buffer for a model."""
+    doc = {"asset": {"version": "2.0", "generator": MODEL_VERSION}, "scene": 0, "scenes": [{"nodes": [0]}],
+           "nodes": [], "meshes": [], "materials": [], "accessors": [], "bufferViews": [], "buffers": []}
+    blob = bytearray()
+    materials = {}
+
+    def material(colour):
+        if colour not in materials:
+            r, g, b = (_srgb_to_linear(c) for c in _hex(colour))
+            materials[colour] = len(doc["materials"])
+            doc["materials"].append({"name": colour, "pbrMetallicRoughness": {
+                "baseColorFactor": [round(r, 6), round(g, 6), round(b, 6), 1.0], "metallicFactor": 0.0,
+                "roughnessFactor": 0.9}})
+        return materials[colour]
+
+    def view(data, target):
+        while len(blob) % 4:
+            blob.append(0)
+        doc["bufferViews"].append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(data), "target": target})
+        blob.extend(data)
+        return len(doc["bufferViews"]) - 1
+
+    def accessor(values, kind):
+        if kind == "index":
+            flat = [i for t in values for i in t]
+            data = struct.pack("<%dI" % len(flat), *flat)
+            doc["accessors"].append({"bufferView": view(data, 34963), "componentType": 5125, "count": len(flat),
+                                     "type": "SCALAR"})
+        else:
+            flat = [round(x, 6) for v in values for x in v]
+            data = struct.pack("<%df" % len(flat), *flat)
+            acc = {"bufferView": view(data, 34962), "componentType": 5126, "count": len(values), "type": "VEC3"}
+            if kind == "position":
+                acc["min"] = [round(min(v[i] for v in values), 6) for i in range(3)]
+                acc["max"] = [round(max(v[i] for v in values), 6) for i in range(3)]
+            doc["accessors"].append(acc)
+        return len(doc["accessors"]) - 1
+
+    def add(p):
+        index = len(doc["nodes"])
+        node = {"name": p.name}
+        doc["nodes"].append(node)
+        if any(p.at):
+            node["translation"] = [round(x, 6) for x in _to_gltf(p.at)]
+        if p.solids:
+            prims = []
+            for s in p.solids:
+                pos = [_to_gltf(v) for v in s.pos]
+                nrm = [_to_gltf(v) for v in s.nrm]
+                tris = [(a, c, b) for (a, b, c) in s.tri]  # the mirror turns the winding over
+                prims.append({"attributes": {"POSITION": accessor(pos, "position"),
+                                             "NORMAL": accessor(nrm, "normal")},
+                              "indices": accessor(tris, "index"), "material": material(s.colour)})
+            node["mesh"] = len(doc["meshes"])
+            doc["meshes"].append({"name": p.name, "primitives": prims})
+        children = [add(c) for c in p.children]
+        if children:
+            node["children"] = children
+        return index
+
+    add(part)
+    doc["buffers"].append({"uri": bin_name, "byteLength": len(blob)})
+    return doc, bytes(blob)
+
+
+def write_model(slug, gltf_path, bin_path, motion_path):
+    doc, blob = gltf(DESIGNS[slug](), os.path.basename(bin_path))
+    for path, data in ((bin_path, blob), (gltf_path, json.dumps(doc, separators=(",", ":")).encode()),
+                       (motion_path, json.dumps(motions(slug), indent=1).encode())):
+        with open(path + ".tmp", "wb") as f:
+            f.write(data)
+        os.replace(path + ".tmp", path)
+
+
+def triangle_count(slug):
+    def count(p):
+        return sum(len(s.tri) for s in p.solids) + sum(count(c) for c in p.children)
+    return count(DESIGNS[slug]())
