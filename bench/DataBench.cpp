@@ -2,6 +2,7 @@
 #include "app/data/DataManager.h"
 #include "app/data/GoogleSheetHelper.h"
 #include "app/data/UserData.h"
+#include "engine/core/DurableWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DeviceInfo.h"
@@ -53,15 +54,31 @@ struct HeavyUser {
         for (int i = 0; i < 30; ++i)
             data.UnlockedCallCharacter.push_back(i);
     }
-    ~HeavyUser() { fs::remove_all(dir); }
+    ~HeavyUser()
+    {
+        wp::DurableWriter::Shared().Wait();
+        fs::remove_all(dir);
+    }
 };
 
+// What a save costs the frame that makes it: serialising, encoding and writing the temp file; the
+// fsyncs and the rename run on the background writer.
 void SaveUser(benchmark::State& state, ESaveType type)
 {
     HeavyUser u(type);
     for (auto _ : state) {
         u.user->SaveData();
         benchmark::ClobberMemory();
+    }
+}
+
+// The same save until it is durable on disk (what pause and quit wait for).
+void SaveUserDurably(benchmark::State& state, ESaveType type)
+{
+    HeavyUser u(type);
+    for (auto _ : state) {
+        u.user->SaveData();
+        wp::DurableWriter::Shared().Flush();
     }
 }
 
@@ -108,6 +125,8 @@ void ConvertSheet(benchmark::State& state)
 
 BENCHMARK_CAPTURE(SaveUser, Preferences, ESaveType::Preferences)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaveUser, File, ESaveType::File)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SaveUserDurably, Preferences, ESaveType::Preferences)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SaveUserDurably, File, ESaveType::File)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadUser, Preferences, ESaveType::Preferences)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadUser, File, ESaveType::File)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodeUser)->Unit(benchmark::kMillisecond);

@@ -54,12 +54,13 @@ void DataManager::SaveText(const std::string& key, const std::string& json)
 {
     if (SaveType == ESaveType::File) {
         std::string error;
-        if (!wp::FileStore::WriteAtomically(RecordPath(key), Scramble(json, DeviceKey()), &error))
+        if (!wp::FileStore::WriteAtomicallyInBackground(RecordPath(key), Scramble(json, DeviceKey()), &error))
             wp::Log::Error("{} could not be saved: {}", key, error);
         return;
     }
     Prefs().SetString(key, Base64::Encode(json));
-    Prefs().Save();
+    // Saves come during frames (a tap, a finished call): the fsyncs go to the background writer.
+    Prefs().SaveInBackground();
 }
 
 std::optional<nlohmann::json> DataManager::LoadJson(const std::string& key)

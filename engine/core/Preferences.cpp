@@ -1,12 +1,11 @@
 #include "engine/core/Preferences.h"
 
+#include "engine/core/DurableWriter.h"
 #include "engine/core/Log.h"
 
-#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 
 namespace wp {
 
@@ -14,6 +13,7 @@ namespace fs = std::filesystem;
 
 void Preferences::Open(fs::path path)
 {
+    DurableWriter::Shared().Wait();
     _path = std::move(path);
     _values.clear();
     _dirty = false;
@@ -105,10 +105,8 @@ void Preferences::DeleteAll()
     _dirty = true;
 }
 
-bool Preferences::Save()
+std::string Preferences::Serialize() const
 {
-    if (_path.empty() || !_dirty)
-        return true;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [key, v] : _values) {
         if (std::holds_alternative<int>(v))
@@ -118,8 +116,32 @@ bool Preferences::Save()
         else
             doc[key] = { { "type", "string" }, { "value", std::get<std::string>(v) } };
     }
-    if (!WriteAtomically(_path, doc.dump(1))) {
+    return doc.dump(1);
+}
+
+bool Preferences::Save()
+{
+    if (_path.empty() || !_dirty)
+        return true;
+    // A background save of an earlier state must not land after this one: while one is on its
+    // way, this one queues behind it instead of overtaking it (or waiting for it in the frame).
+    if (!DurableWriter::Shared().Idle())
+        return SaveInBackground();
+    if (!WriteAtomically(_path, Serialize())) {
         Log::Error("Preferences could not be saved to {}", _path.string());
+        return false;
+    }
+    _dirty = false;
+    return true;
+}
+
+bool Preferences::SaveInBackground()
+{
+    if (_path.empty() || !_dirty)
+        return true;
+    std::string error;
+    if (!DurableWriter::Shared().WriteInBackground(_path, Serialize(), &error)) {
+        Log::Error("Preferences could not be saved to {} ({})", _path.string(), error);
         return false;
     }
     _dirty = false;
@@ -128,34 +150,7 @@ bool Preferences::Save()
 
 bool Preferences::WriteAtomically(const fs::path& path, const std::string& contents)
 {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    fs::path tmp = path;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const char* p = contents.data();
-    size_t left = contents.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            ::close(fd);
-            return false;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
-        return false;
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-        return false;
-    int dfd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    return DurableWriter::WriteNow(path, contents);
 }
 
 } // namespace wp

@@ -8,7 +8,8 @@ namespace wp {
 
 // Key-value preferences (int, float, string) kept in one JSON file. Saving replaces the file
 // atomically (temp file in the same folder, fsync, rename, fsync of the folder), so a crash leaves
-// either the old or the new file, never a torn one.
+// either the old or the new file, never a torn one. Opening and saving wait for background saves
+// still on their way, so saves land in the order they were made.
 class Preferences {
 public:
     using Value = std::variant<int, float, std::string>;
@@ -28,6 +29,10 @@ public:
     void DeleteAll();
     // Writes to disk when something changed since the last save; returns false on a write error.
     bool Save();
+    // The same, with the slow half (making it durable) on the background writer (DurableWriter):
+    // for saves during a frame. Write errors are still returned here; a failure of the rest is
+    // logged, and the previous file stays. Pause and quit wait for it.
+    bool SaveInBackground();
 
     const std::map<std::string, Value>& All() const { return _values; }
     const std::filesystem::path& FilePath() const { return _path; }
@@ -36,6 +41,8 @@ public:
     static bool WriteAtomically(const std::filesystem::path& path, const std::string& contents);
 
 private:
+    std::string Serialize() const;
+
     std::filesystem::path _path;
     std::map<std::string, Value> _values;
     bool _dirty { false };

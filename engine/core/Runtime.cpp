@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/DurableWriter.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
@@ -49,6 +50,8 @@ Runtime::~Runtime()
     _keepAliveScene.reset();
     for (auto& hook : _resetHooks)
         hook();
+    // What this runtime saved is on disk when it is gone (the next one, or a reader, sees it).
+    DurableWriter::Shared().Wait();
     g_current = _previous;
 }
 
@@ -496,8 +499,11 @@ void Runtime::Pause(bool paused)
     CollectComponents(comps);
     for (auto& c : comps)
         Guarded("OnApplicationPause", c.get(), [&] { c->OnApplicationPause(paused); });
-    if (paused)
+    if (paused) {
+        // The app may be killed while paused: everything saved so far must be on disk now.
         _prefs.Save();
+        DurableWriter::Shared().Flush();
+    }
 }
 
 void Runtime::Quit()
@@ -517,6 +523,7 @@ void Runtime::Quit()
     for (auto& hook : _quitHooks)
         RunGuarded("Quit hook", hook);
     _prefs.Save();
+    DurableWriter::Shared().Flush();
 }
 
 } // namespace wp

@@ -1,6 +1,6 @@
 #include "engine/platform/FileStore.h"
 
-#include "engine/core/Preferences.h"
+#include "engine/core/DurableWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +15,14 @@ namespace wp {
 
 namespace {
 
+// Background replaces still on their way land first.
+void Settle()
+{
+    auto& writer = DurableWriter::Shared();
+    if (!writer.Idle())
+        writer.Wait();
+}
+
 bool Fail(std::string* error, const std::string& message)
 {
     if (error)
@@ -26,6 +34,7 @@ bool Fail(std::string* error, const std::string& message)
 
 std::optional<std::string> FileStore::Read(const fs::path& path)
 {
+    Settle();
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
@@ -41,33 +50,43 @@ std::optional<std::string> FileStore::Read(const fs::path& path)
 
 bool FileStore::WriteAtomically(const fs::path& path, const std::string& contents, std::string* error)
 {
+    Settle();
     errno = 0;
-    if (Preferences::WriteAtomically(path, contents))
+    if (DurableWriter::WriteNow(path, contents))
         return true;
     int err = errno;
     return Fail(error, "cannot write " + path.string() + (err ? std::string(": ") + std::strerror(err) : ""));
 }
 
+bool FileStore::WriteAtomicallyInBackground(const fs::path& path, const std::string& contents, std::string* error)
+{
+    return DurableWriter::Shared().WriteInBackground(path, contents, error);
+}
+
 bool FileStore::Exists(const fs::path& path)
 {
+    Settle();
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
 bool FileStore::IsFile(const fs::path& path)
 {
+    Settle();
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
 
 bool FileStore::IsDirectory(const fs::path& path)
 {
+    Settle();
     std::error_code ec;
     return fs::is_directory(path, ec);
 }
 
 std::optional<std::uintmax_t> FileStore::Size(const fs::path& path)
 {
+    Settle();
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
@@ -79,6 +98,7 @@ std::optional<std::uintmax_t> FileStore::Size(const fs::path& path)
 
 std::vector<fs::path> FileStore::ListFiles(const fs::path& folder)
 {
+    Settle();
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -92,6 +112,7 @@ std::vector<fs::path> FileStore::ListFiles(const fs::path& folder)
 
 bool FileStore::Rename(const fs::path& from, const fs::path& to, std::string* error)
 {
+    Settle();
     std::error_code ec;
     fs::rename(from, to, ec);
     return ec ? Fail(error, ec.message()) : true;
@@ -99,6 +120,7 @@ bool FileStore::Rename(const fs::path& from, const fs::path& to, std::string* er
 
 bool FileStore::CreateDirectories(const fs::path& path, std::string* error)
 {
+    Settle();
     std::error_code ec;
     fs::create_directories(path, ec);
     return ec ? Fail(error, ec.message()) : true;
@@ -106,6 +128,7 @@ bool FileStore::CreateDirectories(const fs::path& path, std::string* error)
 
 bool FileStore::RemoveAll(const fs::path& path, std::string* error)
 {
+    Settle();
     std::error_code ec;
     fs::remove_all(path, ec);
     return ec ? Fail(error, ec.message()) : true;

@@ -17,6 +17,11 @@ public:
     // folders are created. False on failure, with the reason in error when given.
     static bool WriteAtomically(const std::filesystem::path& path, const std::string& contents,
         std::string* error = nullptr);
+    // The same with the fsyncs and the rename on the background writer (DurableWriter), for saves
+    // during a frame; errors of the write itself are still reported here. Every operation here
+    // waits for those replaces first, so what it reads or changes is what was last written.
+    static bool WriteAtomicallyInBackground(const std::filesystem::path& path, const std::string& contents,
+        std::string* error = nullptr);
     static bool Exists(const std::filesystem::path& path);
     static bool IsFile(const std::filesystem::path& path);
     static bool IsDirectory(const std::filesystem::path& path);

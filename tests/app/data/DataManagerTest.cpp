@@ -68,7 +68,8 @@ TEST(DataManagerStoredForm, PreferencesHoldBase64OfTheCompactJsonInFieldOrder)
         DataRun run(dir.path, ESaveType::Preferences);
         FillPayload(run.user->UserSaveData());
         run.user->SaveData();
-        // Flushed at once: a second parser reads it from disk while the app still runs.
+        // On disk while the app still runs (as soon as the background writer is done): a second
+        // parser reads it.
         auto onDisk = nlohmann::json::parse(ReadBytes(run.PrefsFile()));
         ASSERT_EQ(onDisk["UserData"]["type"], "string");
         auto decoded = Base64::Decode(onDisk["UserData"]["value"].get<std::string>());
@@ -343,6 +344,7 @@ TEST(DataManagerDeleteSave, FileModeDeletesTheSaveFolder)
     TempDir dir;
     DataRun run(dir.path, ESaveType::File);
     run.user->SetMusic(false);
+    wp::DurableWriter::Shared().Wait();
     ASSERT_TRUE(fs::exists(dir.path / "Save" / "UserData"));
     int64_t mark = wp::Log::Next();
     run.manager->DeleteSave();

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "engine/core/DurableWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DeviceInfo.h"
@@ -21,8 +22,11 @@ namespace fs = std::filesystem;
 
 using wp::test::TempDir;
 
+// Reads what is on disk, as a second program would, once the saves still on their way to it
+// (the background writer takes a few milliseconds) have landed.
 inline std::string ReadBytes(const fs::path& p)
 {
+    wp::DurableWriter::Shared().Wait();
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();

@@ -1,0 +1,191 @@
+#include "engine/core/DurableWriter.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace wp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteAll(int fd, std::string_view contents)
+{
+    const char* p = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+void SyncFolder(const fs::path& folder)
+{
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+int OpenTemp(const fs::path& target, const fs::path& temp)
+{
+    std::error_code ec;
+    if (!target.parent_path().empty())
+        fs::create_directories(target.parent_path(), ec);
+    return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
+} // namespace
+
+DurableWriter& DurableWriter::Shared()
+{
+    static DurableWriter writer;
+    return writer;
+}
+
+bool DurableWriter::WriteNow(const fs::path& path, std::string_view contents)
+{
+    fs::path temp = path;
+    temp += ".tmp";
+    int fd = OpenTemp(path, temp);
+    if (fd < 0)
+        return false;
+    if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = err;
+        return false;
+    }
+    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        errno = err;
+        return false;
+    }
+    SyncFolder(path.parent_path());
+    return true;
+}
+
+bool DurableWriter::WriteInBackground(const fs::path& path, std::string_view contents, std::string* error)
+{
+    uint64_t n;
+    {
+        std::lock_guard lock(_mutex);
+        n = ++_sequence;
+    }
+    // Each submission has its own temp file: the one before may still be on its way to the disk.
+    fs::path temp = path;
+    temp += ".tmp." + std::to_string(n);
+    int fd = OpenTemp(path, temp);
+    if (fd < 0 || !WriteAll(fd, contents)) {
+        int err = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
+        if (error)
+            *error = "cannot write " + path.string() + ": " + std::strerror(err);
+        return false;
+    }
+    std::lock_guard lock(_mutex);
+    _queue.push_back({ path, std::move(temp), fd });
+    if (!_thread.joinable())
+        _thread = std::thread([this] { Run(); });
+    _wake.notify_one();
+    return true;
+}
+
+bool DurableWriter::Finish(const Job& job, std::string& error)
+{
+    bool ok = ::fsync(job.fd) == 0;
+    int err = errno;
+    ok = ::close(job.fd) == 0 && ok;
+    if (ok && ::rename(job.temp.c_str(), job.target.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(job.temp.c_str());
+        error = std::strerror(err);
+        return false;
+    }
+    SyncFolder(job.target.parent_path());
+    return true;
+}
+
+void DurableWriter::Run()
+{
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+        if (_queue.empty())
+            return;
+        Job job = std::move(_queue.front());
+        _queue.pop_front();
+        bool superseded = std::any_of(_queue.begin(), _queue.end(), [&](const Job& later) { return later.target == job.target; });
+        _busy = true;
+        lock.unlock();
+        std::string error;
+        bool ok = true;
+        if (superseded) {
+            ::close(job.fd);
+            ::unlink(job.temp.c_str());
+        } else if (!(ok = Finish(job, error))) {
+            Log::Error("{} could not be replaced: {}; the previous version stays", job.target.string(), error);
+        }
+        lock.lock();
+        _busy = false;
+        _failed = _failed || !ok;
+        if (_queue.empty())
+            _drained.notify_all();
+    }
+}
+
+bool DurableWriter::Flush()
+{
+    std::unique_lock lock(_mutex);
+    _drained.wait(lock, [&] { return _queue.empty() && !_busy; });
+    bool ok = !_failed;
+    _failed = false;
+    return ok;
+}
+
+void DurableWriter::Wait()
+{
+    std::unique_lock lock(_mutex);
+    _drained.wait(lock, [&] { return _queue.empty() && !_busy; });
+}
+
+bool DurableWriter::Idle() const
+{
+    std::lock_guard lock(_mutex);
+    return _queue.empty() && !_busy;
+}
+
+DurableWriter::~DurableWriter()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    _wake.notify_one();
+    // The thread drains the queue before it stops: nothing submitted is lost at exit.
+    if (_thread.joinable())
+        _thread.join();
+}
+
+} // namespace wp

@@ -1,0 +1,63 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace wp {
+
+// Atomic replacement of whole files (temp file in the same folder, fsync, rename, fsync of the
+// folder), so a crash leaves the old file or the new one, never a torn one.
+//
+// The slow half (the two fsyncs, milliseconds each) may run on one background thread instead of
+// the frame: WriteInBackground writes the new bytes into a fresh temp file at once, so errors of
+// the write itself (no space, no permission) are reported to the caller, and the thread then makes
+// the temp file durable and renames it over the target. Renames happen in submission order; a
+// queued replace of a file that a newer one supersedes before it started is dropped (never an
+// older over a newer). Anything that reads or changes those files waits for the queue first
+// (Flush); FileStore and Preferences do that, and so do pause, quit and the runtime's end.
+class DurableWriter {
+public:
+    static DurableWriter& Shared();
+
+    // The whole replace on the calling thread. On failure errno tells why.
+    static bool WriteNow(const std::filesystem::path& path, std::string_view contents);
+
+    bool WriteInBackground(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
+    // Waits until every submitted replace is done; false when one failed since the last Flush
+    // (each failure is also logged).
+    bool Flush();
+    // Waits like Flush, leaving a failure for the next Flush to report.
+    void Wait();
+    bool Idle() const;
+
+    DurableWriter() = default;
+    ~DurableWriter();
+    DurableWriter(const DurableWriter&) = delete;
+    DurableWriter& operator=(const DurableWriter&) = delete;
+
+private:
+    struct Job {
+        std::filesystem::path target;
+        std::filesystem::path temp;
+        int fd { -1 };
+    };
+    void Run();
+    static bool Finish(const Job& job, std::string& error);
+
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _drained;
+    std::deque<Job> _queue;
+    bool _busy { false };
+    bool _stop { false };
+    bool _failed { false };
+    uint64_t _sequence { 0 };
+    std::thread _thread;
+};
+
+} // namespace wp
