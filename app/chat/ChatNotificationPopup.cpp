@@ -25,10 +25,7 @@ void ChatNotificationPopup::OnInit(UIManager* uiManager)
     PopupBase::OnInit(uiManager);
     if (auto* button = _clickButton.Get()) {
         button->onClick.RemoveAllListeners();
-        button->onClick.AddListener([self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<ChatNotificationPopup*>(alive.get())->OnClick();
-        });
+        Own(button->onClick.AddListener([this] { OnClick(); }));
     }
 }
 

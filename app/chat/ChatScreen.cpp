@@ -42,18 +42,6 @@ void Interstitial(const std::string& placement, std::function<void()> then)
         then();
 }
 
-template <typename F>
-void Bind(wp::Button* button, std::weak_ptr<wp::Component> self, F handler)
-{
-    if (!button)
-        return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([self, handler] {
-        if (auto alive = self.lock())
-            handler(static_cast<ChatScreen*>(alive.get()));
-    });
-}
-
 } // namespace
 
 std::vector<ChatHistoryItem>* ChatScreen::History()
@@ -65,19 +53,20 @@ std::vector<ChatHistoryItem>* ChatScreen::History()
 void ChatScreen::OnInit(UIManager* uiManager)
 {
     ScreenBase::OnInit(uiManager);
-    auto self = Weak();
-    Bind(_btnBack.Get(), self, [](ChatScreen* s) { s->ClickBack(); });
-    Bind(_btnSetting.Get(), self, [](ChatScreen* s) { s->ClickSetting(); });
+    for (auto [button, handler] : { std::pair { _btnBack.Get(), &ChatScreen::ClickBack },
+             std::pair { _btnSetting.Get(), &ChatScreen::ClickSetting } }) {
+        if (!button)
+            continue;
+        button->onClick.RemoveAllListeners();
+        Own(button->onClick.AddListener([this, handler = handler] { (this->*handler)(); }));
+    }
     if (auto* hand = _tfHandTutorial.Get())
         hand->SetActive(false);
     LoadChat();
     if (_singleChatContent)
         _singleChatContent->Init(this);
     if (auto* search = _inputSearch.Get())
-        search->onValueChanged.AddListener([self](const std::string& text) {
-            if (auto alive = self.lock())
-                static_cast<ChatScreen*>(alive.get())->FindCharacterByParameter(text);
-        });
+        Own(search->onValueChanged.AddListener([this](const std::string& text) { FindCharacterByParameter(text); }));
     ShowMainChat();
 }
 
@@ -113,12 +102,8 @@ ChatPreviewUIItem* ChatScreen::NewRow()
 {
     wp::Object* clone = _cellItem.Clone(GetRuntime(), _listContainer.Get());
     auto* row = clone->GetComponent<ChatPreviewUIItem>();
-    auto self = Weak();
     if (row->_button)
-        row->_button->onClick.AddListener([self, row] {
-            if (auto alive = self.lock())
-                static_cast<ChatScreen*>(alive.get())->OnChatClick(row);
-        });
+        Own(row->_button->onClick.AddListener([this, row] { OnChatClick(row); }));
     _chatList.push_back(row);
     return row;
 }

@@ -35,18 +35,6 @@
 
 namespace {
 
-template <typename F>
-void Bind(wp::Button* button, std::weak_ptr<wp::Component> self, F handler)
-{
-    if (!button)
-        return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([self, handler] {
-        if (auto alive = self.lock())
-            handler(static_cast<SingleChatContent*>(alive.get()));
-    });
-}
-
 void Interstitial(const std::string& placement, std::function<void()> then)
 {
     if (AdsManager::instance)
@@ -68,25 +56,24 @@ std::string SingleChatContent::TypingText()
 
 void SingleChatContent::Awake()
 {
-    auto self = Weak();
-    Bind(_btnBack.Get(), self, [](SingleChatContent* c) { c->ClickBack(); });
-    Bind(_btnCall.Get(), self, [](SingleChatContent* c) { c->ClickCall(); });
-    Bind(_btnCallAds.Get(), self, [](SingleChatContent* c) { c->ClickCallAds(); });
-    Bind(_btnMoreSuggestion.Get(), self, [](SingleChatContent* c) { c->ClickMoreSuggestion(); });
-    Bind(_btnSendCustomChat.Get(), self, [](SingleChatContent* c) { c->ClickSendCustomChat(); });
+    using Handler = void (SingleChatContent::*)();
+    for (auto [button, handler] : { std::pair<wp::Button*, Handler> { _btnBack.Get(), &SingleChatContent::ClickBack },
+             std::pair<wp::Button*, Handler> { _btnCall.Get(), &SingleChatContent::ClickCall },
+             std::pair<wp::Button*, Handler> { _btnCallAds.Get(), &SingleChatContent::ClickCallAds },
+             std::pair<wp::Button*, Handler> { _btnMoreSuggestion.Get(), &SingleChatContent::ClickMoreSuggestion },
+             std::pair<wp::Button*, Handler> { _btnSendCustomChat.Get(), &SingleChatContent::ClickSendCustomChat } }) {
+        if (!button)
+            continue;
+        button->onClick.RemoveAllListeners();
+        Own(button->onClick.AddListener([this, handler = handler] { (this->*handler)(); }));
+    }
     if (auto* input = _inputCustomChat.Get()) {
-        input->onValueChanged.AddListener([self](const std::string& text) {
-            if (auto alive = self.lock())
-                static_cast<SingleChatContent*>(alive.get())->CheckCanSendCustomChatOrNot(text);
-        });
+        Own(input->onValueChanged.AddListener([this](const std::string& text) { CheckCanSendCustomChatOrNot(text); }));
         // Enter sends, as in any messenger.
-        input->onSubmit.AddListener([self](const std::string&) {
-            if (auto alive = self.lock()) {
-                auto* content = static_cast<SingleChatContent*>(alive.get());
-                if (content->_btnSendCustomChat && content->_btnSendCustomChat->IsInteractable())
-                    content->ClickSendCustomChat();
-            }
-        });
+        Own(input->onSubmit.AddListener([this](const std::string&) {
+            if (_btnSendCustomChat && _btnSendCustomChat->IsInteractable())
+                ClickSendCustomChat();
+        }));
     }
     CheckCanSendCustomChatOrNot("");
 }
@@ -126,13 +113,8 @@ ChatBoxUIItem* SingleChatContent::Take(Pool pool)
     auto* bubble = clone->GetComponent<ChatBoxUIItem>();
     clone->SetActive(false);
     list.push_back(bubble);
-    if (pool == Pool::Selection && bubble->_button) {
-        auto self = Weak();
-        bubble->_button->onClick.AddListener([self, bubble] {
-            if (auto alive = self.lock())
-                static_cast<SingleChatContent*>(alive.get())->ClickSuggestChat(bubble);
-        });
-    }
+    if (pool == Pool::Selection && bubble->_button)
+        Own(bubble->_button->onClick.AddListener([this, bubble] { ClickSuggestChat(bubble); }));
     return bubble;
 }
 
