@@ -52,13 +52,12 @@ void PermissionManager::RequestCameraPermission(std::function<void(bool granted)
             answered(false);
         return;
     }
-    permissions->RequestCameraPermission([self = Weak(), answered = std::move(answered)](bool granted) {
+    permissions->RequestCameraPermission(WhileAlive([this, answered = std::move(answered)](bool granted) {
         if (granted)
-            if (auto alive = self.lock())
-                static_cast<PermissionManager*>(alive.get())->ResetDenyCount();
+            ResetDenyCount();
         if (answered)
             answered(granted);
-    });
+    }));
 }
 
 void PermissionManager::OpenAppSettings()
