@@ -16,6 +16,7 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourFeed(tour);
     TourSoundBoard(tour);
     TourChat(tour);
+    TourAR(tour);
     TourCameraPermission(tour);
     return tour.Finish();
 }

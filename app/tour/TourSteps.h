@@ -9,4 +9,5 @@ void TourCalls(TourDriver& tour);    // call list, ringing, the video call, the 
 void TourSoundBoard(TourDriver& tour); // the sound board: list, a song playing, back
 void TourChat(TourDriver& tour);      // chat list, a conversation answering, the incoming-chat note
 void TourFeed(TourDriver& tour);       // the short videos: list, a clip playing, the unlock popup
+void TourAR(TourDriver& tour);         // AR with each character, idle, dancing, attacking, turned
 void TourCameraPermission(TourDriver& tour); // the camera refused: the no-permission popup
