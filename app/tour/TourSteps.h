@@ -9,3 +9,4 @@ void TourCalls(TourDriver& tour);    // call list, ringing, the video call, the 
 void TourSoundBoard(TourDriver& tour); // the sound board: list, a song playing, back
 void TourFeed(TourDriver& tour);       // the short videos: list, a clip playing, the unlock popup
 void TourCameraPermission(TourDriver& tour); // the camera refused: the no-permission popup
+void TourRecording(TourDriver& tour);        // AR mode: recording, the save popup, the album, the viewer
