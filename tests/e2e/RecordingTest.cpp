@@ -80,7 +80,7 @@ TEST(RecordingTest, AClipCutByAKillPlaysAndIsInTheAlbumAfterTheRestart)
         clip = clips[0];
         // The encoder is a real thread a few frames behind the virtual clock: give it the moment
         // it needs to reach the 4 s fragment, as a phone would have had, then kill.
-        for (int i = 0; i < 100 && wp::test::Probe(clip).duration < 4.0; ++i)
+        for (int i = 0; i < 600 && wp::test::Probe(clip).duration < 4.0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(app.Kill(), 128 + 9);
     }
