@@ -86,27 +86,17 @@ public:
     void Advance(double s) { Send({ { "cmd", "advance" }, { "seconds", s } }); }
     void Tap(const std::string& path) { Send({ { "cmd", "tap" }, { "path", path } }); }
 
-    // Resident memory high-water mark in MB.
-    double PeakMB() const
+    // Resident memory now and its high-water mark, in MB.
+    double CurrentMB() const { return StatusMB("VmRSS:"); }
+    double PeakMB() const { return StatusMB("VmHWM:"); }
+
+private:
+    double StatusMB(const std::string& field) const
     {
         std::ifstream status(fmt::format("/proc/{}/status", _pid));
         std::string key;
         while (status >> key) {
-            if (key == "VmHWM:") {
-                double kb = 0;
-                status >> kb;
-                return kb / 1024;
-            }
-            std::getline(status, key);
-        }
-        return 0;
-    }
-    double CurrentMB() const
-    {
-        std::ifstream status(fmt::format("/proc/{}/status", _pid));
-        std::string key;
-        while (status >> key) {
-            if (key == "VmRSS:") {
+            if (key == field) {
                 double kb = 0;
                 status >> kb;
                 return kb / 1024;
@@ -116,7 +106,6 @@ public:
         return 0;
     }
 
-private:
     pid_t _pid { -1 };
     FILE* _in { nullptr };
     FILE* _out { nullptr };
