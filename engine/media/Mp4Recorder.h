@@ -85,8 +85,6 @@ public:
     // result. Frames submitted before are all encoded.
     void Finish(Callback onFinished);
 
-    bool IsStarted() const { return _started; }
-    bool IsFinishing() const { return _finishing; }
     const Mp4RecorderOptions& Options() const { return _options; }
     int FramesDropped() const;
 
