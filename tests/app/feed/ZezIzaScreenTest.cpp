@@ -294,7 +294,8 @@ TEST(ZezIzaScreenDownload, AServerOnlyVideoSaysItIsNotHereYetAndPlaysWhenItArriv
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     wp::test::LoopbackHttpServer server;
-    server.Route("/Thistlehoot_Moonlight_Sway.mp4", { .body = bytes, .delay = std::chrono::milliseconds(600) });
+    // Long enough that a loaded machine still opens the feed before the clip arrives.
+    server.Route("/Thistlehoot_Moonlight_Sway.mp4", { .body = bytes, .delay = std::chrono::milliseconds(3000) });
 
     FeedRig rig({ .serverUrl = server.Url("/") });
     rig.Open();
