@@ -36,10 +36,13 @@ public:
     // one, wait for its close button and close it, as a person would.
     void CloseAd();
 
-    // Prints the screenshots and problems; the tour's exit status.
+    // Writes index.html (the pictures in order, with their names) beside the screenshots, prints
+    // the screenshots and problems; the tour's exit status.
     int Finish();
 
 private:
+    std::string IndexPage() const;
+
     wp::AutomationServer& _server;
     std::filesystem::path _dir;
     int _count { 0 };
