@@ -87,9 +87,10 @@ bool DurableWriter::WriteInBackground(const fs::path& path, std::string_view con
         std::lock_guard lock(_mutex);
         n = ++_sequence;
     }
-    // Each submission has its own temp file: the one before may still be on its way to the disk.
+    // Each submission has its own temp file: the one before may still be on its way to the disk
+    // (and another process, such as the reminder timer's run, may be saving too).
     fs::path temp = path;
-    temp += ".tmp." + std::to_string(n);
+    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
     int fd = OpenTemp(path, temp);
     if (fd < 0 || !WriteAll(fd, contents)) {
         int err = errno;
