@@ -3,6 +3,9 @@
 #include "app/shell/GameController.h"
 #include "app/shell/ViewCommands.h"
 #include "engine/automation/UiCommands.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/CameraService.h"
+#include "engine/platform/PermissionService.h"
 
 void RegisterAppCommands(wp::CommandRegistry& registry)
 {
@@ -12,5 +15,18 @@ void RegisterAppCommands(wp::CommandRegistry& registry)
     RegisterViewCommands(registry);
     registry.AddStateField("mode", [] {
         return std::string(GameController::HasInstance() ? ToString(GameController::Instance()->CurrentMode()) : "None");
+    });
+    // The cameras the phone reports and whether the camera permission is granted.
+    registry.AddStateField("cameras", [] {
+        auto* cameras = wp::Runtime::Current().GetServices().Get<wp::CameraService>();
+        nlohmann::json names = nlohmann::json::array();
+        if (cameras)
+            for (auto& device : cameras->Devices())
+                names.push_back(device.name);
+        return names;
+    });
+    registry.AddStateField("camera_permission", [] {
+        auto* permissions = wp::Runtime::Current().GetServices().Get<wp::PermissionService>();
+        return permissions && permissions->HasCameraPermission();
     });
 }

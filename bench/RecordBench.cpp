@@ -237,6 +237,7 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
         {
             Mp4RecorderOptions o = options;
             o.waitForFreeFrame = true;
+            o.niceness = 0; // ffmpeg runs at the normal priority too
             Mp4Recorder recorder(dispatcher, o);
             recorder.Start(dir, "ours", nullptr);
             for (int i = 0; i < frames; ++i) {

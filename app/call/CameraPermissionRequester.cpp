@@ -13,14 +13,14 @@ void CameraPermissionRequester::RequestPermission(std::function<void(bool)> call
 
 void CameraPermissionRequester::Start()
 {
-    auto* permissions = PermissionManager::Instance();
+    auto* permissions = PermissionManager::EnsureInstance();
     if (!permissions->HasPermissionCamera())
         permissions->RequestCameraPermission();
 }
 
 void CameraPermissionRequester::Update()
 {
-    if (_done || !PermissionManager::Instance()->HasPermissionCamera())
+    if (_done || !PermissionManager::EnsureInstance()->HasPermissionCamera())
         return;
     _done = true;
     if (_callback)

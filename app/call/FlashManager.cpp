@@ -22,20 +22,17 @@ void FlashManager::Flash(float time)
         wp::Log::Error("can not turn flashlight on off: {}", error);
     // Scheduled whatever the switch-on did: a torch that went on before reporting a failure
     // must not stay lit.
-    double offAt = GetRuntime().GetTime().unscaledTime + std::max(0.f, time);
-    _offAt = _offPending ? std::max(_offAt, offAt) : offAt;
-    _offPending = true;
-}
-
-void FlashManager::Update()
-{
-    if (_offPending && GetRuntime().GetTime().unscaledTime >= _offAt)
-        SwitchOff();
+    double now = GetRuntime().GetTime().unscaledTime;
+    double offAt = now + std::max(0.f, time);
+    if (_offTimer && offAt <= _offAt)
+        return;
+    _offAt = offAt;
+    _offTimer = After(static_cast<float>(offAt - now), [this] { SwitchOff(); }, wp::Clock::Real);
 }
 
 void FlashManager::SwitchOff()
 {
-    _offPending = false;
+    _offTimer.Kill();
     wp::Torch* torch = GetTorch();
     if (!torch || !torch->HasTorch())
         return;
@@ -48,19 +45,19 @@ void FlashManager::SwitchOff()
 
 void FlashManager::OnApplicationPause(bool paused)
 {
-    if (paused && (_offPending || _lit))
+    if (paused && (_offTimer || _lit))
         SwitchOff();
 }
 
 void FlashManager::OnApplicationQuit()
 {
-    if (_offPending || _lit)
+    if (_offTimer || _lit)
         SwitchOff();
-    MonoSingleton<FlashManager>::OnApplicationQuit();
 }
 
 void FlashManager::OnDestroy()
 {
-    if (_offPending || _lit)
+    if (_offTimer || _lit)
         SwitchOff();
+    MonoSingleton<FlashManager>::OnDestroy();
 }

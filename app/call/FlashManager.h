@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Tween.h"
 #include "framework/MonoSingleton.h"
 
 namespace wp {
@@ -17,7 +18,6 @@ public:
     bool IsLit() const { return _lit; }
 
 protected:
-    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
@@ -26,7 +26,8 @@ private:
     wp::Torch* GetTorch();
     void SwitchOff();
 
-    bool _offPending { false };
+    // The one switch-off, at _offAt (real time); a later pulse moves it later, never earlier.
+    wp::ScopedTween _offTimer;
     bool _lit { false };
     double _offAt { 0 };
 };

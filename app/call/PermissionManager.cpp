@@ -46,11 +46,10 @@ void PermissionManager::RequestCameraPermission()
         wp::Log::Error("No permission service: the camera permission cannot be asked for");
         return;
     }
-    permissions->RequestCameraPermission([self = Weak()](bool granted) {
+    permissions->RequestCameraPermission(WhileAlive([this](bool granted) {
         if (granted)
-            if (auto alive = self.lock())
-                static_cast<PermissionManager*>(alive.get())->ResetDenyCount();
-    });
+            ResetDenyCount();
+    }));
 }
 
 void PermissionManager::OpenAppSettings()

@@ -78,8 +78,8 @@ struct Reader {
         int w = picture->Width(), h = picture->Height();
         bool fullRange = false;
         AVPixelFormat source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
-        sws = sws_getCachedContext(sws, frame->width, frame->height, source, w, h, AV_PIX_FMT_RGBA,
-            SWS_BILINEAR, nullptr, nullptr, nullptr);
+        sws = sws_getCachedContext(sws, frame->width, frame->height, source, w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+            nullptr, nullptr, nullptr);
         if (!sws)
             return false;
         if (fullRange) {

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 extern "C" {
@@ -459,6 +461,10 @@ void Mp4Recorder::Post(Callback callback, Mp4RecordingResult result)
 
 void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback onStarted)
 {
+    // Below the main thread: on a phone's few cores a frame must never wait for the encoder.
+    // The encoder's own threads, started from here, inherit it.
+    if (_options.niceness > 0)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), _options.niceness);
     Writer writer(_options);
     Mp4RecordingResult started;
     std::string error;

@@ -28,6 +28,8 @@ struct Mp4RecorderOptions {
     std::string preset { "veryfast" };
     std::string tune { "zerolatency" };
     int threads { 2 };
+    // Scheduling priority of the worker and the encoder's threads (nice value, 0 = as the app).
+    int niceness { 10 };
     // Frames the capture side can have in flight; the queue to the encoder never holds more.
     int poolFrames { 6 };
     // Layout of the submitted pictures: "rgba" or "bgra" (SDL's ARGB8888 in memory).

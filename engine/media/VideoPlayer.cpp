@@ -305,11 +305,14 @@ void VideoPlayer::Poll()
     bool opened = false;
     {
         std::lock_guard lock(_session->mutex);
-        if (_session->failed && !_session->failureReported) {
+        opened = _session->opened;
+        // Headless, a failure partway through the file is taken in once every good picture
+        // before it has been shown, so it arrives at the same moment on any machine.
+        const bool due = !opened || _session->queue.empty() || Timing() == VideoTiming::RealTime;
+        if (_session->failed && !_session->failureReported && due) {
             _session->failureReported = true;
             error = _session->error;
         }
-        opened = _session->opened;
     }
     if (opened && !_prepared)
         OnPrepared();
@@ -538,6 +541,8 @@ void VideoPlayer::Update()
         return;
     }
     ShowPictureAt(_time);
+    // A failure behind the picture just shown is due now.
+    Poll();
 }
 
 void VideoPlayer::ShowPictureAt(double t)

@@ -31,11 +31,7 @@ void CameraPermissions::RequestCameraPermission(std::function<void(bool granted)
     bool granted = Look();
     if (!answered)
         return;
-    std::weak_ptr<bool> alive = _alive;
-    _dispatcher.Post([alive, granted, answered = std::move(answered)] {
-        if (alive.lock())
-            answered(granted);
-    });
+    _dispatcher.Post([granted, answered = std::move(answered)] { answered(granted); });
 }
 
 } // namespace wp

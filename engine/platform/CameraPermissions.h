@@ -25,7 +25,6 @@ private:
     std::shared_ptr<CameraService> _cameras;
     MainThreadDispatcher& _dispatcher;
     mutable int _known { -1 };
-    std::shared_ptr<bool> _alive { std::make_shared<bool>(true) };
 };
 
 } // namespace wp

@@ -40,11 +40,7 @@ void ScriptedPermissions::RequestCameraPermission(std::function<void(bool grante
         return; // the open dialog answers every request made meanwhile
     if (state->granted || state->refusals >= DialogsBeforeDontAskAgain) {
         // No dialog: the system answers on the next frame, never inside the caller's call.
-        std::weak_ptr<State> weak = state;
-        _runtime.Dispatcher().Post([this, weak] {
-            if (weak.lock())
-                Answer(_state->granted);
-        });
+        _runtime.Dispatcher().Post([state] { Answer(*state, state->granted); });
         return;
     }
     state->dialogOpen = true;
@@ -54,27 +50,26 @@ void ScriptedPermissions::RequestCameraPermission(std::function<void(bool grante
         return;
     double delay = std::max(0.0, _knobs.GetNumber("camera.answer_delay", 1.0));
     bool allow = answer == "allow";
-    std::weak_ptr<State> weak = state;
-    _runtime.Tweens().DelayedCall(static_cast<float>(delay), [this, weak, allow] {
-        auto alive = weak.lock();
-        if (!alive || !alive->dialogOpen)
+    // The user's finger does not stop with the game: real time.
+    _runtime.Tweens().DelayedCall(static_cast<float>(delay), [state, allow] {
+        if (!state->dialogOpen)
             return;
-        alive->dialogOpen = false;
+        state->dialogOpen = false;
         if (allow) {
-            alive->granted = true;
-            alive->refusals = 0;
+            state->granted = true;
+            state->refusals = 0;
         } else {
-            alive->granted = false;
-            ++alive->refusals;
+            state->granted = false;
+            ++state->refusals;
         }
-        Answer(alive->granted);
-    }, /*ignoreTimeScale*/ true);
+        Answer(*state, state->granted);
+    }, Clock::Real);
 }
 
-void ScriptedPermissions::Answer(bool granted)
+void ScriptedPermissions::Answer(State& state, bool granted)
 {
-    auto waiting = std::move(_state->waiting);
-    _state->waiting.clear();
+    auto waiting = std::move(state.waiting);
+    state.waiting.clear();
     for (auto& callback : waiting)
         callback(granted);
 }

@@ -38,7 +38,7 @@ private:
         int refusals { 0 };
         std::vector<std::function<void(bool)>> waiting;
     };
-    void Answer(bool granted);
+    static void Answer(State& state, bool granted);
 
     Runtime& _runtime;
     Knobs& _knobs;

@@ -23,11 +23,13 @@ fs::path AppProcess::NewDataDir()
     return dir;
 }
 
-AppProcess::AppProcess(std::vector<std::string> extraArgs, fs::path dataDir)
+AppProcess::AppProcess(std::vector<std::string> extraArgs, fs::path dataDir, Backend backend)
 {
     _dataDir = dataDir.empty() ? NewDataDir() : dataDir;
     _ownsData = dataDir.empty();
     std::vector<std::string> args = { Binary().string(), "--headless", "--automation", "--data-dir", _dataDir.string() };
+    if (backend == Backend::Window)
+        args.erase(args.begin() + 1);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
     int toChild[2], fromChild[2];
@@ -42,6 +44,10 @@ AppProcess::AppProcess(std::vector<std::string> extraArgs, fs::path dataDir)
         int err = ::open(_stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (err >= 0)
             ::dup2(err, 2);
+        if (backend == Backend::Window) {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        }
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

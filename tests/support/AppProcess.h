@@ -14,7 +14,12 @@ namespace wp::test {
 //     auto home = app.Find("//HomeScreen");
 class AppProcess {
 public:
-    explicit AppProcess(std::vector<std::string> extraArgs = {}, std::filesystem::path dataDir = {});
+    // Window: the SDL build (without --headless) on SDL's offscreen video and dummy audio
+    // drivers, in real time.
+    enum class Backend { Headless, Window };
+
+    explicit AppProcess(std::vector<std::string> extraArgs = {}, std::filesystem::path dataDir = {},
+        Backend backend = Backend::Headless);
     ~AppProcess();
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;

@@ -285,8 +285,14 @@ TEST_F(VideoPlayerTest, FileCutShortReportsTheErrorWhereItStops)
     const auto since = Log::Next();
     player->Play();
     EXPECT_TRUE(player->IsPrepared());
-    RunSeconds(player->Length() + 1);
+    double failedAt = -1;
+    for (int i = 0; i < 60 * 10 && reason.empty(); ++i) {
+        RunFrames(1);
+        failedAt = player->Time();
+    }
     EXPECT_FALSE(reason.empty());
+    // Every picture before the cut was shown first: the error comes with the last of them.
+    EXPECT_NEAR(failedAt, PictureTime(player), kPicture);
     EXPECT_EQ(ends, 0);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_TRUE(Log::Contains("Video error: cut.mp4: " + reason, since));

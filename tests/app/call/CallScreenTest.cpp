@@ -1,0 +1,312 @@
+#include "tests/app/call/CallRig.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/call/NoPermissionPopup.h"
+#include "app/services/SettingsPopup.h"
+#include "app/shell/GameController.h"
+#include "app/shell/HomeScreen.h"
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+using namespace calltest;
+
+namespace {
+
+// The list's children as shown: active rows and slots, in layout order.
+std::vector<std::string> ShownOrder(CallScreen* screen)
+{
+    std::vector<std::string> names;
+    for (auto& child : screen->_contentTransform->Children())
+        if (child->ActiveSelf())
+            names.push_back(child->Name());
+    return names;
+}
+
+std::vector<std::string> ExpectedOrder(int callers)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < callers; ++i) {
+        names.push_back("_cellItem (" + std::to_string(i) + ")");
+        if ((i + 1) % 3 == 0)
+            names.push_back("_nativeItem (" + std::to_string(i / 3) + ")");
+    }
+    return names;
+}
+
+std::vector<bool> Locks(CallRig& rig)
+{
+    std::vector<bool> locks;
+    for (auto* row : rig.screen->_callCharacterList)
+        locks.push_back(row->IsLockShown());
+    return locks;
+}
+
+bool SlotsShown(CallRig& rig)
+{
+    auto& slots = rig.screen->nativeAdsList;
+    return !slots.empty() && std::all_of(slots.begin(), slots.end(), [](wp::Object* s) { return s->ActiveSelf(); });
+}
+
+} // namespace
+
+class CallListOrder : public ::testing::TestWithParam<int> { };
+
+TEST_P(CallListOrder, OneRowPerCallerWithANativeSlotAfterEveryThirdRow)
+{
+    const int callers = GetParam();
+    CallRig rig({ .callers = Callers(callers) });
+    EXPECT_EQ(ShownOrder(rig.screen), ExpectedOrder(callers));
+    EXPECT_EQ(rig.screen->nativeAdsList.size(), static_cast<size_t>(callers / 3));
+    for (int i = 0; i < callers; ++i)
+        EXPECT_EQ(rig.Row(i)->_txtName->GetText(), "Caller " + std::to_string(i));
+    // Hidden with the screen, back with it.
+    rig.screen->OnHide();
+    for (auto* slot : rig.screen->nativeAdsList)
+        EXPECT_FALSE(slot->ActiveSelf());
+    rig.screen->OnShow();
+    EXPECT_EQ(ShownOrder(rig.screen), ExpectedOrder(callers));
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, CallListOrder, ::testing::Values(9, 7, 2),
+    [](const auto& info) { return std::to_string(info.param) + "Callers"; });
+
+TEST(CallScreen, TheBuiltTableGivesEveryCallerItsPictureAndName)
+{
+    CallRig rig;
+    auto* table = rig.data->GetConfig<CallVideoConfigSO>();
+    ASSERT_EQ(rig.screen->_callCharacterList.size(), table->DataList.size());
+    for (size_t i = 0; i < table->DataList.size(); ++i) {
+        EXPECT_EQ(rig.Row(i)->_imgAvatar->Sprite(), table->DataList[i].Avatar);
+        EXPECT_EQ(rig.Row(i)->_txtName->GetText(), table->DataList[i].Name);
+        EXPECT_EQ(rig.Row(i)->IsLockShown(), table->DataList[i].IsLock) << i;
+    }
+}
+
+TEST(CallScreen, OnlyLockedCallersNotYetUnlockedShowTheLockAlsoAfterTheScreenIsShownAgain)
+{
+    wp::test::TempDir dir("wp-calls");
+    {
+        // Caller 3 was unlocked in an earlier run.
+        CallRig first({ .callers = Callers(4, { false, true, true, true }), .dataDir = dir.path });
+        first.User().UnlockedCallCharacter = { 3 };
+        first.user->SaveData();
+    }
+    CallRig rig({ .callers = Callers(4, { false, true, true, true }), .dataDir = dir.path });
+    EXPECT_EQ(Locks(rig), (std::vector<bool> { false, true, true, false }));
+    rig.screen->OnHide();
+    rig.screen->OnShow();
+    // A free caller never becomes locked behind an ad.
+    EXPECT_EQ(Locks(rig), (std::vector<bool> { false, true, true, false }));
+    // The lock's unlock button takes the touches meant for the call button beneath it.
+    rig.TapCall(1);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_FALSE(rig.screen->IsSelectionPending());
+}
+
+TEST(CallScreen, TheRewardUnlocksTheCallerForGoodOnceAndStartsItsCall)
+{
+    wp::test::TempDir dir("wp-calls");
+    {
+        CallRig rig({ .callers = Callers(3, { false, true, false }), .dataDir = dir.path });
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdReady(rig.adsManager->RewardedAdUnitId); }));
+        rig.Tap(rig.Row(1)->_btnUnlock->GetObject());
+        // Nothing is unlocked before the ad has been watched.
+        EXPECT_TRUE(rig.User().UnlockedCallCharacter.empty());
+        ASSERT_TRUE(rig.RunUntil([&] { return !rig.User().UnlockedCallCharacter.empty(); }, 15));
+        rig.CloseFullScreenAd(LocalAdService::RewardedViewName);
+        EXPECT_TRUE(rig.popup->IsShowing());
+        EXPECT_EQ(rig.User().UnlockedCallCharacter, std::vector<int> { 1 });
+        EXPECT_FALSE(rig.Row(1)->IsLockShown());
+        EXPECT_EQ(rig.Ring()->_txtName->GetText(), "Caller 1");
+        // Unlocking again (another ad watched) keeps one entry.
+        rig.screen->ClickUnlockAdsCharacter(rig.Row(1));
+        rig.Seconds(0.5);
+        EXPECT_EQ(rig.User().UnlockedCallCharacter, std::vector<int> { 1 });
+        // Gone without an orderly quit: the unlock must already be on disk.
+        rig.rt.Prefs().Open(dir.path / "other.json");
+    }
+    CallRig again({ .callers = Callers(3, { false, true, false }), .dataDir = dir.path });
+    EXPECT_EQ(Locks(again), (std::vector<bool> { false, false, false }));
+}
+
+TEST(CallScreen, WithThePermissionGrantedTheSelectCharInterstitialComesBeforeTheRingingWithTheLiveCamera)
+{
+    CallRig rig({ .callers = Callers(3), .knobs = { { "camera.permission", "granted" } } });
+    const int64_t since = wp::Log::Next();
+    rig.TapCall(0);
+    EXPECT_TRUE(Logged("===Show Full Ads: select_char", since));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Ringing(); }, 2));
+    EXPECT_TRUE(rig.Video()->ShowsRealCam());
+    EXPECT_EQ(rig.rt.Events().OfKind("permission_dialog").size(), 0u);
+    EXPECT_EQ(rig.Clicks(), 1);
+    EXPECT_EQ(rig.Haptics(), 1);
+    EXPECT_FALSE(SlotsShown(rig));
+}
+
+TEST(CallScreen, WhileThePermissionCanStillBeAskedTheCallRingsAtOnceWithoutAnInterstitialAndWithThePlaceholder)
+{
+    CallRig rig({ .callers = Callers(3), .knobs = { { "camera.answer", "none" } } });
+    const int64_t since = wp::Log::Next();
+    rig.TapCall(0);
+    EXPECT_TRUE(rig.Ringing());
+    EXPECT_FALSE(Logged("select_char", since));
+    EXPECT_EQ(rig.rt.Events().OfKind("permission_dialog").size(), 1u);
+    EXPECT_FALSE(rig.Video()->ShowsRealCam());
+    EXPECT_TRUE(Logged("===dev log set show real cam False", since));
+}
+
+TEST(CallScreen, RefusedTwiceTheNoPermissionPopupOffersTheSettingsAndNoCallStarts)
+{
+    CallRig rig({ .callers = Callers(3) });
+    rig.rt.Prefs().SetInt("CameraDenyCount", 2);
+    rig.TapCall(0);
+    rig.Seconds(0.5);
+    auto* refusal = rig.ui->GetPopup<NoPermissionPopup>();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->IsShowing());
+    EXPECT_FALSE(rig.popup->IsShowing());
+    // No call comes, so the list keeps its ad slots.
+    EXPECT_TRUE(SlotsShown(rig));
+    rig.Tap(refusal->_btnGoToSetting->GetObject());
+    EXPECT_EQ(rig.rt.Events().OfKind("open").size(), 1u);
+    EXPECT_FALSE(rig.screen->IsSelectionPending());
+}
+
+TEST(CallScreen, AFailedDownloadIsLoggedAndRingsNothingAndTheSlotsComeBack)
+{
+    auto table = Callers(3);
+    table->DataList[0].ClipName = { "call_missing_1.mp4" };
+    CallRig rig({ .callers = table, .knobs = { { "camera.answer", "none" } } });
+    const int64_t since = wp::Log::Next();
+    rig.TapCall(0);
+    EXPECT_FALSE(SlotsShown(rig));
+    ASSERT_TRUE(rig.Settle([&] { return Logged("Download call_missing_1.mp4 failed", since); }));
+    rig.Frames(2);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_TRUE(SlotsShown(rig));
+    EXPECT_FALSE(rig.screen->IsSelectionPending());
+    // The next tap tries again.
+    rig.TapCall(0);
+    EXPECT_TRUE(rig.screen->IsSelectionPending());
+}
+
+TEST(CallScreen, AClipMissingFromTheStoreRingsOnceDownloadedAndASecondTapMeanwhileChangesNothing)
+{
+    auto table = Callers(3);
+    table->DataList[0].ClipName = { "call_gnawbert_1.mp4" };
+    CallRig rig({ .callers = table, .knobs = { { "camera.answer", "none" } } });
+    rig.server.Route("/videos/call_gnawbert_1.mp4",
+        { .body = ClipBytes("call_gnawbert_1.mp4", false), .delay = std::chrono::milliseconds(300) });
+    rig.TapCall(0);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_TRUE(rig.screen->IsSelectionPending());
+    // Another caller while the first one's clip is on its way.
+    rig.TapCall(1);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    ASSERT_TRUE(rig.Settle([&] { return rig.popup->IsShowing(); }));
+    EXPECT_EQ(rig.Ring()->_txtName->GetText(), "Caller 0");
+    EXPECT_EQ(rig.Video()->ClipName(), "call_gnawbert_1.mp4");
+    EXPECT_TRUE(rig.store->IsFileExist("call_gnawbert_1.mp4"));
+    // And a tap while the phone rings does not restart the call.
+    rig.Seconds(1);
+    rig.screen->HandleClickCallCharacter(rig.screen->_callCharacterList[2]->Data().value());
+    EXPECT_EQ(rig.Ring()->_txtName->GetText(), "Caller 0");
+    EXPECT_EQ(rig.Ring()->_btnAccept->GetObject()->GetTransform().anchoredPosition.x > PhoneRingStep::kButtonRestX, true);
+}
+
+TEST(CallScreen, ACallerWithoutClipsIsLoggedAndAbandoned)
+{
+    auto table = Callers(3);
+    table->DataList[0].ClipName.clear();
+    CallRig rig({ .callers = table, .knobs = { { "camera.answer", "none" } } });
+    const int64_t since = wp::Log::Next();
+    rig.TapCall(0);
+    EXPECT_TRUE(Logged("Caller 0 has no clip", since));
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_FALSE(rig.screen->IsSelectionPending());
+    EXPECT_TRUE(SlotsShown(rig));
+}
+
+TEST(CallScreen, BackGoesHomeAndSettingsHidesTheSlotsUntilItCloses)
+{
+    CallRig rig({ .callers = Callers(3) });
+    rig.Tap(rig.screen->_btnSetting->GetObject());
+    auto* settings = rig.ui->GetPopup<SettingsPopup>();
+    ASSERT_TRUE(settings->IsShowing());
+    EXPECT_FALSE(SlotsShown(rig));
+    settings->OnClickClose();
+    EXPECT_TRUE(SlotsShown(rig));
+    rig.Tap(rig.screen->_btnBack->GetObject());
+    EXPECT_FALSE(rig.screen->IsShowing());
+    EXPECT_TRUE(rig.ui->GetScreen<HomeScreen>()->IsShowing());
+}
+
+// ---------------------------------------------------------------- the random incoming call
+
+TEST(RandomCall, RingsARandomCallerTwentyFiveSecondsAfterItIsArmed)
+{
+    CallRig rig({ .callers = Callers(3), .knobs = { { "camera.answer", "none" } } });
+    rig.screen->OnHide();
+    rig.ui->ShowScreen<HomeScreen>();
+    const int64_t since = wp::Log::Next();
+    rig.screen->TimerNewRandomCall();
+    EXPECT_EQ(CountLogged("=========================== TimerNewRandomCall", since), 1);
+    rig.Seconds(24.9);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    rig.Seconds(0.2);
+    EXPECT_TRUE(rig.Ringing());
+    // Ringing stops the wait; nothing rings again by itself.
+    EXPECT_FALSE(rig.screen->IsRandomCallArmed());
+    EXPECT_EQ(rig.Clicks(), 0);
+}
+
+TEST(RandomCall, WaitsAnotherTurnInTheARViewAndOverAPopup)
+{
+    CallRig rig({ .callers = Callers(3), .knobs = { { "camera.answer", "none" } } });
+    rig.controller->SetCurrentMode(GameMode::AR);
+    rig.screen->TimerNewRandomCall();
+    rig.Seconds(25.1);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_TRUE(rig.screen->IsRandomCallArmed());
+    rig.controller->SetCurrentMode(GameMode::None);
+    rig.ui->ShowPopup<SettingsPopup>();
+    rig.Seconds(25);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_TRUE(rig.screen->IsRandomCallArmed());
+    rig.ui->GetPopup<SettingsPopup>()->OnClickClose();
+    rig.Seconds(25);
+    EXPECT_TRUE(rig.Ringing());
+}
+
+TEST(RandomCall, NeverRingsOverACallOrAFullScreenAd)
+{
+    CallRig rig({ .callers = Callers(3), .knobs = { { "camera.answer", "none" } } });
+    rig.TapCall(1);
+    ASSERT_TRUE(rig.Ringing());
+    rig.screen->TimerNewRandomCall();
+    rig.Seconds(25.2);
+    // The phone still rings for the caller the user chose.
+    EXPECT_TRUE(rig.Ringing());
+    EXPECT_EQ(rig.Ring()->_txtName->GetText(), "Caller 1");
+    EXPECT_TRUE(rig.screen->IsRandomCallArmed());
+
+    rig.Ring()->ClickDecline();
+    rig.popup->OnHide();
+    AdsManager::actionFullAds = [] { };
+    rig.Seconds(25);
+    EXPECT_FALSE(rig.popup->IsShowing());
+    AdsManager::actionFullAds = nullptr;
+    rig.Seconds(25);
+    EXPECT_TRUE(rig.Ringing());
+}
+
+TEST(RandomCall, AnEmptyCallerTableIsLoggedAndRingsNothing)
+{
+    CallRig rig({ .callers = Callers(0) });
+    const int64_t since = wp::Log::Next();
+    rig.screen->TimerNewRandomCall();
+    rig.Seconds(25.1);
+    EXPECT_TRUE(Logged("No caller for a random call", since));
+    EXPECT_FALSE(rig.popup->IsShowing());
+}
