@@ -9,8 +9,13 @@
 #include "engine/ui/RawImage.h"
 #include "framework/AudioManager.h"
 
-void VideoController::Awake()
+void VideoController::Awake() { Bind(); }
+
+void VideoController::Bind()
 {
+    if (_bound)
+        return;
+    _bound = true;
     if (!_videoPlayer) {
         _videoPlayer = GetObject()->GetComponent<wp::VideoPlayer>();
         if (!_videoPlayer)
@@ -32,6 +37,7 @@ void VideoController::Update() { ApplySoundSwitch(); }
 
 void VideoController::ApplySoundSwitch()
 {
+    Bind();
     bool mute = false;
     if (AudioManager* audio = AudioManager::Find()) {
         const auto& stored = audio->GetStoredSwitches();
@@ -43,6 +49,7 @@ void VideoController::ApplySoundSwitch()
 
 void VideoController::SetTargetImage(wp::RawImage* image)
 {
+    Bind();
     if (image && _videoPlayer)
         image->SetTexture(_videoPlayer->Texture());
 }
@@ -66,6 +73,12 @@ void VideoController::SetClip(const wp::VideoClip& clip)
     ApplySoundSwitch();
     if (clip.Empty())
         return RefuseSource("", "no shipped clip");
+    // A shipped clip lies in the content's videos folder; a name from a table that climbs out of
+    // it ("../") is refused however the path was built.
+    const auto shipped = (GetRuntime().GetPaths().contentPath / "videos").lexically_normal();
+    const auto path = clip.path.lexically_normal();
+    if (path.parent_path() != shipped || !DownloadManager::IsPlainFileName(path.filename().string()))
+        return RefuseSource(clip.Name(), "not a shipped clip");
     _videoPlayer->SetSource(clip.path);
     _videoPlayer->Prepare();
 }
@@ -108,18 +121,28 @@ void VideoController::PlayUrl(const std::string& url, std::function<void()> call
         _videoPlayer->Play();
 }
 
-void VideoController::PauseVideo() { _videoPlayer->Pause(); }
+void VideoController::PauseVideo()
+{
+    Bind();
+    _videoPlayer->Pause();
+}
 
 void VideoController::ResumeVideo()
 {
+    Bind();
     if (!_videoPlayer->Source().empty())
         _videoPlayer->Play();
 }
 
-void VideoController::StopVideo() { _videoPlayer->Stop(); }
+void VideoController::StopVideo()
+{
+    Bind();
+    _videoPlayer->Stop();
+}
 
 void VideoController::ReplayVideo()
 {
+    Bind();
     _videoPlayer->Stop();
     if (!_videoPlayer->Source().empty())
         _videoPlayer->Play();

@@ -46,17 +46,25 @@ public:
     void ReplayVideo();
     void RemoveEndedAction();
 
-    wp::VideoPlayer* Player() const { return _videoPlayer; }
+    wp::VideoPlayer* Player()
+    {
+        Bind();
+        return _videoPlayer;
+    }
 
 protected:
     void Awake() override;
     void Update() override;
 
 private:
+    // Finds or adds the player and subscribes to its end, once; every operation calls it, so a
+    // controller on an object that has not been active yet works all the same.
+    void Bind();
     void SetEndListener(std::function<void()> callback);
     // A source that cannot be opened at all: reported like a player error, nothing to prepare.
     void RefuseSource(const std::string& name, const std::string& reason);
     void ApplySoundSwitch();
 
     std::function<void()> playbackEndedAction;
+    bool _bound { false };
 };

@@ -30,8 +30,6 @@ public:
     std::vector<CameraDevice> Devices() override;
     std::shared_ptr<CameraPicture> Open(const std::string& deviceName, const CameraRequest& request = {}) override;
 
-    // The nodes found by the last scan (Devices() or Open() rescan).
-    const std::vector<Node>& Nodes() const { return _nodes; }
     // The mode used for a request among a node's modes (nothing when it offers none).
     static const Mode* ChooseMode(const std::vector<Mode>& modes, const CameraRequest& request);
 

@@ -230,11 +230,18 @@ VideoTiming VideoPlayer::Timing() const
     return VideoTiming::Virtual;
 }
 
-void VideoPlayer::Awake()
+void VideoPlayer::Awake() { Sound(); }
+
+AudioSource* VideoPlayer::Sound()
 {
-    _audio = GetObject()->GetComponent<AudioSource>();
-    if (!_audio)
-        _audio = GetObject()->AddComponent<AudioSource>();
+    // A player set up on an object that is not active yet has not woken: its sound source is made
+    // on first need, so a clip prepared meanwhile keeps its sound.
+    if (!_audio && GetObject()) {
+        _audio = GetObject()->GetComponent<AudioSource>();
+        if (!_audio)
+            _audio = GetObject()->AddComponent<AudioSource>();
+    }
+    return _audio;
 }
 
 void VideoPlayer::OnDisable() { Stop(); }
@@ -331,7 +338,7 @@ void VideoPlayer::OnPrepared()
         if (!_session->queue.empty())
             first = _session->queue.front().frame;
     }
-    if (_audio)
+    if (Sound())
         _audio->SetClip(sound);
     if (first)
         _texture->Present(first);
@@ -501,13 +508,13 @@ void VideoPlayer::SetLooping(bool loop)
 
 void VideoPlayer::SetOutputGroup(AudioMixerGroup* group)
 {
-    if (_audio)
+    if (Sound())
         _audio->SetOutputGroup(group);
 }
 
 void VideoPlayer::SetMute(bool mute)
 {
-    if (_audio)
+    if (Sound())
         _audio->SetMute(mute);
 }
 
@@ -515,7 +522,7 @@ bool VideoPlayer::Mute() const { return _audio && _audio->Mute(); }
 
 void VideoPlayer::SetVolume(float volume)
 {
-    if (_audio)
+    if (Sound())
         _audio->SetVolume(volume);
 }
 

@@ -103,6 +103,7 @@ protected:
 private:
     struct Session;
     void Close();
+    AudioSource* Sound();
     void EmitEvent(const char* action);
     void ReportError(const std::string& reason);
     // Takes in what the worker reported (prepared, failed).

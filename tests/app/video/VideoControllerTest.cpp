@@ -184,6 +184,11 @@ TEST_F(VideoControllerTest, MissingAndRefusedStoreClipsAreReportedNotShownAsPlay
     RunFrames(3);
     EXPECT_FALSE(controller->Player()->IsPlaying());
     EXPECT_TRUE(wp::Log::Contains("Video error: : no shipped clip", since));
+    // However the path is built, only the content's own videos folder holds shipped clips.
+    controller->PlayClip({ BuiltContent() / "videos" / ".." / "server" / "videos" / "call_finstep_2.mp4" }, [&] { ++ended; });
+    RunFrames(3);
+    EXPECT_FALSE(controller->Player()->IsPlaying());
+    EXPECT_TRUE(wp::Log::Contains("Video error: call_finstep_2.mp4: not a shipped clip", since));
     RunSeconds(10);
     EXPECT_EQ(ended, 0);
 }
@@ -213,6 +218,32 @@ TEST_F(VideoControllerTest, SoundPlaysInTheSoundsGroupAndIsMutedWhileTheSoundSwi
     for (float v : out)
         sum += std::fabs(v);
     EXPECT_GT(sum, 0.1);
+}
+
+// The feed prepares its clip while the full-screen player is still hidden (inactive).
+TEST_F(VideoControllerTest, AClipPreparedWhileTheObjectIsInactiveKeepsItsSoundAndItsEndListener)
+{
+    wp::Object* hidden = rt.CreateObject("Hidden");
+    hidden->SetActive(false);
+    auto* player = hidden->AddComponent<wp::VideoPlayer>();
+    auto* late = hidden->AddComponent<VideoController>();
+    late->_videoPlayer = player;
+    late->SetClip(Shipped("call_finstep_1.mp4"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!player->IsPrepared() && std::chrono::steady_clock::now() < deadline) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(player->IsPrepared());
+    hidden->SetActive(true);
+    int ends = 0;
+    late->PlayCurrent([&] { ++ends; });
+    ASSERT_NE(player->Audio(), nullptr);
+    EXPECT_NE(player->Audio()->Clip(), nullptr);
+    EXPECT_EQ(player->Audio()->OutputGroup(), &mixer->Sounds());
+    EXPECT_TRUE(player->Audio()->IsPlaying());
+    RunSeconds(player->Length() + 0.5);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(VideoControllerTest, ALoopingPlayerCallsTheListenerAtTheEndOfEveryPass)

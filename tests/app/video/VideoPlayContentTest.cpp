@@ -36,7 +36,7 @@ protected:
     VideoPlayContentTest()
     {
         ServeContentServer(server);
-        MakeContent(content.path, {}, "");
+        MakeContent(content.path, { "Woodknocker_Drum_Solo.mp4" }, "");
         run = std::make_unique<StoreRun>(data.path, content.path, server.Url("/videos/"));
         auto& rt = run->rt;
         rt.GetServices().Provide<wp::AudioMixer>(mixer);
@@ -58,7 +58,7 @@ protected:
         player = VideoPlayContentView::VideoPlayContentOf(root);
         EXPECT_TRUE(run->Start());
         player->Init(feed);
-        player->VideoController()->SetClip({ BuiltContent() / "videos" / "Woodknocker_Drum_Solo.mp4" });
+        player->VideoController()->SetClip(VideoController::ShippedClip("Woodknocker_Drum_Solo.mp4"));
     }
 
     void RunFrames(int n)

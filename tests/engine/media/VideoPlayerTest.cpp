@@ -195,6 +195,38 @@ TEST_F(VideoPlayerTest, LoopingClipReportsEveryPassAndStartsAgain)
     EXPECT_GT(PictureTime(player), player->Time() - kPicture - 1e-9);
 }
 
+TEST_F(VideoPlayerTest, LoopingTurnedOnNearTheEndStillPlaysTheNextPass)
+{
+    VideoPlayer* player = NewPlayer(ShippedClip("call_rootstomp_1.mp4"));
+    int ends = 0;
+    player->SetLoopPointReached([&](VideoPlayer&) { ++ends; });
+    player->Play();
+    // By now the decoder has reached the end of the file.
+    RunSeconds(player->Length() - 0.1);
+    player->SetLooping(true);
+    RunSeconds(1.5);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_NEAR(player->Time(), 1.4, 2 * kFrame);
+    EXPECT_LE(PictureTime(player), player->Time() + 1e-9);
+    EXPECT_GT(PictureTime(player), player->Time() - kPicture - 1e-9);
+}
+
+TEST_F(VideoPlayerTest, DeactivatingTheObjectStopsThePlayer)
+{
+    VideoPlayer* player = NewPlayer(ShippedClip("call_rootstomp_1.mp4"));
+    player->Play();
+    RunSeconds(1);
+    player->GetObject()->SetActive(false);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(player->Audio()->IsPlaying());
+    EXPECT_EQ(player->Time(), 0);
+    player->GetObject()->SetActive(true);
+    player->Play();
+    RunSeconds(1);
+    EXPECT_NEAR(player->Time(), 1, 2 * kFrame);
+}
+
 TEST_F(VideoPlayerTest, SoundReachesTheMixerInItsGroupAndStaysSilentWhenMuted)
 {
     VideoPlayer* player = NewPlayer(ShippedClip("call_woodknocker_1.mp4"));
