@@ -133,14 +133,17 @@ int MusicPlayerManager::StartingSong() const
 
 std::shared_ptr<const wp::AudioClip> MusicPlayerManager::LoadClip(const AudioClipContent& content)
 {
-    if (auto it = _clips.find(content.Clip); it != _clips.end())
-        return it->second;
+    // Only the last clip is kept: a decoded song is several megabytes, and decoding one takes a
+    // few milliseconds.
+    if (_lastClip && _lastClipFile == content.Clip)
+        return _lastClip;
     auto result = wp::AudioDecoder::Load(GetRuntime().GetPaths().contentPath / "sounds" / content.Clip);
     if (!result) {
         wp::Log::Error("{}", result.error);
         return nullptr;
     }
-    _clips.emplace(content.Clip, result.clip);
+    _lastClipFile = content.Clip;
+    _lastClip = result.clip;
     return result.clip;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/media/AudioClip.h"
 #include "engine/ui/UiRef.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +77,8 @@ private:
     void Report(const char* action);
     double Length() const;
 
-    std::map<std::string, std::shared_ptr<const wp::AudioClip>> _clips;
+    std::string _lastClipFile;
+    std::shared_ptr<const wp::AudioClip> _lastClip;
     std::string _loadedName;
     int _fallbackSong { 0 };
 };

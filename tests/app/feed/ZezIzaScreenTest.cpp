@@ -4,6 +4,7 @@
 #include "app/shell/HomeScreen.h"
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -293,8 +294,15 @@ TEST(ZezIzaScreenDownload, AServerOnlyVideoSaysItIsNotHereYetAndPlaysWhenItArriv
     std::ifstream in(clip, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
+    // The server answers once the test lets it, so the clip arrives exactly when the test says.
+    std::atomic<bool> release { false };
     wp::test::LoopbackHttpServer server;
-    server.Route("/Thistlehoot_Moonlight_Sway.mp4", { .body = bytes, .delay = std::chrono::milliseconds(600) });
+    server.Route("/Thistlehoot_Moonlight_Sway.mp4", [&](const wp::test::LoopbackRequest&) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!release && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return wp::test::LoopbackResponse { .body = bytes };
+    });
 
     FeedRig rig({ .serverUrl = server.Url("/") });
     rig.Open();
@@ -307,7 +315,10 @@ TEST(ZezIzaScreenDownload, AServerOnlyVideoSaysItIsNotHereYetAndPlaysWhenItArriv
     EXPECT_TRUE(rig.screen->_goWaitingDownload->ActiveSelf());
     EXPECT_EQ(rig.screen->WaitingFor(), "Thistlehoot_Moonlight_Sway.mp4");
     EXPECT_FALSE(rig.Player()->IsPlaying());
+    rig.Seconds(1);
+    EXPECT_TRUE(rig.screen->_goWaitingDownload->ActiveSelf()) << "still on its way";
 
+    release = true;
     ASSERT_TRUE(rig.Settle([&] { return rig.store->IsFileExist("Thistlehoot_Moonlight_Sway.mp4")
                                      && rig.screen->WaitingFor().empty(); }));
     rig.Frames(2);

@@ -248,7 +248,7 @@ TEST(MusicPlayerMemory, TheChosenSongIsSavedAtOnceAndComesBackHighlightedButSile
         // On disk already, before any orderly quit.
         std::ifstream file(data.path / "prefs.json");
         auto stored = nlohmann::json::parse(file);
-        EXPECT_EQ(stored.dump().find("\"CurrentSong\"") != std::string::npos, true) << stored.dump();
+        EXPECT_EQ(stored.value("CurrentSong", nlohmann::json()).value("value", -1), 5) << stored.dump();
     }
     SoundBoardRig again({ .dataDir = data.path });
     EXPECT_EQ(again.player->_currentSong(), 5);
