@@ -139,6 +139,7 @@ void DurableWriter::Run()
         _queue.pop_front();
         bool superseded = std::any_of(_queue.begin(), _queue.end(), [&](const Job& later) { return later.target == job.target; });
         _busy = true;
+        _current = job.target;
         lock.unlock();
         std::string error;
         bool ok = true;
@@ -150,9 +151,9 @@ void DurableWriter::Run()
         }
         lock.lock();
         _busy = false;
+        _current.clear();
         _failed = _failed || !ok;
-        if (_queue.empty())
-            _drained.notify_all();
+        _drained.notify_all();
     }
 }
 
@@ -169,6 +170,20 @@ void DurableWriter::Wait()
 {
     std::unique_lock lock(_mutex);
     _drained.wait(lock, [&] { return _queue.empty() && !_busy; });
+}
+
+void DurableWriter::WaitFor(const fs::path& path)
+{
+    const fs::path p = path.lexically_normal();
+    auto touches = [&](const fs::path& target) {
+        auto [end, _] = std::mismatch(p.begin(), p.end(), target.begin(), target.end());
+        return end == p.end();
+    };
+    std::unique_lock lock(_mutex);
+    _drained.wait(lock, [&] {
+        return !(_busy && touches(_current.lexically_normal()))
+            && std::none_of(_queue.begin(), _queue.end(), [&](const Job& j) { return touches(j.target.lexically_normal()); });
+    });
 }
 
 bool DurableWriter::Idle() const
