@@ -1,5 +1,6 @@
 #include "app/AppTemplates.h"
 
+#include "app/chat/ChatScreenView.h"
 #include "app/ar/ScreenARView.h"
 #include "app/call/CallScreenView.h"
 #include "app/call/SingleCallPopupView.h"
@@ -28,6 +29,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SingleCallPopupView::Register(runtime);
     NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
+    ChatScreenView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
     ScreenARView::Register(runtime);

@@ -15,6 +15,8 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourCalls(tour);
     TourFeed(tour);
     TourSoundBoard(tour);
+    TourChat(tour);
+    TourAR(tour);
     TourCameraPermission(tour);
     return tour.Finish();
 }

@@ -16,10 +16,16 @@ ScriptedPermissions::ScriptedPermissions(Runtime& runtime, Knobs& knobs) : _runt
     _state->granted = GrantedValue(knobs.Get("camera.permission", "denied"));
     std::weak_ptr<State> weak = _state;
     knobs.OnChange("camera.permission", [weak](const nlohmann::json& value) {
-        if (auto state = weak.lock()) {
-            state->granted = GrantedValue(value);
-            if (state->granted)
-                state->refusals = 0;
+        auto state = weak.lock();
+        if (!state)
+            return;
+        state->granted = GrantedValue(value);
+        if (state->granted)
+            state->refusals = 0;
+        // The state set from outside (the settings page) also settles a dialog left open.
+        if (state->dialogOpen) {
+            state->dialogOpen = false;
+            Answer(*state, state->granted);
         }
     });
 }

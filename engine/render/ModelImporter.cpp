@@ -128,11 +128,7 @@ std::optional<Model> ModelImporter::Load(const std::filesystem::path& file, std:
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
         return fail(fmt::format("{}: {}", file.string(), importer.GetErrorString()));
     Model model;
-    const aiNode* root = scene->mRootNode;
-    // A wrapper node around a single authored root adds nothing.
-    if (root->mNumMeshes == 0 && root->mNumChildren == 1 && root->mTransformation.IsIdentity())
-        root = root->mChildren[0];
-    model.root = Convert(*scene, *root);
+    model.root = Convert(*scene, *scene->mRootNode);
     if (model.TriangleCount() == 0)
         return fail(fmt::format("{}: the model has no triangles", file.string()));
     return model;

@@ -115,10 +115,12 @@ void InputField::Submit()
 {
     if (!_focused)
         return;
-    if (_lineType == LineType::MultiLineNewline)
+    if (_lineType == LineType::MultiLineNewline) {
         TypeText("\n");
-    else
-        DeactivateInputField();
+        return;
+    }
+    onSubmit.Invoke(_text);
+    DeactivateInputField();
 }
 
 void InputField::OnPointerClick(PointerEventData&)

@@ -17,6 +17,8 @@ class InputField : public Selectable, public IPointerClickHandler {
 public:
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
+    // Enter in a single-line field, before the edit ends (a chat's send).
+    UiEvent<const std::string&> onSubmit;
 
     const std::string& GetText() const { return _text; }
     // Replaces the text; listeners run when it changed.

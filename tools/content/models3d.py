@@ -23,7 +23,7 @@ import math
 import os
 import struct
 
-MODEL_VERSION = "wobblepop-models-1"
+MODEL_VERSION = "wobblepop-models-2"
 
 
 def _hex(c):
@@ -41,6 +41,7 @@ class Solid:
     def __init__(self, colour):
         self.colour = colour
         self.pos, self.nrm, self.tri = [], [], []
+        self.colours = None  # per-vertex colours (painted solids); else the solid's colour
 
     def vertex(self, p, n):
         self.pos.append(tuple(p))
@@ -53,7 +54,7 @@ def _norm(v):
     return tuple(x / length for x in v)
 
 
-def ellipsoid(colour, radii, centre=(0, 0, 0), segments=32, rings=20, rot=None):
+def ellipsoid(colour, radii, centre=(0, 0, 0), segments=20, rings=12, rot=None):
     """An ellipsoid (a sphere when the radii agree); rot: (x, y, z) degrees, applied Z, X, Y."""
     s = Solid(colour)
     rx, ry, rz = radii
@@ -76,6 +77,53 @@ def ellipsoid(colour, radii, centre=(0, 0, 0), segments=32, rings=20, rot=None):
                 s.tri.append((a, b, c))
             if i != rings - 1:
                 s.tri.append((a, c, d))
+    return _place(s, centre, rot)
+
+
+def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20):
+    """An ellipsoid whose pole looks along +z (before rot), painted in bands around that pole:
+    bands = [(angle in degrees from the pole, colour up to there), ...], the last reaching 180.
+    Each band edge is a ring of its own with the vertices doubled, so a pupil, an iris or a belly
+    patch has a crisp round edge and, being part of the same surface, can never be drawn behind
+    the surface it sits on."""
+    s = Solid(bands[-1][1])
+    s.colours = []
+    rx, ry, rz = radii
+    edges = [a for a, _ in bands]
+    # ring angles: every band edge, plus even steps in between
+    angles = sorted(set([0.0] + [180.0 * k / steps for k in range(1, steps + 1)] + edges))
+    rings = []  # (angle, colour) per ring; edges appear twice, once per side
+    for a in angles:
+        inside = next(c for e, c in bands if a <= e + 1e-9)
+        if a in edges and a < 180:
+            after = next(c for e, c in bands if a < e - 1e-9)
+            rings.append((a, inside))
+            rings.append((a, after))
+        else:
+            rings.append((a, inside))
+    starts = []
+    for a, colour in rings:
+        th = math.radians(a)
+        starts.append(len(s.pos))
+        for j in range(segments + 1):
+            ph = 2 * math.pi * j / segments
+            u = (math.sin(th) * math.cos(ph), math.sin(th) * math.sin(ph), math.cos(th))
+            p = (u[0] * rx, u[1] * ry, u[2] * rz)
+            s.vertex(p, _norm((u[0] / rx, u[1] / ry, u[2] / rz)))
+            s.colours.append(colour)
+    row = segments + 1
+    for i in range(len(rings) - 1):
+        if rings[i][0] == rings[i + 1][0]:
+            continue  # the two sides of a band edge
+        for j in range(segments):
+            a = starts[i] + j
+            b, d = a + 1, starts[i + 1] + j
+            c = d + 1
+            # with the pole along +z this order keeps Cross(b - a, c - a) pointing outwards
+            if rings[i][0] > 0:
+                s.tri.append((a, c, b))
+            if rings[i + 1][0] < 180:
+                s.tri.append((a, d, c))
     return _place(s, centre, rot)
 
 
@@ -176,39 +224,33 @@ OUTLINE_DARK = "#3b2a1a"
 
 
 def _eyes(x, y, z, r, iris, spread=1.0):
-    """Two eyes on a surface facing +z: white ball, coloured iris, black pupil, a glint."""
-    out = []
-    for side in (-1, 1):
-        cx = side * x * spread
-        out.append(ellipsoid("#ffffff", (r, r * 1.12, r * 0.7), (cx, y, z), 16, 10))
-        out.append(ellipsoid(iris, (r * 0.56, r * 0.62, r * 0.3), (cx, y - r * 0.05, z + r * 0.52), 12, 8))
-        out.append(ellipsoid("#111111", (r * 0.32, r * 0.36, r * 0.2), (cx, y - r * 0.05, z + r * 0.7), 10, 6))
-    return out
+    """Two eyes on a surface facing +z: a white ball painted with the iris and the pupil."""
+    return [patched((r, r * 1.12, r * 0.8), [(17, "#111111"), (33, iris), (180, "#ffffff")],
+                    (side * x * spread, y, z), 20, steps=10) for side in (-1, 1)]
 
 
 def woodknocker():
     wood, light, dark = "#c48a4e", "#dcb185", "#94643a"
     head = Part("Head", (0, 0.27, 0.02), [
-        ellipsoid(wood, (0.2, 0.19, 0.19), (0, 0.08, 0)),
+        ellipsoid(wood, (0.2, 0.19, 0.19), (0, 0.08, 0), 32, 20),
         cylinder("#f4c430", 0.055, 0.22, (0, 0.05, 0.27), 12, rot=(90, 0, 0), top_radius=0.0),
         cylinder("#9aa3ab", 0.02, 0.03, (0, 0.05, 0.385), 8, rot=(90, 0, 0), top_radius=0.0),
         box("#e0392f", (0.05, 0.16, 0.12), (0, 0.29, -0.03), rot=(-20, 0, 0)),
         box("#e0392f", (0.045, 0.13, 0.11), (0, 0.25, -0.12), rot=(-45, 0, 0)),
         ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (-0.13, 0.0, 0.15), 8, 6),
         ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (0.13, 0.0, 0.15), 8, 6),
-    ] + _eyes(0.075, 0.13, 0.15, 0.055, "#3a7bd5"))
+    ] + _eyes(0.075, 0.13, 0.165, 0.055, "#3a7bd5"))
     wing = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.22, 0.1, 0), [  # noqa: E731
         box(dark, (0.05, 0.28, 0.15), (side * 0.02, -0.12, 0), rot=(0, 0, side * 8)),
         ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.03, 0.04), 6, 4),
         ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.2, 0.04), 6, 4),
     ])
     body = Part("Body", (0, 0.36, 0), [
-        ellipsoid(wood, (0.22, 0.25, 0.2), (0, 0.0, 0)),
-        ellipsoid(light, (0.14, 0.17, 0.05), (0, -0.03, 0.17), 16, 10),
+        patched((0.22, 0.25, 0.2), [(50, light), (180, wood)], (0, 0.0, 0), 36, rot=(12, 0, 0)),
     ], [head, wing(-1), wing(1),
         Part("Tail", (0, -0.12, -0.17), [box(dark, (0.16, 0.04, 0.22), (0, -0.05, -0.09), rot=(-30, 0, 0))])])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.09, 0.16, 0), [
-        cylinder("#e39a2d", 0.022, 0.16, (0, -0.08, 0), 8),
+        cylinder("#e39a2d", 0.022, 0.14, (0, -0.07, 0), 8),
         box("#e39a2d", (0.08, 0.025, 0.12), (0, -0.15, 0.03)),
     ]) for side in (-1, 1)]
     return Part("Woodknocker", (0, 0, 0), [], [body] + legs)
@@ -217,9 +259,9 @@ def woodknocker():
 def rootstomp():
     bark, dark, leaf, leaf2 = "#7b5233", "#5c3c24", "#4e9a3c", "#7cc35b"
     crown = Part("Head", (0, 0.3, 0), [
-        ellipsoid(leaf, (0.17, 0.15, 0.17), (-0.13, 0.08, 0), 16, 10),
-        ellipsoid(leaf, (0.17, 0.15, 0.17), (0.13, 0.08, 0), 16, 10),
-        ellipsoid(leaf, (0.2, 0.18, 0.19), (0, 0.17, -0.02), 16, 10),
+        ellipsoid(leaf, (0.17, 0.15, 0.17), (-0.13, 0.08, 0), 24, 14),
+        ellipsoid(leaf, (0.17, 0.15, 0.17), (0.13, 0.08, 0), 24, 14),
+        ellipsoid(leaf, (0.2, 0.18, 0.19), (0, 0.17, -0.02), 24, 14),
         ellipsoid(leaf2, (0.05, 0.04, 0.03), (-0.08, 0.19, 0.17), 8, 6),
         ellipsoid(leaf2, (0.05, 0.04, 0.03), (0.1, 0.12, 0.15), 8, 6),
     ])
@@ -255,13 +297,12 @@ def finstep():
         ellipsoid(fin, (0.03, 0.1, 0.07), (side * 0.03, -0.07, 0), 10, 8, rot=(0, 0, side * 25)),
     ])
     body = Part("Body", (0, 0.56, 0), [
-        ellipsoid(scale_c, (0.24, 0.23, 0.28), (0, 0, 0)),
-        ellipsoid(belly, (0.15, 0.12, 0.05), (0, -0.08, 0.22), 14, 8),
+        patched((0.24, 0.23, 0.28), [(42, belly), (180, scale_c)], (0, 0, 0), 36, rot=(28, 0, 0)),
         box(fin, (0.035, 0.16, 0.22), (0, 0.23, -0.04), rot=(-15, 0, 0)),
     ], [head, side_fin(-1), side_fin(1),
         Part("Tail", (0, 0.0, -0.26), [box(fin, (0.035, 0.26, 0.16), (0, 0, -0.08))])])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.08, 0.36, 0), [
-        cylinder("#ffb07a", 0.022, 0.32, (0, -0.16, 0), 8),
+        cylinder("#ffb07a", 0.022, 0.30, (0, -0.15, 0), 8),
         box("#e8eef5", (0.09, 0.06, 0.15), (0, -0.33, 0.025)),
         box("#5b8def", (0.092, 0.015, 0.152), (0, -0.358, 0.025)),
     ]) for side in (-1, 1)]
@@ -376,7 +417,8 @@ def gltf(part, bin_name):
         else:
             flat = [round(x, 6) for v in values for x in v]
             data = struct.pack("<%df" % len(flat), *flat)
-            acc = {"bufferView": view(data, 34962), "componentType": 5126, "count": len(values), "type": "VEC3"}
+            acc = {"bufferView": view(data, 34962), "componentType": 5126, "count": len(values),
+                   "type": "VEC%d" % len(values[0])}
             if kind == "position":
                 acc["min"] = [round(min(v[i] for v in values), 6) for i in range(3)]
                 acc["max"] = [round(max(v[i] for v in values), 6) for i in range(3)]
@@ -395,9 +437,15 @@ def gltf(part, bin_name):
                 pos = [_to_gltf(v) for v in s.pos]
                 nrm = [_to_gltf(v) for v in s.nrm]
                 tris = [(a, c, b) for (a, b, c) in s.tri]  # the mirror turns the winding over
-                prims.append({"attributes": {"POSITION": accessor(pos, "position"),
-                                             "NORMAL": accessor(nrm, "normal")},
-                              "indices": accessor(tris, "index"), "material": material(s.colour)})
+                attributes = {"POSITION": accessor(pos, "position"), "NORMAL": accessor(nrm, "normal")}
+                colour = s.colour
+                if s.colours:
+                    # vertex colours are linear like every glTF colour; the material leaves them be
+                    attributes["COLOR_0"] = accessor(
+                        [tuple(_srgb_to_linear(c) for c in _hex(v)) + (1.0,) for v in s.colours], "colour")
+                    colour = "#ffffff"
+                prims.append({"attributes": attributes, "indices": accessor(tris, "index"),
+                              "material": material(colour)})
             node["mesh"] = len(doc["meshes"])
             doc["meshes"].append({"name": p.name, "primitives": prims})
         children = [add(c) for c in p.children]

@@ -101,6 +101,10 @@ TEST(ScriptedPermissions, DialogLeftOpenAnswersNobodyAndCollectsLaterRequests)
     EXPECT_EQ(rig.Dialogs(), 1u) << "one dialog for both requests";
     EXPECT_TRUE(rig.permissions->IsDialogOpen());
     EXPECT_FALSE(rig.permissions->HasCameraPermission());
+
+    rig.knobs.Set("camera.permission", "granted"); // granted meanwhile in the settings page
+    EXPECT_EQ(answers, 2) << "the open dialog is settled for both";
+    EXPECT_FALSE(rig.permissions->IsDialogOpen());
 }
 
 TEST(ScriptedPermissions, AnswerDelayIsRealTime)
