@@ -59,7 +59,13 @@ function(wp_add_test_dirs)
     if(rel MATCHES "^e2e")
       add_dependencies(${tname} wobblepop)
     endif()
-    gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Installing, packing and the long soak load the machine for seconds: they run alone, so
+    # they neither slow nor get slowed by the timing-sensitive end-to-end tests.
+    set(serial FALSE)
+    if(rel MATCHES "^e2e/(install|soak)$")
+      set(serial TRUE)
+    endif()
+    gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial})
   endforeach()
 endfunction()
 

@@ -1,6 +1,9 @@
 #include "app/tour/TourDriver.h"
 
+#include "engine/platform/FileStore.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 
 namespace fs = std::filesystem;
@@ -84,6 +87,53 @@ void TourDriver::CloseAd()
     }
 }
 
+namespace {
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string TourDriver::IndexPage() const
+{
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>Wobblepop demo tour</title>\n<style>\n"
+                       "body { font-family: sans-serif; background: #222; color: #eee; margin: 2em; }\n"
+                       "figure { display: inline-block; margin: 0 1.5em 2em 0; vertical-align: top; }\n"
+                       "img { height: 480px; border: 1px solid #555; }\n"
+                       "figcaption { margin-top: .4em; }\n</style>\n</head>\n<body>\n"
+                       "<h1>Wobblepop demo tour</h1>\n";
+    page += fmt::format("<p>{} screens, in the order a first-time user meets them.</p>\n", _shots.size());
+    for (const auto& shot : _shots) {
+        const std::string file = fs::path(shot).filename().string();
+        // "07-settings.png" is shown as "7. settings".
+        std::string name = fs::path(shot).stem().string();
+        std::string number;
+        if (auto dash = name.find('-'); dash != std::string::npos) {
+            number = std::to_string(std::atoi(name.substr(0, dash).c_str())) + ". ";
+            name = name.substr(dash + 1);
+        }
+        page += fmt::format("<figure><a href=\"{0}\"><img src=\"{0}\" alt=\"{1}\"></a><figcaption>{2}{1}</figcaption></figure>\n",
+            Escaped(file), Escaped(name), number);
+    }
+    if (!_problems.empty())
+        page += fmt::format("<p>{} tour steps failed; the tour's standard error lists them.</p>\n", _problems.size());
+    page += "</body>\n</html>\n";
+    return page;
+}
+
 bool TourDriver::DeclineIncomingCall()
 {
     if (!Showing("popups", "SingleCallPopup") || !WaitVisible("//SingleCallPopup//_btnDecline", 3))
@@ -102,10 +152,13 @@ bool TourDriver::DeclineIncomingCall()
 
 int TourDriver::Finish()
 {
+    std::string error;
+    if (!wp::FileStore::WriteAtomically(_dir / "index.html", IndexPage(), &error))
+        _problems.push_back("the index page could not be written: " + error);
     for (auto& s : _shots)
         std::printf("%s\n", s.c_str());
     for (auto& p : _problems)
         std::fprintf(stderr, "tour: %s\n", p.c_str());
-    std::printf("demo tour: %zu screenshots in %s\n", _shots.size(), _dir.string().c_str());
+    std::printf("demo tour: %zu screenshots in %s (index.html shows them in order)\n", _shots.size(), _dir.string().c_str());
     return _shots.empty() ? 1 : 0;
 }

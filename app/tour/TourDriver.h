@@ -40,10 +40,13 @@ public:
     // busy with something else would. True when one was declined.
     bool DeclineIncomingCall();
 
-    // Prints the screenshots and problems; the tour's exit status.
+    // Writes index.html (the pictures in order, with their names) beside the screenshots, prints
+    // the screenshots and problems; the tour's exit status.
     int Finish();
 
 private:
+    std::string IndexPage() const;
+
     wp::AutomationServer& _server;
     std::filesystem::path _dir;
     int _count { 0 };

@@ -87,9 +87,10 @@ bool DurableWriter::WriteInBackground(const fs::path& path, std::string_view con
         std::lock_guard lock(_mutex);
         n = ++_sequence;
     }
-    // Each submission has its own temp file: the one before may still be on its way to the disk.
+    // Each submission has its own temp file: the one before may still be on its way to the disk
+    // (and another process, such as the reminder timer's run, may be saving too).
     fs::path temp = path;
-    temp += ".tmp." + std::to_string(n);
+    temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
     int fd = OpenTemp(path, temp);
     if (fd < 0 || !WriteAll(fd, contents)) {
         int err = errno;
@@ -138,6 +139,7 @@ void DurableWriter::Run()
         _queue.pop_front();
         bool superseded = std::any_of(_queue.begin(), _queue.end(), [&](const Job& later) { return later.target == job.target; });
         _busy = true;
+        _current = job.target;
         lock.unlock();
         std::string error;
         bool ok = true;
@@ -149,9 +151,9 @@ void DurableWriter::Run()
         }
         lock.lock();
         _busy = false;
+        _current.clear();
         _failed = _failed || !ok;
-        if (_queue.empty())
-            _drained.notify_all();
+        _drained.notify_all();
     }
 }
 
@@ -168,6 +170,20 @@ void DurableWriter::Wait()
 {
     std::unique_lock lock(_mutex);
     _drained.wait(lock, [&] { return _queue.empty() && !_busy; });
+}
+
+void DurableWriter::WaitFor(const fs::path& path)
+{
+    const fs::path p = path.lexically_normal();
+    auto touches = [&](const fs::path& target) {
+        auto [end, _] = std::mismatch(p.begin(), p.end(), target.begin(), target.end());
+        return end == p.end();
+    };
+    std::unique_lock lock(_mutex);
+    _drained.wait(lock, [&] {
+        return !(_busy && touches(_current.lexically_normal()))
+            && std::none_of(_queue.begin(), _queue.end(), [&](const Job& j) { return touches(j.target.lexically_normal()); });
+    });
 }
 
 bool DurableWriter::Idle() const

@@ -18,8 +18,8 @@ namespace wp {
 // the write itself (no space, no permission) are reported to the caller, and the thread then makes
 // the temp file durable and renames it over the target. Renames happen in submission order; a
 // queued replace of a file that a newer one supersedes before it started is dropped (never an
-// older over a newer). Anything that reads or changes those files waits for the queue first
-// (Flush); FileStore and Preferences do that, and so do pause, quit and the runtime's end.
+// older over a newer). Anything that reads or changes those files waits for their replaces first
+// (WaitFor); FileStore and Preferences do that. Pause, quit and the runtime's end wait for all.
 class DurableWriter {
 public:
     static DurableWriter& Shared();
@@ -33,6 +33,8 @@ public:
     bool Flush();
     // Waits like Flush, leaving a failure for the next Flush to report.
     void Wait();
+    // Waits only for the replaces of path itself or of files inside it (a folder).
+    void WaitFor(const std::filesystem::path& path);
     bool Idle() const;
 
     DurableWriter() = default;
@@ -53,6 +55,7 @@ private:
     std::condition_variable _wake;
     std::condition_variable _drained;
     std::deque<Job> _queue;
+    std::filesystem::path _current; // target of the replace in progress
     bool _busy { false };
     bool _stop { false };
     bool _failed { false };

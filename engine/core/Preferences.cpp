@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 void Preferences::Open(fs::path path)
 {
-    DurableWriter::Shared().Wait();
+    DurableWriter::Shared().WaitFor(path);
     _path = std::move(path);
     _values.clear();
     _dirty = false;

@@ -15,12 +15,13 @@ namespace wp {
 
 namespace {
 
-// Background replaces still on their way land first.
-void Settle()
+// Background replaces of the path (or inside it) still on their way land first; other files'
+// saves do not hold anything up (downloads on worker threads go on at their own pace).
+void Settle(const fs::path& path)
 {
     auto& writer = DurableWriter::Shared();
     if (!writer.Idle())
-        writer.Wait();
+        writer.WaitFor(path);
 }
 
 bool Fail(std::string* error, const std::string& message)
@@ -34,7 +35,7 @@ bool Fail(std::string* error, const std::string& message)
 
 std::optional<std::string> FileStore::Read(const fs::path& path)
 {
-    Settle();
+    Settle(path);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
@@ -50,7 +51,7 @@ std::optional<std::string> FileStore::Read(const fs::path& path)
 
 bool FileStore::WriteAtomically(const fs::path& path, const std::string& contents, std::string* error)
 {
-    Settle();
+    Settle(path);
     errno = 0;
     if (DurableWriter::WriteNow(path, contents))
         return true;
@@ -65,28 +66,28 @@ bool FileStore::WriteAtomicallyInBackground(const fs::path& path, const std::str
 
 bool FileStore::Exists(const fs::path& path)
 {
-    Settle();
+    Settle(path);
     std::error_code ec;
     return fs::exists(path, ec);
 }
 
 bool FileStore::IsFile(const fs::path& path)
 {
-    Settle();
+    Settle(path);
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
 
 bool FileStore::IsDirectory(const fs::path& path)
 {
-    Settle();
+    Settle(path);
     std::error_code ec;
     return fs::is_directory(path, ec);
 }
 
 std::optional<std::uintmax_t> FileStore::Size(const fs::path& path)
 {
-    Settle();
+    Settle(path);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
@@ -98,7 +99,7 @@ std::optional<std::uintmax_t> FileStore::Size(const fs::path& path)
 
 std::vector<fs::path> FileStore::ListFiles(const fs::path& folder)
 {
-    Settle();
+    Settle(folder);
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -112,7 +113,8 @@ std::vector<fs::path> FileStore::ListFiles(const fs::path& folder)
 
 bool FileStore::Rename(const fs::path& from, const fs::path& to, std::string* error)
 {
-    Settle();
+    Settle(from);
+    Settle(to);
     std::error_code ec;
     fs::rename(from, to, ec);
     return ec ? Fail(error, ec.message()) : true;
@@ -120,7 +122,7 @@ bool FileStore::Rename(const fs::path& from, const fs::path& to, std::string* er
 
 bool FileStore::CreateDirectories(const fs::path& path, std::string* error)
 {
-    Settle();
+    Settle(path);
     std::error_code ec;
     fs::create_directories(path, ec);
     return ec ? Fail(error, ec.message()) : true;
@@ -128,7 +130,7 @@ bool FileStore::CreateDirectories(const fs::path& path, std::string* error)
 
 bool FileStore::RemoveAll(const fs::path& path, std::string* error)
 {
-    Settle();
+    Settle(path);
     std::error_code ec;
     fs::remove_all(path, ec);
     return ec ? Fail(error, ec.message()) : true;

@@ -92,18 +92,28 @@ Canvas* RectTransformUtility::RootCanvasOf(const Object& object)
     return root;
 }
 
-UiGeometry RectTransformUtility::ChildGeometry(const UiGeometry& parent, const Object& child)
+UiFrame RectTransformUtility::ChildFrame(const UiFrame& parent, const Object& child)
 {
     const Transform& t = child.GetTransform();
     const Rect& pr = parent.localRect;
+    Vec2 size = SizeInParent({ pr.w, pr.h }, t);
+    Affine2 local = Affine2::Translate(AnchorReference(pr, t) + t.anchoredPosition);
+    // Most elements are neither turned nor scaled; the products below would change nothing.
+    if (t.localEulerAngles.z != 0)
+        local = local * Affine2::Rotate(t.localEulerAngles.z);
+    if (t.localScale.x != 1 || t.localScale.y != 1)
+        local = local * Affine2::Scale({ t.localScale.x, t.localScale.y });
+    return { parent.toCanvas * local, { -t.pivot.x * size.x, -t.pivot.y * size.y, size.x, size.y } };
+}
+
+UiGeometry RectTransformUtility::ChildGeometry(const UiGeometry& parent, const Object& child)
+{
+    const Transform& t = child.GetTransform();
+    UiFrame frame = ChildFrame(parent.Frame(), child);
     UiGeometry g;
     g.onCanvas = parent.onCanvas;
-    Vec2 size = SizeInParent({ pr.w, pr.h }, t);
-    Vec2 pivotPos = AnchorReference(pr, t) + t.anchoredPosition;
-    Affine2 local = Affine2::Translate(pivotPos) * Affine2::Rotate(t.localEulerAngles.z)
-        * Affine2::Scale({ t.localScale.x, t.localScale.y });
-    g.toCanvas = parent.toCanvas * local;
-    g.localRect = { -t.pivot.x * size.x, -t.pivot.y * size.y, size.x, size.y };
+    g.toCanvas = frame.toCanvas;
+    g.localRect = frame.localRect;
     g.rotation = parent.rotation + t.localEulerAngles.z;
     g.scale = { parent.scale.x * t.localScale.x, parent.scale.y * t.localScale.y };
     FinishCorners(g);

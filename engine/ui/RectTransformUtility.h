@@ -20,6 +20,8 @@ public:
     static UiGeometry Geometry(const Object& object);
     // Geometry of a child from its parent's, without walking up again (draw list, routing).
     static UiGeometry ChildGeometry(const UiGeometry& parent, const Object& child);
+    // The same reduced to what hit testing needs (routing walks every element of a screen).
+    static UiFrame ChildFrame(const UiFrame& parent, const Object& child);
     // Canvas rectangle [x, y, w, h], origin top left, y down; empty when not on a canvas.
     static Rect CanvasRect(const Object& object) { return Geometry(object).rect; }
 

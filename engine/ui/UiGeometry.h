@@ -6,6 +6,39 @@
 
 namespace wp {
 
+// Whether a canvas point lies inside a (possibly rotated) rectangle given in element space.
+inline bool UiRectContains(const Affine2& toCanvas, const Rect& localRect, Vec2 canvasPoint)
+{
+    if (toCanvas.Determinant() == 0)
+        return false;
+    Vec2 p = toCanvas.Inverse().Apply(canvasPoint);
+    return p.x >= localRect.x && p.x <= localRect.x + localRect.w && p.y >= localRect.y && p.y <= localRect.y + localRect.h;
+}
+
+// The part of an element's geometry that hit testing needs: how element space maps to the canvas
+// and the rectangle in it (UiGeometry below adds the corners and bounds, several times the work).
+struct UiFrame {
+    Affine2 toCanvas {};
+    Rect localRect {};
+
+    bool Contains(Vec2 canvasPoint) const { return UiRectContains(toCanvas, localRect, canvasPoint); }
+    // Axis-aligned bounds on the canvas.
+    Rect Bounds() const
+    {
+        const Rect& r = localRect;
+        Vec2 c[4] = { toCanvas.Apply({ r.x, r.y }), toCanvas.Apply({ r.x + r.w, r.y }), toCanvas.Apply({ r.x + r.w, r.y + r.h }),
+            toCanvas.Apply({ r.x, r.y + r.h }) };
+        float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+        for (const Vec2& v : c) {
+            minX = v.x < minX ? v.x : minX;
+            maxX = v.x > maxX ? v.x : maxX;
+            minY = v.y < minY ? v.y : minY;
+            maxY = v.y > maxY ? v.y : maxY;
+        }
+        return { minX, minY, maxX - minX, maxY - minY };
+    }
+};
+
 // Where a UI element lies on the canvas. Canvas space: units of the 1080×1920 reference canvas,
 // origin top left, y down (the space of the automation protocol and of the renderer before it
 // scales to pixels). Element space: origin at the element's pivot, y up, unscaled, the space its
@@ -31,14 +64,8 @@ struct UiGeometry {
     // Canvas point -> element space.
     Vec2 ToLocal(Vec2 canvasPoint) const { return toCanvas.Inverse().Apply(canvasPoint); }
     // Whether a canvas point lies inside the element's (possibly rotated) rectangle.
-    bool Contains(Vec2 canvasPoint) const
-    {
-        if (!onCanvas)
-            return false;
-        Vec2 p = ToLocal(canvasPoint);
-        return toCanvas.Determinant() != 0 && p.x >= localRect.x && p.x <= localRect.x + localRect.w
-            && p.y >= localRect.y && p.y <= localRect.y + localRect.h;
-    }
+    bool Contains(Vec2 canvasPoint) const { return onCanvas && UiRectContains(toCanvas, localRect, canvasPoint); }
+    UiFrame Frame() const { return { toCanvas, localRect }; }
 };
 
 } // namespace wp

@@ -115,7 +115,7 @@ namespace {
 namespace {
     // Front to back: later children first, then the element itself. Click-through subtrees and
     // masked-off subtrees are skipped whole.
-    Object* RaycastWalk(const Object& o, const UiGeometry& g, Vec2 p)
+    Object* RaycastWalk(const Object& o, const UiFrame& f, Vec2 p)
     {
         Graphic* graphic = nullptr;
         bool mask = false;
@@ -131,17 +131,17 @@ namespace {
                 mask = true;
             }
         }
-        if (mask && !g.rect.Contains(p))
+        if (mask && !f.Bounds().Contains(p))
             return nullptr;
         const auto& children = o.Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             const Object& child = **it;
             if (!child.ActiveSelf() || child.IsDestroyed())
                 continue;
-            if (Object* hit = RaycastWalk(child, RectTransformUtility::ChildGeometry(g, child), p))
+            if (Object* hit = RaycastWalk(child, RectTransformUtility::ChildFrame(f, child), p))
                 return hit;
         }
-        if (graphic && graphic->RaycastTarget() && g.Contains(p))
+        if (graphic && graphic->RaycastTarget() && f.Contains(p))
             return const_cast<Object*>(&o);
         return nullptr;
     }
@@ -246,7 +246,10 @@ Object* UiSystem::Raycast(Vec2 p) const
         Object& root = *(*it)->GetObject();
         if (root.Parent() && !RectTransformUtility::GroupsBlockRaycasts(*root.Parent()))
             continue;
-        if (Object* hit = RaycastWalk(root, RectTransformUtility::Geometry(root), p))
+        UiGeometry g = RectTransformUtility::Geometry(root);
+        if (!g.onCanvas)
+            continue;
+        if (Object* hit = RaycastWalk(root, g.Frame(), p))
             return hit;
     }
     return nullptr;

@@ -33,6 +33,18 @@ bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
     return done();
 }
 
+// Waits for the call popup as a person would: a clip not in the store yet is downloaded in real
+// time (file copies on a worker thread), which the headless clock alone does not wait for.
+bool CallRings(AppProcess& app, double limit = 5)
+{
+    return AdvanceUntil(app, [&] {
+        if (Showing(app, "popups", "SingleCallPopup"))
+            return true;
+        app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
+        return Showing(app, "popups", "SingleCallPopup");
+    }, limit);
+}
+
 int CountEvents(AppProcess& app, const std::string& kind, const std::string& field, const json& value)
 {
     int n = 0;
@@ -84,7 +96,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     json hit = app.Tap("//CallScreen//_cellItem (0)//_btnCall");
     ASSERT_TRUE(hit["hit"].is_string()) << hit.dump();
     // At once when the chosen clip is in the store, after its download otherwise.
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "SingleCallPopup"); }, 5));
+    ASSERT_TRUE(CallRings(app));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "Call");
     EXPECT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_txtName"));
     EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Woodknocker");
@@ -131,7 +143,7 @@ TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
         app.Tap("//CallScreen//_cellItem (1)//_btnCall");
         // Asked for the permission: the call rings with the placeholder meanwhile (once its
         // clip is in the store).
-        ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "SingleCallPopup"); }, 5)) << refusal;
+        ASSERT_TRUE(CallRings(app)) << refusal;
         app.Advance(2.1);
         app.Tap("//SingleCallPopup//_btnDecline");
         app.Advance(0.3);

@@ -1,7 +1,10 @@
 #include "tests/support/AppProcess.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -47,5 +50,24 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
             EXPECT_EQ(height, 1920u);
         }
         EXPECT_TRUE(found) << "no screenshot of " << screen;
+    }
+
+    // The index page shows every picture once, in the tour's order, with its name.
+    std::ifstream in(out.path / "index.html");
+    std::stringstream page;
+    page << in.rdbuf();
+    std::vector<std::string> pictures;
+    for (auto& entry : fs::directory_iterator(out.path))
+        if (entry.path().extension() == ".png")
+            pictures.push_back(entry.path().filename().string());
+    std::sort(pictures.begin(), pictures.end());
+    ASSERT_FALSE(pictures.empty());
+    size_t at = 0;
+    for (const std::string& picture : pictures) {
+        size_t next = page.str().find("<img src=\"" + picture + "\"", at);
+        ASSERT_NE(next, std::string::npos) << picture << " missing or out of order in index.html";
+        std::string name = picture.substr(picture.find('-') + 1, picture.size() - picture.find('-') - 5);
+        EXPECT_NE(page.str().find(name + "</figcaption>", next), std::string::npos) << name;
+        at = next + 1;
     }
 }

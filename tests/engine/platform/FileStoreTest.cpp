@@ -66,3 +66,21 @@ TEST(FileStore, AWriteThatCannotHappenReportsWhy)
     EXPECT_FALSE(wp::FileStore::WriteAtomically(f.path / "plain" / "under-a-file", "x", &error));
     EXPECT_NE(error.find("under-a-file"), std::string::npos) << error;
 }
+
+TEST(FileStore, WhatIsReadListedOrMovedRightAfterABackgroundReplaceIsTheNewFile)
+{
+    Folder f;
+    const fs::path record = f.path / "Save" / "UserData";
+    for (int round = 0; round < 20; ++round) {
+        const std::string bytes = "round " + std::to_string(round);
+        ASSERT_TRUE(wp::FileStore::WriteAtomicallyInBackground(record, bytes));
+        EXPECT_EQ(wp::FileStore::Read(record), bytes);
+        EXPECT_EQ(wp::FileStore::ListFiles(f.path / "Save"), std::vector<fs::path> { record }) << "no temp file seen";
+    }
+    ASSERT_TRUE(wp::FileStore::WriteAtomicallyInBackground(record, "last"));
+    ASSERT_TRUE(wp::FileStore::Rename(record, f.path / "moved"));
+    EXPECT_EQ(wp::FileStore::Read(f.path / "moved"), "last");
+    ASSERT_TRUE(wp::FileStore::WriteAtomicallyInBackground(record, "again"));
+    ASSERT_TRUE(wp::FileStore::RemoveAll(f.path / "Save"));
+    EXPECT_FALSE(wp::FileStore::Exists(f.path / "Save")) << "the replace did not come back after the removal";
+}

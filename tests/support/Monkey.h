@@ -1,0 +1,57 @@
+#pragma once
+#include "tests/support/AppProcess.h"
+
+#include <cstdint>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace wp::test {
+
+// A seeded random user: taps, drags, holds, types, sends the app to the background and back,
+// flips the phone's knobs (reachability, ad fill, camera, permissions) and lets time pass. It finds
+// what to touch from the app's own `tree` and `find` replies, so every screen the app can reach
+// is walked without a list of screens to keep up to date. The same seed replays the same session
+// against the same app.
+class Monkey {
+public:
+    Monkey(AppProcess& app, uint64_t seed);
+
+    // One random action and the time after it; throws when the app stops answering (AppProcess)
+    // and returns what it did. After each step the app must still answer `state`.
+    std::string Step();
+
+    // Virtual (real-time clock of the headless app) seconds since the start.
+    double Seconds() const { return _seconds; }
+    // The last steps, oldest first: what to replay when something breaks.
+    std::string Recent() const;
+    // Replies with "ok": false so far (allowed: a button may vanish between looking and tapping).
+    int Refused() const { return _refused; }
+
+private:
+    struct Target {
+        std::string path;
+        std::string name;
+        std::vector<float> rect;
+    };
+    nlohmann::json Send(const nlohmann::json& request);
+    std::vector<std::string> VisiblePaths();
+    std::vector<Target> Touchable(int wanted);
+    void Advance(double seconds);
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
+    bool Chance(double p) { return Uniform(0, 1) < p; }
+
+    AppProcess& _app;
+    std::mt19937_64 _random;
+    double _seconds { 0 };
+    double _started { -1 };
+    bool _paused { false };
+    bool _holding { false };
+    int _refused { 0 };
+    std::deque<std::string> _recent;
+};
+
+} // namespace wp::test
