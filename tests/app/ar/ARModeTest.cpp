@@ -6,6 +6,7 @@
 #include "app/ar/CharacterPanel.h"
 #include "app/ar/ScalerButton.h"
 #include "app/ar/ScreenAR.h"
+#include "app/record/AlbumRecordScreen.h"
 #include "app/record/RecordManager.h"
 #include "app/shell/HomeScreen.h"
 #include "engine/core/Log.h"
@@ -252,7 +253,7 @@ TEST(ARMode, BackSilencesEachCharactersSongRestoresTheMusicAndStopsTheCamera)
     }
 }
 
-TEST(ARMode, TheAlbumButtonKeepsTheCameraAndTheScreen)
+TEST(ARMode, TheAlbumAndBackKeepTheCameraRunning)
 {
     ARRig rig;
     ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
@@ -262,8 +263,20 @@ TEST(ARMode, TheAlbumButtonKeepsTheCameraAndTheScreen)
     EXPECT_EQ(rig.Clicks(since), 1);
     EXPECT_EQ(rig.Haptics(since), 1);
     EXPECT_EQ(rig.Characters()->CurrentCharacter()->CurrentMovement()->GetState(), CharacterState::Idle);
-    EXPECT_TRUE(rig.record->CameraTexture()->IsPlaying());
+    auto* album = rig.ui->GetScreen<AlbumRecordScreen>();
+    ASSERT_NE(album, nullptr);
+    EXPECT_TRUE(album->IsShowing());
+    EXPECT_FALSE(rig.Screen()->IsShowing());
+    // The camera and the AR root stay for the way back.
+    auto camera = rig.record->CameraTexture();
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->IsPlaying());
     EXPECT_TRUE(rig.Root()->ActiveSelf());
+    rig.Tap(album->_backButton->GetObject());
+    EXPECT_TRUE(rig.Screen()->IsShowing());
+    EXPECT_FALSE(album->IsShowing());
+    EXPECT_EQ(rig.record->CameraTexture(), camera);
+    EXPECT_TRUE(camera->IsPlaying());
 }
 
 TEST(ARMode, TheChosenCharacterIsStoredAndShownAgainAfterARestart)
