@@ -134,6 +134,10 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
             return;
         }
         app.Advance(1);
+        // Headless frames draw nothing; a window draws the AR screen every frame. One picture of it
+        // puts what drawing it costs into the baseline, so the difference is the recording's own.
+        app.Send({ { "cmd", "screenshot" }, { "file", (data / "ar.png").string() } });
+        const double drawn = app.PeakMB();
         const double before = app.CurrentMB();
         if (state.range(0))
             app.Tap("//ScreenAR//_recordButton");
@@ -147,6 +151,7 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
         state.counters["peak_after_1s_MB"] = oneSecondIn;
         state.counters["peak_after_10s_MB"] = tenSecondsIn;
         state.counters["before_recording_MB"] = before;
+        state.counters["peak_before_recording_MB"] = drawn;
         state.counters["save_popup"] = popup ? 1 : 0;
         app.Quit();
         fs::remove_all(data, ec);

@@ -31,8 +31,8 @@ struct Mp4RecorderOptions {
     // Scheduling priority of the worker and the encoder's threads (nice value, 0 = as the app).
     int niceness { 10 };
     // Frames the capture side can have in flight; the queue to the encoder never holds more
-    // (4 × 3.7 MB: enough for 130 ms of encoder hiccups at 30 fps).
-    int poolFrames { 4 };
+    // (6 × 3.7 MB: 200 ms of encoder hiccups at 30 fps).
+    int poolFrames { 6 };
     // Layout of the submitted pictures: "rgba" or "bgra" (SDL's ARGB8888 in memory).
     std::string pixelFormat { "rgba" };
     // With a virtual clock (headless) frames come faster than real time: the capture side then
