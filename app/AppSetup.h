@@ -13,7 +13,8 @@ struct AppOptions {
     int fps { 60 };
     std::vector<std::string> settings; // NAME=VALUE
     std::vector<std::string> knobs;    // KEY=VALUE, VALUE as JSON (a bare word is a string)
-    std::string windowSize { "540x960" };
+    // WxH; empty: the backend's own size (a 540x960 window, 1080x1920 headless screenshots).
+    std::string windowSize;
     std::string tourDir;
     bool fromNotification { false }; // started by tapping one of the app's reminders
     bool postDueReminders { false };  // post the reminders due now and exit (the reminder timer)
