@@ -31,6 +31,29 @@ bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
     return done();
 }
 
+// Lets the background work land (clip copies and downloads on worker threads), however long the
+// machine takes; frames run meanwhile, paced to real time.
+void Settle(AppProcess& app)
+{
+    const json settled = app.Send({ { "cmd", "settle" }, { "timeout", 120 } });
+    EXPECT_EQ(settled["pending"], 0) << settled.dump();
+}
+
+// Until the call popup rings, at most limit seconds of game time. Its clip may first have to reach
+// the store: the background work lands before each step, so how fast a worker thread runs against
+// the virtual clock never decides when (or whether) the call rings.
+bool UntilRinging(AppProcess& app, double limit)
+{
+    for (double t = 0; t < limit; t += 0.25) {
+        Settle(app);
+        if (Showing(app, "popups", "SingleCallPopup"))
+            return true;
+        app.Advance(0.25);
+    }
+    Settle(app);
+    return Showing(app, "popups", "SingleCallPopup");
+}
+
 int CountEvents(AppProcess& app, const std::string& kind, const std::string& field, const json& value)
 {
     int n = 0;
@@ -64,7 +87,7 @@ void OpenCallList(AppProcess& app)
     app.Tap("//HomeScreen//ClickCall");
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "CallScreen"); }, 3));
     // The shipped clips reach the video store in the background.
-    app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
+    Settle(app);
 }
 
 } // namespace
@@ -82,7 +105,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     json hit = app.Tap("//CallScreen//_cellItem (0)//_btnCall");
     ASSERT_TRUE(hit["hit"].is_string()) << hit.dump();
     // At once when the chosen clip is in the store, after its download otherwise.
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "SingleCallPopup"); }, 5));
+    ASSERT_TRUE(UntilRinging(app, 5));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "Call");
     EXPECT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_txtName"));
     EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Woodknocker");
@@ -109,13 +132,10 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     EXPECT_EQ(prefs["RATE_US"]["value"], 1);
     EXPECT_TRUE(app.HasLog("=========================== TimerNewRandomCall"));
 
-    // 25 s later another character calls.
+    // 25 s later another character calls (once its clip is in the store).
     app.Advance(24.5);
     EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
-    // The caller's clip may still have to reach the store (a copy on a worker thread, slower on
-    // a busy machine) before it rings.
-    app.Advance(1);
-    EXPECT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "SingleCallPopup"); }, 10));
+    EXPECT_TRUE(UntilRinging(app, 1));
     EXPECT_EQ(app.Quit(), 0);
 }
 
@@ -129,7 +149,7 @@ TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
         app.Tap("//CallScreen//_cellItem (1)//_btnCall");
         // Asked for the permission: the call rings with the placeholder meanwhile (once its
         // clip is in the store).
-        ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "SingleCallPopup"); }, 5)) << refusal;
+        ASSERT_TRUE(UntilRinging(app, 5)) << refusal;
         app.Advance(2.1);
         app.Tap("//SingleCallPopup//_btnDecline");
         app.Advance(0.3);
