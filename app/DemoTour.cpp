@@ -17,6 +17,7 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourSoundBoard(tour);
     TourChat(tour);
     TourAR(tour);
+    TourRecording(tour);
     TourCameraPermission(tour);
     return tour.Finish();
 }

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kFontSize = 42;
 constexpr float kPadX = 36, kPadY = 22;
+constexpr float kCorner = 36;
 
 struct Look {
     unsigned top, bottom, outline, ink;
@@ -77,21 +78,6 @@ void ChatBoxUIItem::SetTexts(const std::string& shown)
         message->SetText(shown);
     if (auto* border = _txtBorder.Get())
         border->SetText(shown);
-    // The bubble is drawn at the text's own size, so its corners stay round whatever the length.
-    auto* message = _txtMessage.Get();
-    auto* bubble = _bubble.Get();
-    if (!message || !bubble)
-        return;
-    Look look = LookOf(_kind);
-    RoundedBox box;
-    box.width = static_cast<int>(std::ceil(message->PreferredWidth() + 2 * kPadX));
-    box.height = static_cast<int>(std::ceil(message->PreferredHeight() + 2 * kPadY));
-    box.radius = std::min(40.f, box.height / 2.f);
-    box.top = UiBuild::Hex(look.top);
-    box.bottom = UiBuild::Hex(look.bottom);
-    box.outline = UiBuild::Hex(look.outline);
-    box.outlineWidth = 3;
-    bubble->SetTexture(box.Render());
 }
 
 void ChatBoxUIItem::PopIn(std::function<void()> then)
@@ -156,6 +142,17 @@ wp::Object* ChatBoxUIItem::Build(wp::Runtime& runtime, wp::Object* parent, Kind 
     wp::Object* bubble = UiBuild::Child(border, "Bubble");
     bubble->GetTransform().sizeDelta = { 2 * kPadX, 2 * kPadY };
     auto* bubbleImage = bubble->AddComponent<wp::Image>();
+    // One small rounded picture, sliced: its corners stay round whatever the message's length.
+    RoundedBox box;
+    box.width = box.height = 2 * static_cast<int>(kCorner) + 8;
+    box.radius = kCorner;
+    box.top = UiBuild::Hex(look.top);
+    box.bottom = UiBuild::Hex(look.bottom);
+    box.outline = UiBuild::Hex(look.outline);
+    box.outlineWidth = 3;
+    bubbleImage->SetTexture(box.Render());
+    bubbleImage->SetType(wp::ImageType::Sliced);
+    bubbleImage->SetBorder({ kCorner, kCorner, kCorner, kCorner });
     wp::Object* text = UiBuild::Child(border, "_txtMessage");
     auto* message = UiBuild::AddText(text, "", kFontSize, UiBuild::Hex(look.ink), wp::TextAnchor::MiddleLeft,
         kind == Kind::Middle ? wp::FontStyle::Bold : wp::FontStyle::Normal);
@@ -174,7 +171,6 @@ wp::Object* ChatBoxUIItem::Build(wp::Runtime& runtime, wp::Object* parent, Kind 
     typing->SetActive(false);
 
     auto* item = row->AddComponent<ChatBoxUIItem>();
-    item->_kind = kind;
     item->_txtMessage = message;
     item->_txtBorder = sizing;
     item->_goTyping = typing;

@@ -50,6 +50,5 @@ private:
 
     std::string _holdMessage;
     std::string _respond;
-    Kind _kind { Kind::Left };
     wp::ScopedTween _popIn;
 };

@@ -2,6 +2,9 @@
 
 void TourChat(TourDriver& tour)
 {
+    // A call armed by the call walk rings first, so the conversation is not interrupted.
+    for (int i = 0; i < 120 && !tour.DeclineIncomingCall(); ++i)
+        tour.Advance(0.25);
     if (!tour.Tap("//HomeScreen//ClickChat"))
         return;
     tour.Advance(0.5);

@@ -11,3 +11,4 @@ void TourChat(TourDriver& tour);      // chat list, a conversation answering, th
 void TourFeed(TourDriver& tour);       // the short videos: list, a clip playing, the unlock popup
 void TourAR(TourDriver& tour);         // AR with each character, idle, dancing, attacking, turned
 void TourCameraPermission(TourDriver& tour); // the camera refused: the no-permission popup
+void TourRecording(TourDriver& tour);        // AR mode: recording, the save popup, the album, the viewer
