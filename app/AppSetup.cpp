@@ -169,10 +169,9 @@ int Fail(int status, const std::string& message)
 
 int RunApp(const AppOptions& options)
 {
-    int width = 0, height = 0;
-    if (!options.windowSize.empty()
-        && (std::sscanf(options.windowSize.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64
-            || width > 8192 || height > 8192))
+    int width = 540, height = 960;
+    if (std::sscanf(options.windowSize.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64
+        || width > 8192 || height > 8192)
         return Fail(2, "--size must be WxH (for example 540x960), not " + options.windowSize);
 
     const fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
@@ -238,17 +237,15 @@ int RunApp(const AppOptions& options)
             rt.GetServices().Provide<wp::NotificationService>(std::make_shared<wp::EventNotifications>(rt.Events(), true));
         wp::HeadlessHostOptions headless;
         headless.fps = options.fps;
-        if (width > 0) {
+        if (options.sizeGiven) {
             headless.width = width;
             headless.height = height;
         }
         host = std::make_unique<wp::HeadlessHost>(rt, headless);
     } else {
         wp::SdlHostOptions window_options;
-        if (width > 0) {
-            window_options.width = width;
-            window_options.height = height;
-        }
+        window_options.width = width;
+        window_options.height = height;
         auto window = std::make_unique<wp::SdlHost>(rt, window_options);
         if (!window->IsOpen())
             return Fail(4, "cannot open the window: " + window->Error());

@@ -19,18 +19,6 @@ bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
 
 bool Visible(AppProcess& app, const std::string& path) { return app.Find(path).value("visible", false); }
 
-// Runs frames until done() holds, at most limit seconds of game time.
-template <typename F>
-bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
-{
-    for (double t = 0; t < limit; t += 0.25) {
-        if (done())
-            return true;
-        app.Advance(0.25);
-    }
-    return done();
-}
-
 // Lets the background work land (clip copies and downloads on worker threads), however long the
 // machine takes; frames run meanwhile, paced to real time.
 void Settle(AppProcess& app)
@@ -39,20 +27,23 @@ void Settle(AppProcess& app)
     EXPECT_EQ(settled["pending"], 0) << settled.dump();
 }
 
-// Until the call popup rings, at most limit seconds of game time. Its clip may first have to reach
-// the store: the background work lands before each step, so how fast a worker thread runs against
-// the virtual clock never decides when (or whether) the call rings.
-bool UntilRinging(AppProcess& app, double limit)
+// Runs frames until done() holds, at most limit seconds of game time. The background work (a clip
+// fetched into the store) lands before each check, so how fast a worker thread runs against the
+// virtual clock never decides when (or whether) something happens.
+template <typename F>
+bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
 {
     for (double t = 0; t < limit; t += 0.25) {
         Settle(app);
-        if (Showing(app, "popups", "SingleCallPopup"))
+        if (done())
             return true;
         app.Advance(0.25);
     }
     Settle(app);
-    return Showing(app, "popups", "SingleCallPopup");
+    return done();
 }
+
+bool Ringing(AppProcess& app) { return Showing(app, "popups", "SingleCallPopup"); }
 
 int CountEvents(AppProcess& app, const std::string& kind, const std::string& field, const json& value)
 {
@@ -65,7 +56,7 @@ int CountEvents(AppProcess& app, const std::string& kind, const std::string& fie
 // A run without interstitials or app-open ads, so every tap lands on what it aims at.
 std::vector<std::string> Args(std::vector<std::string> more = {})
 {
-    std::vector<std::string> args = { "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false",
+    std::vector<std::string> args = { "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false",
         "--knob", "ads.app_open.fill=false", "--knob", "camera.permission=granted" };
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -105,7 +96,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     json hit = app.Tap("//CallScreen//_cellItem (0)//_btnCall");
     ASSERT_TRUE(hit["hit"].is_string()) << hit.dump();
     // At once when the chosen clip is in the store, after its download otherwise.
-    ASSERT_TRUE(UntilRinging(app, 5));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 5));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "Call");
     EXPECT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_txtName"));
     EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Woodknocker");
@@ -135,21 +126,21 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     // 25 s later another character calls (once its clip is in the store).
     app.Advance(24.5);
     EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
-    EXPECT_TRUE(UntilRinging(app, 1));
+    EXPECT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 1));
     EXPECT_EQ(app.Quit(), 0);
 }
 
 // The camera refused twice: the call list offers the settings page instead of a call.
 TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
 {
-    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
         "ads.app_open.fill=false", "--knob", "camera.answer=deny", "--knob", "camera.answer_delay=0" });
     OpenCallList(app);
     for (int refusal = 1; refusal <= 2; ++refusal) {
         app.Tap("//CallScreen//_cellItem (1)//_btnCall");
         // Asked for the permission: the call rings with the placeholder meanwhile (once its
         // clip is in the store).
-        ASSERT_TRUE(UntilRinging(app, 5)) << refusal;
+        ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 5)) << refusal;
         app.Advance(2.1);
         app.Tap("//SingleCallPopup//_btnDecline");
         app.Advance(0.3);
@@ -171,7 +162,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
 {
     const std::filesystem::path data = AppProcess::NewDataDir();
     {
-        AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+        AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
                            "ads.app_open.fill=false", "--knob", "camera.answer=none" },
             data);
         app.KeepData();
@@ -186,7 +177,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
         ASSERT_TRUE(AdvanceUntil(app, [&] { return CountEvents(app, "ad", "action", "reward") > 0; }, 40));
         ASSERT_TRUE(AdvanceUntil(app, [&] { return !app.Find("//CallScreen//_cellItem (4)//_goLock")["active"].get<bool>(); }, 3));
     } // killed
-    AppProcess again({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess again({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
                          "ads.app_open.fill=false" },
         data);
     OpenCallList(again);
