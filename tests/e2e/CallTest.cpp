@@ -19,31 +19,31 @@ bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
 
 bool Visible(AppProcess& app, const std::string& path) { return app.Find(path).value("visible", false); }
 
-// Runs frames until done() holds, at most limit seconds of game time. Background work (a clip
-// fetched into the store) gets the real time it needs between the steps.
+// Lets the background work land (clip copies and downloads on worker threads), however long the
+// machine takes; frames run meanwhile, paced to real time.
+void Settle(AppProcess& app)
+{
+    const json settled = app.Send({ { "cmd", "settle" }, { "timeout", 120 } });
+    EXPECT_EQ(settled["pending"], 0) << settled.dump();
+}
+
+// Runs frames until done() holds, at most limit seconds of game time. The background work (a clip
+// fetched into the store) lands before each check, so how fast a worker thread runs against the
+// virtual clock never decides when (or whether) something happens.
 template <typename F>
 bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
 {
     for (double t = 0; t < limit; t += 0.25) {
+        Settle(app);
         if (done())
             return true;
-        app.Send({ { "cmd", "settle" }, { "timeout", 2 } });
         app.Advance(0.25);
     }
+    Settle(app);
     return done();
 }
 
-// Waits for the call popup as a person would: a clip not in the store yet is downloaded in real
-// time (file copies on a worker thread), which the headless clock alone does not wait for.
-bool CallRings(AppProcess& app, double limit = 5)
-{
-    return AdvanceUntil(app, [&] {
-        if (Showing(app, "popups", "SingleCallPopup"))
-            return true;
-        app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
-        return Showing(app, "popups", "SingleCallPopup");
-    }, limit);
-}
+bool Ringing(AppProcess& app) { return Showing(app, "popups", "SingleCallPopup"); }
 
 int CountEvents(AppProcess& app, const std::string& kind, const std::string& field, const json& value)
 {
@@ -78,7 +78,7 @@ void OpenCallList(AppProcess& app)
     app.Tap("//HomeScreen//ClickCall");
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "CallScreen"); }, 3));
     // The shipped clips reach the video store in the background.
-    app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
+    Settle(app);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     json hit = app.Tap("//CallScreen//_cellItem (0)//_btnCall");
     ASSERT_TRUE(hit["hit"].is_string()) << hit.dump();
     // At once when the chosen clip is in the store, after its download otherwise.
-    ASSERT_TRUE(CallRings(app));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 5));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "Call");
     EXPECT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_txtName"));
     EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Woodknocker");
@@ -123,13 +123,10 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     EXPECT_EQ(prefs["RATE_US"]["value"], 1);
     EXPECT_TRUE(app.HasLog("=========================== TimerNewRandomCall"));
 
-    // 25 s later another character calls.
+    // 25 s later another character calls (once its clip is in the store).
     app.Advance(24.5);
     EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
-    // The caller's clip may still have to reach the store (a copy on a worker thread, slower on
-    // a busy machine) before it rings.
-    app.Advance(1);
-    EXPECT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "SingleCallPopup"); }, 10));
+    EXPECT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 1));
     EXPECT_EQ(app.Quit(), 0);
 }
 
@@ -143,7 +140,7 @@ TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
         app.Tap("//CallScreen//_cellItem (1)//_btnCall");
         // Asked for the permission: the call rings with the placeholder meanwhile (once its
         // clip is in the store).
-        ASSERT_TRUE(CallRings(app)) << refusal;
+        ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 5)) << refusal;
         app.Advance(2.1);
         app.Tap("//SingleCallPopup//_btnDecline");
         app.Advance(0.3);

@@ -7,25 +7,54 @@
 #include <sstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
-// The run command's headless demo: it walks the app and leaves a real picture of each screen.
-TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
+namespace {
+
+// Runs the headless tour into out and returns what it printed; a failed run fails the test.
+std::string RunTour(const fs::path& out, const std::string& extraArgs = "")
 {
-    wp::test::TempDir out("wp-tour");
     wp::test::TempDir data("wp-tour-data");
-    std::string cmd = wp::test::AppProcess::Binary().string() + " --headless --tour '" + out.path.string() + "' --data-dir '"
-        + data.path.string() + "' 2>/dev/null";
+    std::string cmd = wp::test::AppProcess::Binary().string() + " --headless --tour '" + out.string() + "' --data-dir '"
+        + data.path.string() + "' " + extraArgs + " 2>/dev/null";
     FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    EXPECT_NE(pipe, nullptr);
+    if (!pipe)
+        return {};
     std::string printed;
     char buffer[4096];
     while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
         printed.append(buffer, n);
     int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+    return printed;
+}
+
+// Width and height from the header of a real PNG (signature checked); zeros otherwise.
+std::pair<unsigned, unsigned> PngSize(const fs::path& file)
+{
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return {};
+    unsigned char head[24] {};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n != sizeof head || head[1] != 'P' || head[2] != 'N' || head[3] != 'G')
+        return {};
+    unsigned width = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
+    unsigned height = head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23];
+    return { width, height };
+}
+
+} // namespace
+
+// The run command's headless demo: it walks the app and leaves a real picture of each screen.
+TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
+{
+    wp::test::TempDir out("wp-tour");
+    const std::string printed = RunTour(out.path);
 
     for (const char* screen : { "loading", "intro-page-1", "home", "settings" }) {
         bool found = false;
@@ -35,19 +64,8 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
                 continue;
             found = true;
             EXPECT_NE(printed.find(entry.path().string()), std::string::npos) << name << " is not printed";
-            // A real PNG of the portrait screen: signature and a 1080×1920 header.
-            std::FILE* f = std::fopen(entry.path().c_str(), "rb");
-            ASSERT_NE(f, nullptr);
-            unsigned char head[24] {};
-            ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
-            std::fclose(f);
-            EXPECT_EQ(head[1], 'P');
-            EXPECT_EQ(head[2], 'N');
-            EXPECT_EQ(head[3], 'G');
-            unsigned width = head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19];
-            unsigned height = head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23];
-            EXPECT_EQ(width, 1080u);
-            EXPECT_EQ(height, 1920u);
+            // A real PNG of the portrait screen.
+            EXPECT_EQ(PngSize(entry.path()), std::make_pair(1080u, 1920u)) << name;
         }
         EXPECT_TRUE(found) << "no screenshot of " << screen;
     }
@@ -70,4 +88,20 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
         EXPECT_NE(page.str().find(name + "</figcaption>", next), std::string::npos) << name;
         at = next + 1;
     }
+}
+
+// With a window size the tour's pictures are what that window would show.
+TEST(DemoTour, TakesEveryScreenshotAtTheGivenWindowSize)
+{
+    wp::test::TempDir out("wp-tour-small");
+    RunTour(out.path, "--size 540x960");
+    size_t shots = 0;
+    bool home = false;
+    for (auto& entry : fs::directory_iterator(out.path)) {
+        ++shots;
+        home |= entry.path().filename().string().ends_with("-home.png");
+        EXPECT_EQ(PngSize(entry.path()), std::make_pair(540u, 960u)) << entry.path().filename();
+    }
+    EXPECT_GT(shots, 10u);
+    EXPECT_TRUE(home) << "the tour got past the intro";
 }

@@ -110,7 +110,8 @@ TEST(FeedE2E, TheFeedListPlaysAVideoAndALockedNextAsks)
     EXPECT_EQ(app.Find("//ZezIzaScreen//_cellItem (3)//_goLock")["active"], true);
 
     app.Tap("//ZezIzaScreen//_cellItem (2)//_imgThumbnail");
-    app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
+    // The clip opens on a worker thread: let it, however long the machine takes.
+    ASSERT_EQ(app.Send({ { "cmd", "settle" }, { "timeout", 120 } })["pending"], 0);
     app.Advance(1);
     EXPECT_EQ(app.Find("//ZezIzaScreen//_goSubContent")["active"], true);
     bool played = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -42,10 +43,12 @@ struct RecorderFixture : ::testing::Test {
         return o;
     }
 
-    // Drains the dispatcher until the pending start or finish result arrived (the worker is real).
+    // Drains the dispatcher until the pending start or finish result arrived. The worker is real
+    // and encodes at the machine's speed: the bound is for a hung worker, not a busy machine.
     void WaitForResults()
     {
-        for (int i = 0; i < 20000 && dispatcher.PendingWork() > 0; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (dispatcher.PendingWork() > 0 && std::chrono::steady_clock::now() < giveUp) {
             dispatcher.Drain();
             ::usleep(1000);
         }
