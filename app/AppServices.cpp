@@ -62,7 +62,9 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
         http, rt.Dispatcher(), [] { return AppSettings::Current().ResolvedRemoteConfigURL(); }));
     services.Provide<wp::CloudServices>(std::make_shared<wp::CloudServices>(services, rt.Dispatcher()));
 
-    services.Provide<wp::AdService>(std::make_shared<LocalAdService>(rt, HouseAdInventory::Load(rt.GetPaths().contentPath / "ads" / "inventory.json")));
+    auto houseAds = std::make_shared<LocalAdService>(rt, HouseAdInventory::Load(rt.GetPaths().contentPath / "ads" / "inventory.json"));
+    services.Provide<wp::AdService>(houseAds);
+    services.Provide<wp::AdNetworkService>(std::shared_ptr<wp::AdNetworkService>(houseAds, houseAds.get()));
     services.Provide<wp::Toasts>(std::make_shared<ToastOverlay>(rt));
     auto consent = std::make_shared<wp::LocalConsent>(rt.Prefs(), rt.Dispatcher());
     consent->SetFormPresenter(ConsentFormPopup::Presenter(rt));

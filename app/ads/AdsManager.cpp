@@ -240,6 +240,7 @@ void AdsManager::DelayInitBanner()
 
 void AdsManager::DelayInitMrecs()
 {
+    _mrecLoaded = false;
     if (auto* s = Service())
         s->CreateMRec(MrecAdUnitId, wp::AdViewPosition::BottomCenter);
 }
@@ -602,10 +603,15 @@ void AdsManager::HideMRECsAndShowBanner()
     ShowBanner();
 }
 
-void AdsManager::OnMrecLoaded() { mrecsRetryAttempt = 0; }
+void AdsManager::OnMrecLoaded()
+{
+    mrecsRetryAttempt = 0;
+    _mrecLoaded = true;
+}
 
 void AdsManager::OnMrecLoadFailed()
 {
+    _mrecLoaded = false;
     ++mrecsRetryAttempt;
     Invoke(&AdsManager::DelayInitMrecs, RetryDelay(mrecsRetryAttempt));
 }

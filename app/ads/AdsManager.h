@@ -76,6 +76,8 @@ public:
     void ShowMRECsTop();
     void HideMRECs();
     void HideMRECsAndShowBanner();
+    // An MREC is loaded (created and filled), whether or not it is visible.
+    bool IsMrecLoaded() const { return _mrecLoaded; }
 
     // ---- first use, pacing, loading
     void SetDone();
@@ -151,4 +153,5 @@ private:
     wp::Connection _initializedConnection;
     wp::AdService* _connectedService { nullptr };
     bool _sdkInitialized { false };
+    bool _mrecLoaded { false };
 };
