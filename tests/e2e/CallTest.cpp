@@ -42,7 +42,7 @@ int CountEvents(AppProcess& app, const std::string& kind, const std::string& fie
 // A run without interstitials or app-open ads, so every tap lands on what it aims at.
 std::vector<std::string> Args(std::vector<std::string> more = {})
 {
-    std::vector<std::string> args = { "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false",
+    std::vector<std::string> args = { "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false",
         "--knob", "ads.app_open.fill=false", "--knob", "camera.permission=granted" };
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -120,7 +120,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
 // The camera refused twice: the call list offers the settings page instead of a call.
 TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
 {
-    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false", "--knob",
         "ads.app_open.fill=false", "--knob", "camera.answer=deny", "--knob", "camera.answer_delay=0" });
     OpenCallList(app);
     for (int refusal = 1; refusal <= 2; ++refusal) {
@@ -149,7 +149,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
 {
     const std::filesystem::path data = AppProcess::NewDataDir();
     {
-        AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+        AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false", "--knob",
                            "ads.app_open.fill=false", "--knob", "camera.answer=none" },
             data);
         app.KeepData();
@@ -164,7 +164,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
         ASSERT_TRUE(AdvanceUntil(app, [&] { return CountEvents(app, "ad", "action", "reward") > 0; }, 40));
         ASSERT_TRUE(AdvanceUntil(app, [&] { return !app.Find("//CallScreen//_cellItem (4)//_goLock")["active"].get<bool>(); }, 3));
     } // killed
-    AppProcess again({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess again({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false", "--knob",
                          "ads.app_open.fill=false" },
         data);
     OpenCallList(again);

@@ -131,8 +131,9 @@ public:
     bool RunClosingAds(const std::function<bool()>& pred, double maxSeconds = 10)
     {
         return RunUntil([&] {
-            if (auto* ad = Find(LocalAdService::InterstitialViewName); ad && ad->ActiveInHierarchy())
-                CloseFullScreenAd(LocalAdService::InterstitialViewName);
+            for (const char* view : { LocalAdService::InterstitialViewName, LocalAdService::DirectInterstitialViewName })
+                if (auto* ad = Find(view); ad && ad->ActiveInHierarchy())
+                    CloseFullScreenAd(view);
             return pred();
         }, maxSeconds);
     }
