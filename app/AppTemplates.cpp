@@ -1,6 +1,7 @@
 #include "app/AppTemplates.h"
 
 #include "app/ads/RateUsPopupView.h"
+#include "app/chat/ChatScreenView.h"
 #include "app/ar/ScreenARView.h"
 #include "app/call/CallScreenView.h"
 #include "app/call/SingleCallPopupView.h"
@@ -29,6 +30,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     SingleCallPopupView::Register(runtime);
     NoPermissionPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
+    ChatScreenView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);
     VideoPlayContentView::Register(runtime);
     ScreenARView::Register(runtime);

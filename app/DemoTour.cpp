@@ -15,7 +15,9 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourCalls(tour);
     TourFeed(tour);
     TourSoundBoard(tour);
+    TourChat(tour);
     TourAR(tour);
+    TourRecording(tour);
     TourCameraPermission(tour);
     return tour.Finish();
 }

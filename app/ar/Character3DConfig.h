@@ -14,7 +14,6 @@ class ContentReader;
 class Character3DConfig {
 public:
     const std::vector<Character3DContent>& GetConfigs() const { return _configs; }
-    void SetConfigs(std::vector<Character3DContent> configs) { _configs = std::move(configs); }
 
     // Problems go to the reader (one line each); the entries that were read are kept.
     static Character3DConfig Read(ContentReader& reader);

@@ -45,10 +45,8 @@ public:
     // Nothing before Init.
     const IMovement* CurrentMovement() const { return _currentMovement; }
     bool IsInitialized() const { return _isActive; }
-    float JoystickAngle() const { return _joystickAngle; }
     float RotationAngle() const { return _rotationAngle; }
     wp::Vec3 Move() const { return _move; }
-    wp::Vec3 ForwardDirection() const { return _forwardDirection; }
 
     // The bounds: the smaller and larger of the markers' world x and z, read at every use.
     float MinX() const;

@@ -35,7 +35,6 @@ public:
     void PlayAnimation(CharacterState state);
 
     CharacterDanceController* CurrentCharacter() const { return _currentCharacter; }
-    wp::Joystick* FixedJoystick() const { return _fixedJoystick; }
 
 protected:
     void Awake() override;

@@ -7,6 +7,7 @@ class Button;
 class Joystick;
 } // namespace wp
 class CharacterPanel;
+class RecordButton;
 
 // The AR mode's interface over the camera picture and the character: joystick, dance and attack,
 // the character panel, the album and back. The AR controller (RecordManager) listens to the
@@ -19,12 +20,14 @@ public:
 
     wp::Joystick* _joyStick { nullptr };
     wp::Button* _danceButton { nullptr };
+    RecordButton* _recordButton { nullptr };
     wp::Button* _albumButton { nullptr };
     wp::Button* _backButton { nullptr };
     wp::Button* _attackButton { nullptr };
     CharacterPanel* _characterPanel { nullptr };
 
     wp::Joystick* Joystick() const { return _joyStick; }
+    RecordButton* GetRecordButton() const { return _recordButton; }
 
     void OnInit(UIManager* uiManager) override;
     void OnShow() override;

@@ -5,6 +5,7 @@
 #include "app/ar/CharacterPanel.h"
 #include "app/ar/ScalerButton.h"
 #include "app/ar/ScreenAR.h"
+#include "app/record/RecordViews.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Runtime.h"
@@ -128,6 +129,8 @@ wp::Object* ScreenARView::Build(wp::Object* parent)
 
     screen->_danceButton = RoundButton(root, "_danceButton", "btn_dance", 680, 1470, 170);
     screen->_attackButton = RoundButton(root, "_attackButton", "btn_attack", 870, 1470, 170);
+    // Between the joystick and the dance button, its timer under it above the banner strip.
+    screen->_recordButton = RecordViews::BuildRecordButton(root, 440, 1460, 180);
     screen->_characterPanel = BuildPanel(root);
     return root;
 }

@@ -20,18 +20,22 @@ bool PermissionManager::HasPermissionCamera()
 
 bool PermissionManager::StillCanRequest() { return GetRuntime().Prefs().GetInt(CameraDenyCountKey, 0) < MaxRequests; }
 
-void PermissionManager::RequestCameraPermission()
+void PermissionManager::RequestCameraPermission(std::function<void(bool granted)> answered)
 {
     auto* permissions = Permissions();
     if (permissions && permissions->HasCameraPermission()) {
         wp::Log::Info("permission camera granted");
         ResetDenyCount();
+        if (answered)
+            answered(true);
         return;
     }
     auto& prefs = GetRuntime().Prefs();
     int count = prefs.GetInt(CameraDenyCountKey, 0);
     if (count >= MaxRequests) {
         wp::Log::Error("permission camera permanently denied, go to setting to change");
+        if (answered)
+            answered(false);
         return;
     }
     if (permissions && permissions->RequestShowsDialog()) {
@@ -44,11 +48,15 @@ void PermissionManager::RequestCameraPermission()
     prefs.Save();
     if (!permissions) {
         wp::Log::Error("No permission service: the camera permission cannot be asked for");
+        if (answered)
+            answered(false);
         return;
     }
-    permissions->RequestCameraPermission(WhileAlive([this](bool granted) {
+    permissions->RequestCameraPermission(WhileAlive([this, answered = std::move(answered)](bool granted) {
         if (granted)
             ResetDenyCount();
+        if (answered)
+            answered(granted);
     }));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "framework/MonoSingleton.h"
 
+#include <functional>
+
 namespace wp {
 class PermissionService;
 class SystemOpener;
@@ -17,8 +19,10 @@ public:
     // Seeing the permission granted starts the count again.
     bool HasPermissionCamera();
     bool StillCanRequest();
-    // Returns at once; the answer is seen by a later HasPermissionCamera.
-    void RequestCameraPermission();
+    // Returns at once; the answer is seen by a later HasPermissionCamera, and reaches answered
+    // (when given) once the user has answered: at once when no dialog is asked, never while the
+    // dialog stays open.
+    void RequestCameraPermission(std::function<void(bool granted)> answered = {});
     void OpenAppSettings();
 
 private:

@@ -1,10 +1,64 @@
 #pragma once
 #include "app/shell/ScreenBase.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Template.h"
+#include "engine/ui/UiRef.h"
 
-// The chat list. Only its name exists so far: no view template is stored for it, so asking the
-// UI manager for it logs "Invalid screen ChatScreen" and shows nothing.
+#include <string>
+#include <vector>
+
+class ChatHistoryItem;
+class ChatPreviewUIItem;
+class SingleChatContent;
+namespace wp {
+class Button;
+class CanvasGroup;
+class InputField;
+class Object;
+} // namespace wp
+
+// The chat list: one row per conversation (avatar, name, unread mark, time of the last message),
+// a search field, and every 15 seconds a scripted message from a random character, which lifts its
+// row to the top, plays the message sound, blinks the torch and, when the list is not on screen,
+// slides a notification in. Its other half is the conversation view (SingleChatContent).
 class ChatScreen : public ScreenBase {
 public:
-    // Arms the simulated incoming chat.
-    void TimerSendNewChat() { }
+    static constexpr float TIME_SEND_NEW_CHAT = 15;
+
+    wp::UiRef<wp::Button> _btnBack;
+    wp::UiRef<wp::Button> _btnSetting;
+    wp::Template _cellItem;
+    wp::UiRef<wp::Object> _listContainer;
+    std::vector<ChatPreviewUIItem*> _chatList;
+    wp::UiRef<wp::CanvasGroup> _goMainContent;
+    wp::UiRef<wp::CanvasGroup> _goSubContent;
+    wp::UiRef<wp::Object> _tfHandTutorial;
+    SingleChatContent* _singleChatContent { nullptr };
+    wp::UiRef<wp::InputField> _inputSearch;
+    std::vector<wp::Object*> nativeAdsList;
+
+    void OnInit(UIManager* uiManager) override;
+    void OnShow() override;
+
+    void LoadChat();
+    void TimerSendNewChat();
+    void StopSendNewChat();
+    void SendNewRandomChat();
+    void ShowTutorialAtFirstElement();
+    void FindCharacterByParameter(const std::string& input);
+    void ClickBack();
+    void ClickSetting();
+    void OnChatClick(ChatPreviewUIItem* chatItem);
+    void ShowMainChat();
+    void ShowSingleChat();
+    void ShowNative(bool isShow);
+
+    bool IsTimerRunning() const { return _sendRandomChatTimer.IsActive(); }
+
+private:
+    ChatPreviewUIItem* NewRow();
+    std::vector<ChatHistoryItem>* History();
+
+    wp::ScopedTween _sendRandomChatTimer;
+    bool _isFirstShow { true };
 };

@@ -2,6 +2,7 @@
 
 #include "app/ads/AdsManager.h"
 #include "app/ads/MRECCollapManager.h"
+#include "app/ar/ScreenAR.h"
 #include "app/record/RecordShowerScreen.h"
 #include "app/record/RecordVideoItem.h"
 #include "app/services/SettingsPopup.h"
@@ -126,8 +127,7 @@ void AlbumRecordScreen::OnSettingButtonClicked()
 void AlbumRecordScreen::OnBackButtonClicked()
 {
     if (_uiManager)
-        if (auto* ar = _uiManager->GetScreenNamed("ScreenAR"))
-            ar->OnShow();
+        _uiManager->ShowScreen<ScreenAR>();
     ClickFeedback::Sound();
     StopCollapReload();
     if (AdsManager::instance)

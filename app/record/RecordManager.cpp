@@ -3,10 +3,19 @@
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ar/CharacterManager.h"
 #include "app/ar/ScreenAR.h"
+#include "app/record/AlbumRecordScreen.h"
+#include "app/record/RecordButton.h"
+#include "app/record/RecordPopup.h"
+#include "app/record/RecordSaver.h"
 #include "app/shell/GameController.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/Mp4Recorder.h"
+#include "engine/media/VideoTiming.h"
+#include "engine/platform/FileStore.h"
+#include "engine/render/CameraFrameSource.h"
 #include "engine/platform/CameraPicture.h"
 #include "engine/platform/PermissionService.h"
 #include "engine/ui/AspectRatioFitter.h"
@@ -15,6 +24,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
+
+RecordManager::RecordManager() = default;
+RecordManager::~RecordManager() = default;
 
 void RecordManager::Show(std::function<void(bool)> callback)
 {
@@ -179,6 +192,15 @@ void RecordManager::Init()
         _screenAR = ui->GetScreen<ScreenAR>();
     if (_characterManager)
         _characterManager->Init(_screenAR ? _screenAR->Joystick() : nullptr);
+    if (auto* ui = UIManager::Existing())
+        _recordPopup = ui->GetPopup<RecordPopup>();
+    if (!_recordSaver)
+        _recordSaver = GetRuntime().FindObjectOfType<RecordSaver>();
+    if (auto* button = Button())
+        button->Init(_videoLength);
+    cameraInput = GetObject()->GetComponent<wp::CameraFrameSource>();
+    if (!cameraInput)
+        cameraInput = GetObject()->AddComponent<wp::CameraFrameSource>();
     _isInitiazed = true;
 }
 
@@ -190,6 +212,14 @@ void RecordManager::OnEnable()
     _screenEvents.push_back(_screenAR->OnAttackButtonClickedEvent.AddListener([this] { OnAttack(); }));
     _screenEvents.push_back(_screenAR->OnDanceButtonClickedEvent.AddListener([this] { OnDance(); }));
     _screenEvents.push_back(_screenAR->OnAlbumButtonClickedEvent.AddListener([this] { OnAlbum(); }));
+    if (auto* button = Button()) {
+        _screenEvents.push_back(button->onStartRecord.AddListener([this] { StartRecord(); }));
+        _screenEvents.push_back(button->onStopRecord.AddListener([this] { StopRecord(); }));
+    }
+    if (_recordPopup) {
+        _screenEvents.push_back(_recordPopup->OnSaveRecord.AddListener([this](const std::string& name) { SaveRecord(name); }));
+        _screenEvents.push_back(_recordPopup->OnCancelRecord.AddListener([this] { DeleteRecord(); }));
+    }
 }
 
 void RecordManager::OnDisable()
@@ -213,7 +243,142 @@ void RecordManager::OnAlbum()
 {
     if (_characterManager)
         _characterManager->PlayAnimation(CharacterState::Idle);
-    // The album of recordings is not part of this build yet: the AR screen stays, so the user is
-    // never left without an interface.
-    wp::Log::Warning("The album is not available yet");
+    Hide();
+    auto* ui = UIManager::Existing();
+    if (!ui)
+        return;
+    if (auto* album = ui->ShowScreen<AlbumRecordScreen>())
+        album->SetData(_recordSaver ? _recordSaver->Records() : std::vector<RecordData> {});
+}
+
+RecordButton* RecordManager::Button() const { return _screenAR ? _screenAR->GetRecordButton() : nullptr; }
+
+std::string RecordManager::NewClipStem() const
+{
+    const wp::DateTime now = GetRuntime().Now();
+    return fmt::format("recording_{:04d}_{:02d}_{:02d}_{:02d}_{:02d}_{:02d}_{:03d}", now.year, now.month, now.day, now.hour,
+        now.minute, now.second, now.millisecond);
+}
+
+void RecordManager::StartRecord()
+{
+    // Whatever the last clip was, it is not this one: a stop after a failed start must find
+    // nothing to save or delete.
+    _currentRecordPath.clear();
+    if (_screenAR)
+        _screenAR->SetActiveButtons(false);
+    if (recorder || _stopping.IsRunning()) {
+        AbandonStart("the previous clip is still being written");
+        return;
+    }
+    if (!cameraInput) {
+        AbandonStart("no camera view to record");
+        return;
+    }
+    const auto* timing = GetRuntime().GetServices().Get<wp::VideoTimingSetting>();
+    wp::Mp4RecorderOptions options;
+    options.width = videoWidth;
+    options.height = videoHeight;
+    options.pixelFormat = "bgra";
+    // A virtual clock runs faster than real time: wait for the encoder rather than drop frames.
+    options.waitForFreeFrame = !timing || timing->timing == wp::VideoTiming::Virtual;
+    recorder = std::make_unique<wp::Mp4Recorder>(GetRuntime().Dispatcher(), options);
+    wp::Mp4Recorder* started = recorder.get();
+    const bool ok = recorder->Start(GetRuntime().GetPaths().persistentDataPath, NewClipStem(),
+        WhileAlive([this, started](const wp::Mp4RecordingResult& result) {
+            // The answer of a recorder that is no longer this manager's (or of a good start) needs
+            // nothing; a failed start is undone here, unless the stop already took it in.
+            if (result.ok || recorder.get() != started || _stopping.IsRunning())
+                return;
+            AbandonStart(result.error);
+        }));
+    if (!ok) {
+        AbandonStart("the recorder could not be started");
+        return;
+    }
+    cameraInput->Attach(recorder.get());
+    _recordTime = GetRuntime().GetTime().unscaledTime;
+}
+
+void RecordManager::AbandonStart(const std::string& reason)
+{
+    wp::Log::Error("Recording could not start: {}", reason);
+    if (cameraInput)
+        cameraInput->Detach();
+    recorder.reset();
+    _currentRecordPath.clear();
+    if (auto* button = Button())
+        button->ResetToIdle();
+    if (_screenAR)
+        _screenAR->SetActiveButtons(true);
+}
+
+void RecordManager::StopRecord()
+{
+    if (auto* button = Button())
+        button->SetEnableInteractable(false);
+    if (!recorder) {
+        // The start failed and was undone: nothing to finish.
+        if (auto* button = Button())
+            button->SetEnableInteractable(true);
+        if (_screenAR)
+            _screenAR->SetActiveButtons(true);
+        return;
+    }
+    _stopping = StartRoutine(FinishRecording());
+}
+
+wp::Routine RecordManager::FinishRecording()
+{
+    if (cameraInput)
+        cameraInput->Detach();
+    _recordTime = GetRuntime().GetTime().unscaledTime - _recordTime;
+    _finished.reset();
+    recorder->Finish(WhileAlive([this](const wp::Mp4RecordingResult& result) {
+        _finished = std::make_unique<wp::Mp4RecordingResult>(result);
+    }));
+    co_await wp::WaitUntil([this] { return _finished != nullptr; });
+    recorder.reset();
+    const wp::Mp4RecordingResult result = *_finished;
+    _finished.reset();
+    if (!result.ok) {
+        // The recorder has deleted what it wrote: never offer a broken clip for saving.
+        wp::Log::Error("Recording failed: {}", result.error);
+        _currentRecordPath.clear();
+        if (auto* button = Button())
+            button->ResetToIdle();
+    } else {
+        _currentRecordPath = result.path.string();
+        if (result.framesDropped > 0)
+            wp::Log::Warning("Recording kept {} frames and dropped {}", result.framesWritten, result.framesDropped);
+        if (_recordTime > 1 && _recordPopup)
+            _recordPopup->OnShow();
+        else
+            DeleteRecord();
+    }
+    if (_screenAR)
+        _screenAR->SetActiveButtons(true);
+}
+
+void RecordManager::SaveRecord(const std::string& name)
+{
+    if (_currentRecordPath.empty()) {
+        wp::Log::Warning("No recording to save");
+    } else if (_recordSaver) {
+        _recordSaver->AddRecord(name, _currentRecordPath);
+    } else {
+        wp::Log::Error("Recording not listed: no album store in this scene");
+    }
+    _currentRecordPath.clear();
+    if (auto* button = Button())
+        button->SetEnableInteractable(true);
+}
+
+void RecordManager::DeleteRecord()
+{
+    if (!_currentRecordPath.empty() && wp::FileStore::Exists(_currentRecordPath))
+        wp::FileStore::RemoveAll(_currentRecordPath);
+    _currentRecordPath.clear();
+    if (auto* button = Button())
+        button->SetEnableInteractable(true);
 }

@@ -7,15 +7,22 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace wp {
 class AspectRatioFitter;
+class CameraFrameSource;
 class CameraPicture;
+class Mp4Recorder;
 class Object;
 class RawImage;
+struct Mp4RecordingResult;
 } // namespace wp
 class CharacterManager;
+class RecordButton;
+class RecordPopup;
+class RecordSaver;
 class ScreenAR;
 
 // The AR mode's owner in the home scene: it holds the AR root (the 3D scene with the AR camera,
@@ -28,6 +35,14 @@ class ScreenAR;
 // the mode back to None, log why and report false. The picture is fitted (rotation, mirroring,
 // aspect) on its first frame and again whenever the camera reports a change. The camera stops
 // when the AR root is switched off (leaving the mode), not when the album is visited.
+//
+// Recording: the record button's start makes a recorder (720x1280, 30 fps, into the data folder as
+// "recording_<local time yyyy_MM_dd_HH_mm_ss_fff>.mp4") fed by the camera frame source; its stop
+// waits for the finished file without blocking the frames, then offers a clip longer than 1 s
+// (real time, the clock of the countdown and of the frame stamps) for saving and deletes a
+// shorter one. A start or a clip that fails is logged and leaves the button idle, no popup. The
+// path of the clip is cleared at every start and after save or delete, so nothing is ever saved
+// or deleted twice.
 class RecordManager : public wp::Component {
 public:
     static constexpr double kFirstPictureSeconds = 3;
@@ -41,6 +56,11 @@ public:
     wp::Object* _container { nullptr };
     wp::AspectRatioFitter* imageFitter { nullptr };
     float _videoLength { 10 };
+    int videoWidth { 720 };
+    int videoHeight { 1280 };
+
+    RecordManager();
+    ~RecordManager() override;
 
     // Enters the AR mode; callback(true) once the camera picture runs, callback(false) otherwise.
     void Show(std::function<void(bool)> callback);
@@ -50,6 +70,14 @@ public:
     void Hide();
     // One-time wiring; later calls return at once.
     void Init();
+
+    // ---- recording (the record button's and the save popup's events)
+    void StartRecord();
+    void StopRecord();
+    void SaveRecord(const std::string& name);
+    void DeleteRecord();
+    bool IsRecording() const { return recorder != nullptr; }
+    const std::string& CurrentRecordPath() const { return _currentRecordPath; }
 
     ScreenAR* GetScreenAR() const { return _screenAR; }
     const std::shared_ptr<wp::CameraPicture>& CameraTexture() const { return _webcamTexture; }
@@ -97,4 +125,19 @@ private:
     bool _fittedOnce { false };
     // The AR screen's events, while enabled.
     std::vector<wp::Connection> _screenEvents;
+
+    // ---- recording
+    wp::Routine FinishRecording();
+    void AbandonStart(const std::string& reason);
+    RecordButton* Button() const;
+    std::string NewClipStem() const;
+
+    RecordSaver* _recordSaver { nullptr };
+    RecordPopup* _recordPopup { nullptr };
+    std::unique_ptr<wp::Mp4Recorder> recorder;
+    wp::CameraFrameSource* cameraInput { nullptr };
+    double _recordTime { 0 };
+    std::string _currentRecordPath;
+    std::unique_ptr<wp::Mp4RecordingResult> _finished;
+    wp::RoutineHandle _stopping;
 };

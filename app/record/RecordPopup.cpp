@@ -36,12 +36,7 @@ void RecordPopup::OnSaveButtonClicked()
     const std::string typed = _inputField ? _inputField->GetText() : std::string();
     OnHide();
     ClickFeedback::Sound();
-    auto save = [self = Weak(), typed] {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        static_cast<RecordPopup*>(alive.get())->OnSaveRecord.Invoke(typed.empty() ? RecordSaver::DefaultName() : typed);
-    };
+    auto save = WhileAlive([this, typed] { OnSaveRecord.Invoke(typed.empty() ? RecordSaver::DefaultName() : typed); });
     if (AdsManager::instance) {
         AdsManager::instance->HideMRECs();
         AdsManager::instance->ShowAdUnit(save, "save_click", true);

@@ -8,6 +8,8 @@
 #include "app/ads/DirectAdsManager.h"
 #include "app/ads/GDPRManager.h"
 #include "app/ads/RemoteConfigControl.h"
+#include "app/call/FlashManager.h"
+#include "app/call/PermissionManager.h"
 #include "app/data/AppSettings.h"
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
@@ -105,6 +107,8 @@ void BuildHomeScene(wp::Runtime& rt)
     audio->SetStoredSwitches({ [user] { return user->HasSound(); }, [user] { return user->HasMusic(); } });
 
     rt.CreateObject("VibrationManager")->AddComponent<VibrationManager>();
+    rt.CreateObject("PermissionManager")->AddComponent<PermissionManager>();
+    rt.CreateObject("FlashManager")->AddComponent<FlashManager>();
 
     wp::Object* canvasObject = rt.CreateObject("Canvas");
     auto* canvas = canvasObject->AddComponent<wp::Canvas>();

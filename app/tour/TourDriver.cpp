@@ -84,6 +84,22 @@ void TourDriver::CloseAd()
     }
 }
 
+bool TourDriver::DeclineIncomingCall()
+{
+    if (!Showing("popups", "SingleCallPopup") || !WaitVisible("//SingleCallPopup//_btnDecline", 3))
+        return false;
+    Advance(1.5); // the buttons slide in
+    Tap("//SingleCallPopup//_btnDecline");
+    // A declined call still ends on its ended step, which the user closes.
+    if (WaitVisible("//SingleCallPopup//_callEndedStep//_btnClose", 5)) {
+        Advance(0.5);
+        Tap("//SingleCallPopup//_callEndedStep//_btnClose");
+    }
+    Advance(1);
+    CloseAd();
+    return true;
+}
+
 int TourDriver::Finish()
 {
     for (auto& s : _shots)

@@ -36,6 +36,10 @@ public:
     // one, wait for its close button and close it, as a person would.
     void CloseAd();
 
+    // The random incoming call may ring in the middle of another walk: decline it, as a person
+    // busy with something else would. True when one was declined.
+    bool DeclineIncomingCall();
+
     // Prints the screenshots and problems; the tour's exit status.
     int Finish();
 

@@ -7,6 +7,8 @@ void TourStart(TourDriver& tour);    // loading, consent, intro pages, home
 void TourSettings(TourDriver& tour); // settings opened and closed
 void TourCalls(TourDriver& tour);    // call list, ringing, the video call, the ended step
 void TourSoundBoard(TourDriver& tour); // the sound board: list, a song playing, back
+void TourChat(TourDriver& tour);      // chat list, a conversation answering, the incoming-chat note
 void TourFeed(TourDriver& tour);       // the short videos: list, a clip playing, the unlock popup
 void TourAR(TourDriver& tour);         // AR with each character, idle, dancing, attacking, turned
 void TourCameraPermission(TourDriver& tour); // the camera refused: the no-permission popup
+void TourRecording(TourDriver& tour);        // AR mode: recording, the save popup, the album, the viewer

@@ -1,5 +1,7 @@
 #include "app/video/DownloadManager.h"
 
+#include "engine/platform/Reachability.h"
+
 #include "app/data/AppSettings.h"
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/DataManager.h"
@@ -210,6 +212,13 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     wp::HttpClient* http = Http();
     if (!http) {
         After(0.f, [handler = std::move(handler)] { handler(false, "no HTTP client"); }, wp::Clock::Real);
+        return;
+    }
+    // A device without a connection is not asked to reach a server (the shipped server folder,
+    // a file:// address, needs none).
+    const bool network = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    if (network && !wp::HasInternet(GetRuntime().GetServices().Get<wp::Reachability>())) {
+        After(0.f, [handler = std::move(handler)] { handler(false, "No internet connection"); }, wp::Clock::Real);
         return;
     }
     Request& request = _inFlight[name];

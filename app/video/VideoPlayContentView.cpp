@@ -14,9 +14,10 @@
 
 namespace {
 
-// Controls along the bottom edge: previous, play/pause (one place), next.
+// Controls along the bottom edge, clear of the banner the ad service puts under them (about 150
+// units high): previous, play/pause (one place), next.
 constexpr float kControl = 170;
-constexpr float kControlBottom = 150;
+constexpr float kControlBottom = 220;
 constexpr float kControlGap = 110;
 
 } // namespace

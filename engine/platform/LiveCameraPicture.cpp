@@ -35,17 +35,16 @@ void LiveCameraPicture::TakeNewest() const
         double limit = _options.stallSeconds * (last ? 1 : 2);
         double waited = double(Now() - (last ? last : _opened)) / 1e6;
         if (waited > limit)
-            const_cast<LiveCameraPicture*>(this)->Fail("no picture for " + std::to_string(int(waited + 0.5)) + " s");
+            RecordFailure("no picture for " + std::to_string(int(waited + 0.5)) + " s");
     }
     {
         std::lock_guard lock(_mutex);
-        auto* self = const_cast<LiveCameraPicture*>(this);
         if (_hasPending && !_stopped) {
             // The old front becomes the producer's next buffer.
-            std::swap(_front, self->_pending);
-            self->_spare = std::move(self->_pending);
-            self->_pending.clear();
-            self->_hasPending = false;
+            std::swap(_front, _pending);
+            _spare = std::move(_pending);
+            _pending.clear();
+            _hasPending = false;
             ++_version;
         }
         if (!_failure.empty() && !_failedSeen) {
@@ -97,7 +96,9 @@ void LiveCameraPicture::Publish(std::vector<uint8_t> rgba)
     _lastPublish = Now();
 }
 
-void LiveCameraPicture::Fail(const std::string& reason)
+void LiveCameraPicture::Fail(const std::string& reason) { RecordFailure(reason); }
+
+void LiveCameraPicture::RecordFailure(const std::string& reason) const
 {
     std::lock_guard lock(_mutex);
     if (_failure.empty())

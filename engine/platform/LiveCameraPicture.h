@@ -41,7 +41,7 @@ public:
     uint64_t Version() const override;
     const uint8_t* Pixels() const override { return _front.empty() ? nullptr : _front.data(); }
     const std::string& DeviceName() const override { return _options.deviceName; }
-    bool IsPlaying() const override { return !_stopped && !_failedSeen; }
+    bool IsPlaying() const override { return !_stopped && !Failed(); }
     bool Failed() const override;
     // Stops the producer (the stop action runs once, on this thread) and keeps the last picture.
     void Stop() override;
@@ -64,6 +64,7 @@ public:
 
 private:
     void TakeNewest() const;
+    void RecordFailure(const std::string& reason) const;
     static int64_t Now();
 
     Options _options;
@@ -74,11 +75,13 @@ private:
     int64_t _opened { 0 };
     bool _stopped { false };
 
+    // Shared with the producer under _mutex; the main thread's getters take pictures in, hence
+    // mutable.
     mutable std::mutex _mutex;
-    std::vector<uint8_t> _pending;
-    bool _hasPending { false };
-    std::vector<uint8_t> _spare;
-    std::string _failure;
+    mutable std::vector<uint8_t> _pending;
+    mutable bool _hasPending { false };
+    mutable std::vector<uint8_t> _spare;
+    mutable std::string _failure;
 
     mutable std::vector<uint8_t> _front;
     mutable uint64_t _version { 0 };

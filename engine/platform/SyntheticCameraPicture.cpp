@@ -61,7 +61,7 @@ uint64_t SyntheticCameraPicture::Version() const
 
 void SyntheticCameraPicture::Refresh() const
 {
-    if (!IsPlaying())
+    if (_stopped || _failed)
         return;
     if (_options.stillPresent && !_options.stillPresent()) {
         _failed = true;
@@ -103,7 +103,7 @@ void SyntheticCameraPicture::DrawPicture(int64_t number) const
     int markerTop = h * 3 / 4 + (h / 4 - markerSize) / 2;
     std::memcpy(_pixels.data() + rowBytes * markerTop, _background.data() + rowBytes * markerTop, rowBytes * markerSize);
 
-    auto& pixels = const_cast<std::vector<uint8_t>&>(_pixels);
+    auto& pixels = _pixels;
     int step = static_cast<int>(number % MarkerSteps);
     int markerLeft = (w - markerSize) * step / (MarkerSteps - 1);
     Fill(pixels, w, markerLeft, markerTop, std::min(w, markerLeft + markerSize), markerTop + markerSize, { 255, 64, 0 });

@@ -33,8 +33,12 @@ public:
     const uint8_t* Pixels() const override { return _pixels.data(); }
 
     const std::string& DeviceName() const override { return _options.deviceName; }
-    bool IsPlaying() const override { return !_stopped && !_failed; }
-    bool Failed() const override { return _failed; }
+    bool IsPlaying() const override { return !_stopped && !Failed(); }
+    bool Failed() const override
+    {
+        Refresh();
+        return _failed;
+    }
     void Stop() override { _stopped = true; }
     int RotationAngle() const override { return _options.rotation ? _options.rotation() : 0; }
     bool IsVerticallyMirrored() const override { return _options.mirrored && _options.mirrored(); }

@@ -310,8 +310,47 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const Can
         ++_stats.drawn;
         return;
     }
+    const Image::SliceBorder& b = image.Border();
+    if (image.Type() == ImageType::Sliced && texture && size.x > 0 && size.y > 0
+        && (b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0)) {
+        DrawSliced(item, texture, size, rect, b, color, viewport);
+        ++_stats.drawn;
+        return;
+    }
     DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, rect), viewport), kWholeTexture, color, opaque);
     ++_stats.drawn;
+}
+
+void UiRenderer::DrawSliced(const UiDrawItem& item, SDL_Texture* texture, Vec2 size, const Rect& rect,
+    const Image::SliceBorder& b, SDL_Color color, const CanvasViewport& viewport)
+{
+    // Borders shrink together when the box is smaller than both of them.
+    const float sx = std::min(1.f, rect.w / std::max(1.f, b.left + b.right));
+    const float sy = std::min(1.f, rect.h / std::max(1.f, b.bottom + b.top));
+    // Element space is y up: rows run from the top edge down, like the texture's v.
+    const float xs[4] = { rect.x, rect.x + b.left * sx, rect.x + rect.w - b.right * sx, rect.x + rect.w };
+    const float ys[4] = { rect.y + rect.h, rect.y + rect.h - b.top * sy, rect.y + b.bottom * sy, rect.y };
+    const float us[4] = { 0, b.left / size.x, 1 - b.right / size.x, 1 };
+    const float vs[4] = { 0, b.top / size.y, 1 - b.bottom / size.y, 1 };
+    SDL_Vertex v[54];
+    int n = 0;
+    static const int kOrder[6] = { 0, 1, 2, 0, 2, 3 };
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const Vec2 corners[4] = { { xs[col], ys[row] }, { xs[col + 1], ys[row] }, { xs[col + 1], ys[row + 1] },
+                { xs[col], ys[row + 1] } };
+            const Vec2 uvs[4] = { { us[col], vs[row] }, { us[col + 1], vs[row] }, { us[col + 1], vs[row + 1] },
+                { us[col], vs[row + 1] } };
+            for (int k : kOrder) {
+                Vec2 screen = viewport.ToScreen(item.geometry.toCanvas.Apply(corners[k]));
+                v[n].position = { screen.x, screen.y };
+                v[n].color = color;
+                v[n].tex_coord = { uvs[k].x, uvs[k].y };
+                ++n;
+            }
+        }
+    }
+    DrawTriangles(texture, v, n);
 }
 
 void UiRenderer::DrawRawImage(const UiDrawItem& item, const RawImage& raw, const CanvasViewport& viewport)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/Image.h"
 #include "engine/core/Math.h"
 #include "engine/render/CanvasViewport.h"
 #include "engine/render/TextureHandle.h"
@@ -55,6 +56,10 @@ private:
         bool opaque { false };
     };
     using Quad = std::array<Vec2, 4>; // top left, top right, bottom right, bottom left
+
+    void DrawSliced(const UiDrawItem& item, SDL_Texture* texture, Vec2 size, const Rect& rect,
+
+        const Image::SliceBorder& border, SDL_Color color, const CanvasViewport& viewport);
 
     void DrawImage(const UiDrawItem& item, const Image& image, const CanvasViewport& viewport);
     void DrawRawImage(const UiDrawItem& item, const RawImage& raw, const CanvasViewport& viewport);

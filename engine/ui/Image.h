@@ -30,6 +30,15 @@ public:
     const std::shared_ptr<TextureSource>& Texture() const { return _texture; }
     void SetTexture(std::shared_ptr<TextureSource> texture) { _texture = std::move(texture); }
 
+    // Edges of a Sliced picture that keep their size (in texture pixels, which are canvas
+    // units): the corners stay as drawn and the middle stretches, so one small rounded picture
+    // frames a box of any size.
+    struct SliceBorder {
+        float left { 0 }, bottom { 0 }, right { 0 }, top { 0 };
+    };
+    const SliceBorder& Border() const { return _border; }
+    void SetBorder(SliceBorder border) { _border = border; }
+
     ImageType Type() const { return _type; }
     void SetType(ImageType type) { _type = type; }
     bool PreserveAspect() const { return _preserveAspect; }
@@ -66,6 +75,7 @@ private:
     std::string _sprite;
     std::shared_ptr<TextureSource> _texture;
     ImageType _type { ImageType::Simple };
+    SliceBorder _border {};
     bool _preserveAspect { false };
     FillMethod _fillMethod { FillMethod::Radial360 };
     float _fillAmount { 1 };

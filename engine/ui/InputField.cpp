@@ -74,6 +74,8 @@ void InputField::DeactivateInputField()
     if (!_focused)
         return;
     _focused = false;
+    _composition.clear();
+    Refresh();
     if (GetObject())
         if (auto* ui = UiSystem::Find(GetRuntime()); ui && ui->Input().Focused() == this)
             ui->Input().SetFocus(nullptr);
@@ -84,6 +86,8 @@ void InputField::TypeText(const std::string& utf8)
 {
     if (!_focused || !IsInteractable())
         return;
+    // Committed text replaces whatever the input method was composing.
+    _composition.clear();
     std::string add = utf8;
     if (_lineType == LineType::SingleLine)
         std::erase_if(add, [](char c) { return c == '\n' || c == '\r'; });
@@ -115,10 +119,12 @@ void InputField::Submit()
 {
     if (!_focused)
         return;
-    if (_lineType == LineType::MultiLineNewline)
+    if (_lineType == LineType::MultiLineNewline) {
         TypeText("\n");
-    else
-        DeactivateInputField();
+        return;
+    }
+    onSubmit.Invoke(_text);
+    DeactivateInputField();
 }
 
 void InputField::OnPointerClick(PointerEventData&)
@@ -139,12 +145,18 @@ void InputField::OnDisable()
     DeactivateInputField();
 }
 
+void InputField::SetComposition(const std::string& utf8)
+{
+    _composition = _focused ? utf8 : std::string();
+    Refresh();
+}
+
 void InputField::Refresh()
 {
     if (Text* t = _textComponent.Get())
-        t->SetText(_text);
+        t->SetText(_text + _composition);
     if (Text* p = _placeholder.Get())
-        p->SetEnabled(_text.empty());
+        p->SetEnabled(_text.empty() && _composition.empty());
 }
 
 } // namespace wp

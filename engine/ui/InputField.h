@@ -17,6 +17,8 @@ class InputField : public Selectable, public IPointerClickHandler {
 public:
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
+    // Enter in a single-line field, before the edit ends (a chat's send).
+    UiEvent<const std::string&> onSubmit;
 
     const std::string& GetText() const { return _text; }
     // Replaces the text; listeners run when it changed.
@@ -38,6 +40,9 @@ public:
 
     // Keyboard input while focused (the input router calls these).
     void TypeText(const std::string& utf8);
+    // An input method's text in progress: shown after the text, not part of it (no value change).
+    void SetComposition(const std::string& utf8);
+    const std::string& Composition() const { return _composition; }
     void Backspace();
     void Submit(); // Enter
 
@@ -50,6 +55,7 @@ protected:
 private:
     void Refresh();
     std::string _text;
+    std::string _composition;
     UiRef<Text> _textComponent;
     UiRef<Text> _placeholder;
     int _characterLimit { 0 };

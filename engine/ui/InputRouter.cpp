@@ -90,6 +90,7 @@ void InputRouter::TouchMove(int id, Vec2 p) { _queue.push_back({ Queued::Move, i
 void InputRouter::TouchUp(int id, Vec2 p) { _queue.push_back({ Queued::Up, id, p, {}, KeyCode::Enter, 0 }); }
 void InputRouter::TouchCancel(int id) { _queue.push_back({ Queued::Cancel, id, {}, {}, KeyCode::Enter, 0 }); }
 void InputRouter::TypeText(const std::string& utf8) { _queue.push_back({ Queued::Type, 0, {}, utf8, KeyCode::Enter, 0 }); }
+void InputRouter::ComposeText(const std::string& utf8) { _queue.push_back({ Queued::Compose, 0, {}, utf8, KeyCode::Enter, 0 }); }
 void InputRouter::Key(KeyCode key) { _queue.push_back({ Queued::KeyPress, 0, {}, {}, key, 0 }); }
 void InputRouter::Wheel(Vec2 p, float amount) { _queue.push_back({ Queued::WheelScroll, 0, p, {}, KeyCode::Enter, amount }); }
 
@@ -124,6 +125,10 @@ void InputRouter::Handle(const Queued& q)
     case Queued::Type:
         if (auto* f = Focused())
             f->TypeText(q.text);
+        break;
+    case Queued::Compose:
+        if (auto* f = Focused())
+            f->SetComposition(q.text);
         break;
     case Queued::KeyPress:
         if (auto* f = Focused()) {

@@ -39,6 +39,9 @@ public:
     void TouchCancel(int pointerId);
     // Text typed on the keyboard (UTF-8), for the focused text input.
     void TypeText(const std::string& utf8);
+    // Text an input method is still composing (UTF-8; empty when the composition ends), shown in
+    // the focused field until it is committed through TypeText.
+    void ComposeText(const std::string& utf8);
     void Key(KeyCode key);
     // Mouse wheel over a scroll view: positive scrolls up.
     void Wheel(Vec2 canvasPoint, float amount);
@@ -73,7 +76,7 @@ public:
 
 private:
     struct Queued {
-        enum Kind { Down, Move, Up, Cancel, Type, KeyPress, WheelScroll } kind;
+        enum Kind { Down, Move, Up, Cancel, Type, Compose, KeyPress, WheelScroll } kind;
         int pointerId { 0 };
         Vec2 point {};
         std::string text;

@@ -62,6 +62,13 @@ AppProcess::AppProcess(std::vector<std::string> extraArgs, fs::path dataDir, Bac
     ::signal(SIGPIPE, SIG_IGN);
 }
 
+int AppProcess::Kill()
+{
+    if (_pid > 0)
+        ::kill(_pid, SIGKILL);
+    return Wait();
+}
+
 AppProcess::~AppProcess()
 {
     if (_pid > 0) {

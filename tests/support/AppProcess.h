@@ -39,6 +39,8 @@ public:
     int Quit();
     // Closes standard input (end of input acts like quit) and waits for the exit status.
     int CloseInput();
+    // Ends the app at once with SIGKILL, as a crash or the system would (status 128 + 9).
+    int Kill();
     const std::filesystem::path& DataDir() const { return _dataDir; }
     void KeepData() { _ownsData = false; }
 

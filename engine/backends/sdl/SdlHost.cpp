@@ -281,6 +281,11 @@ void SdlHost::HandleEvent(const SDL_Event& e)
         if (input)
             input->TypeText(e.text.text);
         break;
+    case SDL_TEXTEDITING:
+        // An input method composing (Vietnamese Telex, for one): shown until it commits.
+        if (input)
+            input->ComposeText(e.edit.text);
+        break;
     case SDL_KEYDOWN:
         if (!input)
             break;

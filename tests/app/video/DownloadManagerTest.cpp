@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/KnobReachability.h"
+#include "engine/platform/Knobs.h"
+
 #include <optional>
 
 using namespace videotest;
@@ -219,6 +222,29 @@ TEST_F(DownloadManagerTest, ARequestLongerThanItsTimeLimitFails)
     EXPECT_TRUE(wp::Log::Contains("Download failed or timed out: Request timeout", since));
     EXPECT_FALSE(run->store->IsFileExist("never.mp4"));
     EXPECT_EQ(run->StoreEntries().size(), kShipped.size());
+}
+
+TEST_F(DownloadManagerTest, OfflineDevicesDoNotAskTheServer)
+{
+    server.Route("/videos/far.mp4", { .body = "data" });
+    auto run = NewRun();
+    ASSERT_TRUE(run->Start());
+    wp::Knobs knobs;
+    knobs.Set("internet", 0);
+    run->rt.GetServices().Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(knobs));
+    Outcome outcome;
+    const auto since = wp::Log::Next();
+    run->store->DownloadVideo("far.mp4", outcome.Callback(), 10);
+    ASSERT_TRUE(run->RunUntil([&] { return outcome.calls > 0; }, 5));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(wp::Log::Contains("Download failed or timed out: No internet connection", since));
+    EXPECT_EQ(server.RequestCount("/videos/far.mp4"), 0);
+
+    knobs.Set("internet", 1);
+    Outcome again;
+    run->store->DownloadVideo("far.mp4", again.Callback(), 10);
+    ASSERT_TRUE(run->RunUntil([&] { return again.calls > 0; }, 5));
+    EXPECT_TRUE(again.ok) << "carrier data is a connection";
 }
 
 TEST_F(DownloadManagerTest, TwoRequestsForOneNameShareOneDownload)

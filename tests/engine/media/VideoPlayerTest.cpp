@@ -349,6 +349,42 @@ TEST_F(VideoPlayerTest, DamagedPicturesInTheMiddleAreSkippedAndTheClipStillEnds)
     EXPECT_EQ(ends, 1);
 }
 
+// Other containers and codecs FFmpeg reads, and a clip without sound (timed by the frame clock).
+TEST_F(VideoPlayerTest, OtherFormatsAndSilentClipsPlayToTheirEnd)
+{
+    test::TempDir dir("wp-video");
+    struct Case {
+        std::string name;
+        std::string options;
+        bool sound;
+    };
+    const Case cases[] = {
+        { "mpeg4_mp2.mkv", "-c:v mpeg4 -q:v 5 -c:a mp2", true },
+        { "silent.mp4", "-c:v libx264 -preset ultrafast -an", false },
+        { "mjpeg.avi", "-c:v mjpeg -q:v 5 -an", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = dir.path / c.name;
+        const std::string cmd = "ffmpeg -v error -y -t 2 -i '" + ShippedClip("call_woodknocker_1.mp4").string() + "' " + c.options
+            + " '" + out.string() + "' </dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        VideoPlayer* player = NewPlayer(out);
+        double endedAt = -1;
+        const double start = runtime.GetTime().unscaledTime;
+        player->SetLoopPointReached([&](VideoPlayer&) { endedAt = runtime.GetTime().unscaledTime - start; });
+        player->Play();
+        ASSERT_TRUE(player->IsPrepared());
+        EXPECT_EQ(player->Width(), 360);
+        EXPECT_EQ(player->Audio()->Clip() != nullptr, c.sound);
+        RunSeconds(player->Length() / 2);
+        EXPECT_LE(PictureTime(player), player->Time() + 1e-9);
+        EXPECT_GT(PictureTime(player), player->Time() - kPicture - 1e-9);
+        RunSeconds(player->Length());
+        EXPECT_NEAR(endedAt, player->Length(), 2 * kFrame);
+    }
+}
+
 TEST_F(VideoPlayerTest, FoldersAndNamesWithSpacesAndHashesPlay)
 {
     test::TempDir dir("wp-video");

@@ -162,10 +162,9 @@ TEST(ScriptedCameras, UnpluggedDeviceFailsOnceWithAnErrorLine)
     auto mark = Log::Next();
     rig.knobs.Set("camera.devices", { "Back Camera" });
     rig.Frames(3);
-    picture->Version();
-    picture->Version();
+    EXPECT_FALSE(picture->IsPlaying()) << "noticed without drawing";
     EXPECT_TRUE(picture->Failed());
-    EXPECT_FALSE(picture->IsPlaying());
+    picture->Version();
     int lines = 0;
     for (auto& line : Log::Since(mark))
         lines += line.text == "Camera \"Front Camera\" stopped sending pictures: the device is gone";

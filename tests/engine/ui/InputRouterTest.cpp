@@ -221,6 +221,40 @@ TEST_F(InputRouterTest, TypedTextGoesToTheFocusedFieldUntilATouchElsewhere)
     EXPECT_EQ(field->GetText(), "héll");
 }
 
+TEST_F(InputRouterTest, AnInputMethodsCompositionShowsUntilCommittedAndEnterSubmits)
+{
+    Object* fieldObj = MakeRect(rt, canvas, "Field", { 0, 0, 600, 100 });
+    fieldObj->AddComponent<Image>();
+    auto* field = fieldObj->AddComponent<InputField>();
+    auto* shown = MakeRect(rt, fieldObj, "Text", { 0, 0, 600, 100 })->AddComponent<Text>();
+    auto* placeholder = MakeRect(rt, fieldObj, "Placeholder", { 0, 0, 600, 100 })->AddComponent<Text>();
+    field->SetTextComponent(shown);
+    field->SetPlaceholder(placeholder);
+    std::vector<std::string> changes, submits;
+    auto keepChanges = field->onValueChanged.AddListener([&](const std::string& s) { changes.push_back(s); });
+    auto keepSubmits = field->onSubmit.AddListener([&](const std::string& s) { submits.push_back(s); });
+
+    Tap({ 300, 50 });
+    router.TypeText("Xin ch");
+    router.ComposeText("a");
+    router.ComposeText("aa"); // Telex: "aa" becomes "â" once committed
+    Frame();
+    EXPECT_EQ(shown->GetText(), "Xin chaa");
+    EXPECT_EQ(field->GetText(), "Xin ch") << "a composition is not part of the text yet";
+    EXPECT_FALSE(placeholder->Enabled());
+    router.ComposeText("");
+    router.TypeText("ào");
+    Frame();
+    EXPECT_EQ(field->GetText(), "Xin chào");
+    EXPECT_EQ(shown->GetText(), "Xin chào");
+    EXPECT_EQ(changes, (std::vector<std::string> { "Xin ch", "Xin chào" }));
+
+    router.Key(KeyCode::Enter);
+    Frame();
+    EXPECT_EQ(submits, (std::vector<std::string> { "Xin chào" }));
+    EXPECT_FALSE(field->IsFocused());
+}
+
 TEST_F(InputRouterTest, SlidersFollowTheTouchAndReportPressAndRelease)
 {
     Object* sliderObj = MakeRect(rt, canvas, "Slider", { 40, 100, 1000, 40 });

@@ -1,0 +1,188 @@
+#include "app/chat/ChatBoxUIItem.h"
+
+#include "app/shell/RoundedBox.h"
+#include "app/shell/UiBuild.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Utf8.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/PixelTexture.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+constexpr int kFontSize = 42;
+constexpr float kPadX = 36, kPadY = 22;
+constexpr float kCorner = 36;
+
+struct Look {
+    unsigned top, bottom, outline, ink;
+};
+
+Look LookOf(ChatBoxUIItem::Kind kind)
+{
+    switch (kind) {
+    case ChatBoxUIItem::Kind::Right: return { 0x9b6ee0, 0x7e57c2, 0x6a45ad, 0xffffff };
+    case ChatBoxUIItem::Kind::Middle: return { 0xfff6d6, 0xffe8a3, 0xf0c14b, 0x5a3b00 };
+    case ChatBoxUIItem::Kind::Left: break;
+    }
+    return { 0xffffff, 0xf3eefc, 0xd9cff0, 0x2b2140 };
+}
+
+} // namespace
+
+std::string ChatBoxUIItem::TrimText(const std::string& text, int maxLength)
+{
+    if (maxLength <= 0 || text.empty() || wp::CountCodePoints(text) <= static_cast<size_t>(maxLength))
+        return text;
+    return wp::FirstCodePoints(text, static_cast<size_t>(maxLength)) + "...";
+}
+
+std::string ChatBoxUIItem::InsertLineBreaks(const std::string& text, int maxLength)
+{
+    if (maxLength <= 0 || text.empty())
+        return text;
+    std::string out;
+    size_t line = 0;
+    size_t start = 0;
+    while (true) {
+        size_t space = text.find(' ', start);
+        std::string word = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
+        size_t length = wp::CountCodePoints(word);
+        if (line + length > static_cast<size_t>(maxLength)) {
+            out += '\n';
+            line = 0;
+        } else if (line > 0) {
+            out += ' ';
+            ++line;
+        }
+        out += word;
+        line += length;
+        if (space == std::string::npos)
+            break;
+        start = space + 1;
+    }
+    return out;
+}
+
+void ChatBoxUIItem::SetTexts(const std::string& shown)
+{
+    if (auto* message = _txtMessage.Get())
+        message->SetText(shown);
+    if (auto* border = _txtBorder.Get())
+        border->SetText(shown);
+}
+
+void ChatBoxUIItem::PopIn(std::function<void()> then)
+{
+    wp::Object* border = _txtBorder ? _txtBorder->GetObject() : nullptr;
+    if (!border) {
+        if (then)
+            then();
+        return;
+    }
+    border->GetTransform().localScale = { 0, 0, 0 };
+    auto tween = wp::DOScale(border, 1.f, 0.5f);
+    tween.SetEase(wp::Ease::OutBack);
+    if (then)
+        tween.OnComplete(std::move(then));
+    _popIn = tween;
+}
+
+void ChatBoxUIItem::ShowWithMessage(const std::string& message, std::function<void()> callback, bool showWitnAnim)
+{
+    GetObject()->SetActive(true);
+    if (auto* typing = _goTyping.Get())
+        typing->SetActive(false);
+    _holdMessage = message;
+    _respond.clear();
+    SetTexts(_showWithLimit ? TrimText(message, 30) : InsertLineBreaks(message, 36));
+    if (showWitnAnim) {
+        PopIn(std::move(callback));
+    } else {
+        _popIn.Kill();
+        if (auto* border = _txtBorder.Get())
+            border->GetObject()->GetTransform().localScale = { 1, 1, 1 };
+    }
+}
+
+void ChatBoxUIItem::ShowTyping(const std::string& text)
+{
+    GetObject()->SetActive(true);
+    SetTexts(text);
+    if (auto* typing = _goTyping.Get())
+        typing->SetActive(true);
+    PopIn({});
+}
+
+wp::Object* ChatBoxUIItem::Build(wp::Runtime& runtime, wp::Object* parent, Kind kind, const std::string& name)
+{
+    Look look = LookOf(kind);
+    wp::Object* row = runtime.CreateObject(name, parent);
+    auto* layout = row->AddComponent<wp::HorizontalLayoutGroup>();
+    layout->SetPadding({ 64, 64, 30, 30 });
+    layout->SetChildAlignment(kind == Kind::Right ? wp::TextAnchor::MiddleRight
+            : kind == Kind::Middle                ? wp::TextAnchor::MiddleCenter
+                                                  : wp::TextAnchor::MiddleLeft);
+    layout->SetChildControlSize(true, true);
+    layout->SetChildForceExpand(false, false);
+
+    // _txtBorder sizes the bubble (an invisible copy of the text); the picture and the visible
+    // text hang under it, so the pop-in scales the whole bubble.
+    wp::Object* border = runtime.CreateObject("_txtBorder", row);
+    auto* sizing = UiBuild::AddText(border, "", kFontSize, UiBuild::Hex(look.ink, 0), wp::TextAnchor::MiddleLeft,
+        wp::FontStyle::Normal);
+    wp::Object* bubble = UiBuild::Child(border, "Bubble");
+    bubble->GetTransform().sizeDelta = { 2 * kPadX, 2 * kPadY };
+    auto* bubbleImage = bubble->AddComponent<wp::Image>();
+    // One small rounded picture, sliced: its corners stay round whatever the message's length.
+    RoundedBox box;
+    box.width = box.height = 2 * static_cast<int>(kCorner) + 8;
+    box.radius = kCorner;
+    box.top = UiBuild::Hex(look.top);
+    box.bottom = UiBuild::Hex(look.bottom);
+    box.outline = UiBuild::Hex(look.outline);
+    box.outlineWidth = 3;
+    bubbleImage->SetTexture(box.Render());
+    bubbleImage->SetType(wp::ImageType::Sliced);
+    bubbleImage->SetBorder({ kCorner, kCorner, kCorner, kCorner });
+    wp::Object* text = UiBuild::Child(border, "_txtMessage");
+    auto* message = UiBuild::AddText(text, "", kFontSize, UiBuild::Hex(look.ink), wp::TextAnchor::MiddleLeft,
+        kind == Kind::Middle ? wp::FontStyle::Bold : wp::FontStyle::Normal);
+    UiBuild::ClickThrough(text);
+    sizing->SetFontStyle(kind == Kind::Middle ? wp::FontStyle::Bold : wp::FontStyle::Normal);
+
+    wp::Object* typing = UiBuild::Child(border, "_goTyping");
+    // Beside the bubble's right edge, vertically centred.
+    auto& tt = typing->GetTransform();
+    tt.anchorMin = tt.anchorMax = { 1, 0.5f };
+    tt.pivot = { 0, 0.5f };
+    tt.sizeDelta = { 64, 64 };
+    tt.anchoredPosition = { kPadX + 16, 0 };
+    UiBuild::AddImage(typing, "icon_typing");
+    UiBuild::ClickThrough(typing);
+    typing->SetActive(false);
+
+    auto* item = row->AddComponent<ChatBoxUIItem>();
+    item->_txtMessage = message;
+    item->_txtBorder = sizing;
+    item->_goTyping = typing;
+    item->_bubble = bubbleImage;
+    item->_showWithLimit = kind == Kind::Middle;
+    if (kind == Kind::Middle) {
+        auto* button = border->AddComponent<wp::Button>();
+        button->SetTargetGraphic(bubbleImage);
+        item->_button = button;
+    } else {
+        UiBuild::ClickThrough(bubble);
+        UiBuild::ClickThrough(border);
+    }
+    return row;
+}

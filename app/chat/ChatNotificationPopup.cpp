@@ -1,0 +1,93 @@
+#include "app/chat/ChatNotificationPopup.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/chat/ChatPreviewUIItem.h"
+#include "app/chat/ChatScreen.h"
+#include "app/record/RecordManager.h"
+#include "app/shell/FrameWorkUtility.h"
+#include "app/shell/GameController.h"
+#include "app/shell/UIManager.h"
+#include "app/soundboard/MusicPlayerManager.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiTweens.h"
+
+ChatNotificationPopup* ChatNotificationPopup::SetData(const ChatHistoryItem& data)
+{
+    if (_chatReviewItem)
+        _chatReviewItem->SetData(&data);
+    return this;
+}
+
+void ChatNotificationPopup::OnInit(UIManager* uiManager)
+{
+    PopupBase::OnInit(uiManager);
+    if (auto* button = _clickButton.Get()) {
+        button->onClick.RemoveAllListeners();
+        Own(button->onClick.AddListener([this] { OnClick(); }));
+    }
+}
+
+void ChatNotificationPopup::OnShow()
+{
+    // Stays "showing" after the panel has slid away, so only the panel takes touches.
+    if (_canvasGroup) {
+        _canvasGroup->SetAlpha(1);
+        _canvasGroup->SetBlocksRaycasts(true);
+        _canvasGroup->SetInteractable(true);
+    }
+    _isShowing = true;
+    wp::Object* rect = _chatRect.Get();
+    if (!rect)
+        return;
+    _slide.Kill();
+    rect->GetTransform().anchoredPosition.y = -15;
+    auto tween = wp::DOAnchorPosY(rect, 200, 1);
+    tween.SetDelay(2);
+    _slide = tween;
+}
+
+void ChatNotificationPopup::OnClick()
+{
+    if (AdsManager::instance)
+        AdsManager::instance->HideMRECs();
+    auto open = [self = Weak()] {
+        if (auto alive = self.lock())
+            static_cast<ChatNotificationPopup*>(alive.get())->OpenChatList();
+    };
+    if (AdsManager::instance)
+        AdsManager::instance->ShowAdUnit(open, "click_chat_popup", true);
+    else
+        open();
+}
+
+void ChatNotificationPopup::OpenChatList()
+{
+    // Leave the running mode properly: a playing sound or an AR session must not go on under
+    // the chat list, and only what is on screen is hidden (a feed clip stops with its screen).
+    if (auto* controller = GameController::Find()) {
+        switch (controller->CurrentMode()) {
+        case GameMode::MusicPlayer:
+            if (auto* player = controller->MusicPlayer())
+                player->Pause();
+            break;
+        case GameMode::AR:
+            controller->SetActiveARMode(false);
+            if (auto* record = controller->GetRecordManager())
+                record->Hide();
+            break;
+        default: break;
+        }
+        controller->SetCurrentMode(GameMode::None);
+    }
+    if (!_uiManager)
+        return;
+    for (auto& [name, view] : _uiManager->Screens())
+        if (view && view->IsShowing())
+            view->OnHide();
+    for (auto& [name, view] : _uiManager->Popups())
+        if (view && view->IsShowing() && view->GetLayer() != EUILayer::AlwaysOnTop)
+            view->OnHide();
+    _uiManager->ShowScreen<ChatScreen>();
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "app/shell/PopupBase.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/UiRef.h"
+
+class ChatHistoryItem;
+class ChatPreviewUIItem;
+namespace wp {
+class Button;
+class Object;
+} // namespace wp
+
+// The incoming-chat note over other screens: its panel stands in view for 2 s, then slides up
+// out of view in 1 s. A tap leaves whatever mode is running and opens the chat list. Touches
+// outside the panel go through to the screen below.
+class ChatNotificationPopup : public PopupBase {
+public:
+    ChatPreviewUIItem* _chatReviewItem { nullptr };
+    wp::UiRef<wp::Button> _clickButton;
+    wp::UiRef<wp::Object> _chatRect;
+
+    ChatNotificationPopup* SetData(const ChatHistoryItem& data);
+    void OnInit(UIManager* uiManager) override;
+    void OnShow() override;
+    void OnClick();
+
+private:
+    void OpenChatList();
+    wp::ScopedTween _slide;
+};

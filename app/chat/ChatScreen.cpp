@@ -1,0 +1,312 @@
+#include "app/chat/ChatScreen.h"
+
+#include "app/ads/AdsManager.h"
+#include "app/ads/MRECCollapManager.h"
+#include "app/call/FlashManager.h"
+#include "app/call/PermissionManager.h"
+#include "app/chat/ChatNotificationPopup.h"
+#include "app/chat/ChatPreviewUIItem.h"
+#include "app/chat/SingleChatContent.h"
+#include "app/data/ChatConfigSO.h"
+#include "app/data/ChatDataConfigSO.h"
+#include "app/data/DataManager.h"
+#include "app/data/UserData.h"
+#include "app/services/SettingsPopup.h"
+#include "app/shell/ClickFeedback.h"
+#include "app/shell/FrameWorkUtility.h"
+#include "app/shell/GameController.h"
+#include "app/shell/HomeScreen.h"
+#include "app/shell/UIManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Utf8.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
+#include "framework/AudioManager.h"
+
+namespace {
+
+UserData* User()
+{
+    auto* data = DataManager::Find();
+    return data ? data->GetData<UserData>() : nullptr;
+}
+
+void Interstitial(const std::string& placement, std::function<void()> then)
+{
+    if (AdsManager::instance)
+        AdsManager::instance->ShowAdUnit(std::move(then), placement, true);
+    else
+        then();
+}
+
+} // namespace
+
+std::vector<ChatHistoryItem>* ChatScreen::History()
+{
+    auto* user = User();
+    return user ? &user->UserSaveData().ChatHistory : nullptr;
+}
+
+void ChatScreen::OnInit(UIManager* uiManager)
+{
+    ScreenBase::OnInit(uiManager);
+    for (auto [button, handler] : { std::pair { _btnBack.Get(), &ChatScreen::ClickBack },
+             std::pair { _btnSetting.Get(), &ChatScreen::ClickSetting } }) {
+        if (!button)
+            continue;
+        button->onClick.RemoveAllListeners();
+        Own(button->onClick.AddListener([this, handler = handler] { (this->*handler)(); }));
+    }
+    if (auto* hand = _tfHandTutorial.Get())
+        hand->SetActive(false);
+    LoadChat();
+    if (_singleChatContent)
+        _singleChatContent->Init(this);
+    if (auto* search = _inputSearch.Get())
+        Own(search->onValueChanged.AddListener([this](const std::string& text) { FindCharacterByParameter(text); }));
+    ShowMainChat();
+}
+
+void ChatScreen::OnShow()
+{
+    ScreenBase::OnShow();
+    if (auto* controller = GameController::Find())
+        controller->SetCurrentMode(GameMode::Chat);
+    if (auto* search = _inputSearch.Get())
+        search->SetText("");
+    ShowMainChat();
+    LoadChat();
+    auto* history = History();
+    if (history && !history->empty()) {
+        TimerSendNewChat();
+    } else {
+        SendNewRandomChat();
+        ShowTutorialAtFirstElement();
+        if (auto* user = User())
+            user->SetDoneChatTutorial();
+    }
+    if (_isFirstShow) {
+        _isFirstShow = false;
+        auto* permission = PermissionManager::EnsureInstance();
+        if (permission && !permission->HasPermissionCamera()) {
+            wp::Log::Info("===dev log chat screen try to request camera permission");
+            permission->RequestCameraPermission();
+        }
+    }
+}
+
+ChatPreviewUIItem* ChatScreen::NewRow()
+{
+    wp::Object* clone = _cellItem.Clone(GetRuntime(), _listContainer.Get());
+    auto* row = clone->GetComponent<ChatPreviewUIItem>();
+    if (row->_button)
+        Own(row->_button->onClick.AddListener([this, row] { OnChatClick(row); }));
+    _chatList.push_back(row);
+    return row;
+}
+
+void ChatScreen::LoadChat()
+{
+    auto* history = History();
+    const size_t count = history ? history->size() : 0;
+    while (_chatList.size() < count)
+        NewRow();
+    for (size_t k = 0; k < _chatList.size(); ++k)
+        _chatList[k]->SetData(k < count ? &(*history)[k] : nullptr);
+}
+
+void ChatScreen::TimerSendNewChat()
+{
+    wp::Log::Error("=========================== TimerSendNewChat");
+    _sendRandomChatTimer = After(TIME_SEND_NEW_CHAT, [this] {
+        auto* controller = GameController::Find();
+        if (!controller || controller->CurrentMode() != GameMode::Call)
+            SendNewRandomChat();
+        TimerSendNewChat();
+    }, wp::Clock::Game);
+}
+
+void ChatScreen::StopSendNewChat() { _sendRandomChatTimer.Kill(); }
+
+void ChatScreen::SendNewRandomChat()
+{
+    auto* data = DataManager::Find();
+    auto* table = data ? data->GetConfig<ChatDataConfigSO>() : nullptr;
+    auto* history = History();
+    if (!table || table->DataList.empty() || !history) {
+        wp::Log::Error("No chat characters: no message is sent");
+        return;
+    }
+    auto& rng = GetRuntime().Rng();
+    // The last character and the last line are never drawn (kept as authored).
+    const ChatDataConfigItem& character = table->DataList[rng.Range(0, static_cast<int>(table->DataList.size()) - 1)];
+    if (!character.ChatConfig || character.ChatConfig->GetAllChatData().empty()) {
+        wp::Log::Error("Chat character {} has no lines: no message is sent", character.Index);
+        return;
+    }
+    const auto& lines = character.ChatConfig->GetAllChatData();
+    const ChatConfigItem& line = lines[rng.Range(0, static_cast<int>(lines.size()) - 1)];
+    auto* user = User();
+    const std::string message = line.GetLocalize(user ? user->UserSaveData().LanguageType : LanguageEnum::English, false);
+
+    ChatHistoryItem* record = nullptr;
+    for (auto& item : *history)
+        if (item.CharacterIndex == character.Index)
+            record = &item;
+    if (!record) {
+        ChatHistoryItem fresh;
+        fresh.CharacterIndex = character.Index;
+        fresh.LastSeen = true;
+        history->push_back(std::move(fresh));
+        record = &history->back();
+    }
+    record->AddNewMessage(message, false, false);
+    if (user)
+        user->SaveData();
+
+    ChatPreviewUIItem* row = nullptr;
+    for (auto* r : _chatList)
+        if (r->HasData() && r->Data().CharacterIndex == character.Index)
+            row = r;
+    if (!row) {
+        // Rows follow the history's order: a new record gets the next row.
+        LoadChat();
+        for (auto* r : _chatList)
+            if (r->HasData() && r->Data().CharacterIndex == character.Index)
+                row = r;
+    }
+    if (row) {
+        row->SetData(record);
+        row->GetObject()->SetAsFirstSibling();
+        row->Appear();
+    }
+    if (auto* audio = AudioManager::Find())
+        audio->PlaySound(ESound::message, 1);
+    if (auto* flash = FlashManager::EnsureInstance())
+        flash->Flash(0.5f);
+    if (!IsShowing() && _uiManager)
+        if (auto* popup = _uiManager->ShowPopup<ChatNotificationPopup>())
+            popup->SetData(*record);
+}
+
+void ChatScreen::ShowTutorialAtFirstElement()
+{
+    auto* hand = _tfHandTutorial.Get();
+    if (!hand || !_listContainer)
+        return;
+    for (auto& child : _listContainer->Children()) {
+        auto* row = child->GetComponent<ChatPreviewUIItem>();
+        if (!row || !child->ActiveSelf())
+            continue;
+        hand->SetParent(child.get());
+        auto& t = hand->GetTransform();
+        t.localPosition = { 0, 0, 0 };
+        t.anchoredPosition = { 0, 0 };
+        t.localScale = { 1, 1, 1 };
+        hand->SetActive(true);
+        if (auto* back = _btnBack.Get())
+            back->GetObject()->SetActive(false);
+        return;
+    }
+}
+
+void ChatScreen::FindCharacterByParameter(const std::string& input)
+{
+    const bool all = wp::TrimWhitespace(input).empty();
+    const std::string needle = wp::ToLowerInvariant(input);
+    for (auto* row : _chatList) {
+        bool show = row->HasData() && (all || wp::ToLowerInvariant(row->CharName()).find(needle) != std::string::npos);
+        row->GetObject()->SetActive(show);
+    }
+}
+
+void ChatScreen::ClickBack()
+{
+    ClickFeedback::Play();
+    Interstitial("chat_back_home", [self = Weak()] {
+        if (auto alive = self.lock()) {
+            auto* screen = static_cast<ChatScreen*>(alive.get());
+            screen->OnHide();
+            if (screen->_uiManager)
+                screen->_uiManager->ShowScreen<HomeScreen>();
+        }
+    });
+}
+
+void ChatScreen::ClickSetting()
+{
+    ClickFeedback::Play();
+    if (!_uiManager)
+        return;
+    if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
+        settings->SubscribeCallback([] {
+            if (AdsManager::instance)
+                AdsManager::instance->ShowMRECsCustom();
+        });
+}
+
+void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
+{
+    if (!chatItem || !chatItem->HasData())
+        return;
+    ClickFeedback::Play();
+    if (AdsManager::instance)
+        AdsManager::instance->HideMRECs();
+    const int character = chatItem->Data().CharacterIndex;
+    Interstitial("select_chat", [self = Weak(), character] {
+        auto alive = self.lock();
+        if (!alive)
+            return;
+        auto* screen = static_cast<ChatScreen*>(alive.get());
+        if (auto* collap = MRECCollapManager::I())
+            collap->ShowCollap();
+        screen->StopSendNewChat();
+        screen->ShowSingleChat();
+        ChatPreviewUIItem* row = nullptr;
+        for (auto* r : screen->_chatList)
+            if (r->HasData() && r->Data().CharacterIndex == character)
+                row = r;
+        if (screen->_singleChatContent && row)
+            screen->_singleChatContent->SetChatData(row->Data());
+        if (auto* history = screen->History())
+            for (auto& item : *history)
+                if (item.CharacterIndex == character) {
+                    item.LastSeen = true;
+                    if (auto* user = User())
+                        user->SaveData();
+                    if (row)
+                        row->MarkAsRead();
+                }
+        if (auto* hand = screen->_tfHandTutorial.Get(); hand && hand->ActiveSelf()) {
+            hand->SetActive(false);
+            if (auto* back = screen->_btnBack.Get())
+                back->GetObject()->SetActive(true);
+        }
+    });
+}
+
+void ChatScreen::ShowMainChat()
+{
+    if (auto* main = _goMainContent.Get())
+        main->GetObject()->SetActive(true);
+    if (auto* sub = _goSubContent.Get())
+        sub->GetObject()->SetActive(false);
+}
+
+void ChatScreen::ShowSingleChat()
+{
+    if (auto* main = _goMainContent.Get())
+        main->GetObject()->SetActive(false);
+    if (auto* sub = _goSubContent.Get())
+        sub->GetObject()->SetActive(true);
+}
+
+void ChatScreen::ShowNative(bool isShow)
+{
+    for (auto* slot : nativeAdsList)
+        if (slot)
+            slot->SetActive(isShow);
+}

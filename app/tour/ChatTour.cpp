@@ -1,0 +1,43 @@
+#include "app/tour/TourSteps.h"
+
+void TourChat(TourDriver& tour)
+{
+    // A call armed by the call walk rings first, so the conversation is not interrupted.
+    for (int i = 0; i < 120 && !tour.DeclineIncomingCall(); ++i)
+        tour.Advance(0.25);
+    if (!tour.Tap("//HomeScreen//ClickChat"))
+        return;
+    tour.Advance(0.5);
+    tour.CloseAd();
+    tour.Advance(1.5);
+    tour.Shot("chat-list");
+
+    // The first conversation: its history, the suggestions, then a tapped line being answered.
+    if (tour.Tap("//ChatScreen//_listContainer/_cellItem (0)")) {
+        tour.Advance(0.5);
+        tour.CloseAd();
+        tour.Advance(1);
+        tour.Shot("chat-conversation");
+        if (tour.Tap("//_selectionContainer/_middleChatBox (0)/_txtBorder")) {
+            tour.Advance(0.8);
+            tour.Shot("chat-typing");
+            tour.Advance(1.5);
+            tour.Shot("chat-answered");
+        }
+        tour.Tap("//_goSubContent//_btnBack");
+        tour.Advance(0.5);
+        tour.CloseAd();
+        tour.Advance(1);
+    }
+    tour.Tap("//_goMainContent//_btnBack");
+    tour.Advance(0.5);
+    tour.CloseAd();
+    tour.Advance(1);
+
+    // The next scripted message arrives while the home screen shows: the note slides in.
+    for (int i = 0; i < 80 && !tour.Visible("//ChatNotificationPopup/_chatRect"); ++i)
+        tour.Advance(0.25);
+    tour.Advance(0.3);
+    tour.Shot("chat-notification");
+    tour.Advance(3);
+}

@@ -1,0 +1,119 @@
+// Main-thread costs of the chat: opening a full conversation, and laying out a long chat list.
+#include "app/AppTemplates.h"
+#include "app/chat/ChatPreviewUIItem.h"
+#include "app/chat/ChatScreen.h"
+#include "app/chat/SingleChatContent.h"
+#include "app/data/ContentLoader.h"
+#include "app/data/DataManager.h"
+#include "app/data/UserData.h"
+#include "app/shell/UIManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Localization.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+#include "framework/AudioManager.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The home scene's pieces the chat screen stands on, over the built content.
+struct ChatScene {
+    wp::Runtime rt;
+    UserData* user { nullptr };
+    ChatScreen* screen { nullptr };
+
+    explicit ChatScene(int conversations)
+    {
+        wp::Log::SetConsoleEnabled(false);
+        const fs::path content = fs::path(WP_BINARY_DIR) / "content";
+        const fs::path data = fs::temp_directory_path() / "wobblepop-chat-bench";
+        fs::remove_all(data);
+        rt.GetPaths().persistentDataPath = data;
+        rt.GetPaths().contentPath = content;
+        rt.Prefs().Open(data / "prefs.json");
+        auto localization = std::make_shared<wp::Localization>();
+        localization->LoadFile(content / "localization.json");
+        rt.GetServices().Provide<wp::Localization>(localization);
+        wp::UiSystem::Install(rt);
+        RegisterAppTemplates(rt);
+        auto loaded = ContentLoader::Load(content);
+        rt.BeginConstruction();
+        rt.CreateObject("AudioManager")->AddComponent<AudioManager>();
+        wp::Object* holder = rt.CreateObject("DataManager");
+        auto* manager = holder->AddComponent<DataManager>();
+        manager->GameConfigsList = loaded.content.Configs();
+        user = rt.CreateObject("UserData", holder)->AddComponent<UserData>();
+        manager->GameDatasList = { user };
+        wp::Object* canvasObject = rt.CreateObject("Canvas");
+        auto* canvas = canvasObject->AddComponent<wp::Canvas>();
+        std::vector<wp::Object*> layers;
+        for (const char* name : { "Screen", "Popup", "AlwaysOnTop" }) {
+            wp::Object* layer = rt.CreateObject(name, canvasObject);
+            layer->GetTransform().StretchToParent();
+            layers.push_back(layer);
+        }
+        auto* ui = canvasObject->AddComponent<UIManager>();
+        ui->SetCanvas(canvas);
+        ui->SetLayerContainers(layers);
+        rt.EndConstruction();
+        Frames(2);
+        auto& history = user->UserSaveData().ChatHistory;
+        for (int i = 0; i < conversations; ++i) {
+            ChatHistoryItem item;
+            item.CharacterIndex = i % 9;
+            for (int m = 0; m < ChatHistoryItem::MAX_MESSAGE; ++m)
+                item.AddNewMessage("A line of the conversation, long enough to wrap once", true, m % 2 == 0);
+            history.push_back(item);
+        }
+        screen = ui->GetScreen<ChatScreen>();
+        screen->OnShow();
+        screen->StopSendNewChat();
+        Frames(2);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            rt.Step(1.0 / 60);
+    }
+};
+
+// Opening a conversation of 20 messages with its 10 suggestions, and the layout pass that
+// measures the new bubbles (the 0.05 s re-layout included).
+void BM_OpenConversation(benchmark::State& state)
+{
+    ChatScene scene(1);
+    auto* content = scene.screen->_singleChatContent;
+    scene.screen->ShowSingleChat();
+    auto* ui = wp::UiSystem::Find(scene.rt);
+    for (auto _ : state) {
+        content->SetChatData(scene.user->UserSaveData().ChatHistory[0]);
+        ui->ForceRebuildLayoutImmediate(*content->_chatContainer.Get());
+        ui->ForceRebuildLayoutImmediate(*content->_selectionContainer.Get());
+    }
+}
+BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMicrosecond);
+
+// One frame's layout of a chat list of 200 rows while it scrolls.
+void BM_ChatListLayout200(benchmark::State& state)
+{
+    ChatScene scene(200);
+    auto* ui = wp::UiSystem::Find(scene.rt);
+    wp::Object* list = scene.screen->_listContainer.Get();
+    auto* scroll = list->Parent()->GetComponent<wp::ScrollRect>();
+    float position = 1;
+    for (auto _ : state) {
+        position = position <= 0 ? 1 : position - 0.01f;
+        scroll->SetVerticalNormalizedPosition(position);
+        ui->ForceRebuildLayoutImmediate(*list);
+    }
+}
+BENCHMARK(BM_ChatListLayout200)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "tests/app/chat/ChatTestRig.h"
+
+#include "app/shell/GameController.h"
+#include "engine/core/Object.h"
+
+namespace {
+
+using namespace chattest;
+
+TEST(ChatScreen, FirstVisitStartsOneConversationWithTheHandAndNoTimer)
+{
+    ChatRig rig({}, { { "camera.permission", "denied" }, { "camera.answer", "none" } });
+    rig.screen->OnShow();
+    ASSERT_EQ(rig.User().ChatHistory.size(), 1u);
+    EXPECT_TRUE(rig.User().IsDoneTutorialChat);
+    EXPECT_FALSE(rig.screen->IsTimerRunning()) << "the timer waits for the first conversation to be left";
+    auto* hand = rig.screen->_tfHandTutorial.Get();
+    EXPECT_TRUE(hand->ActiveSelf());
+    EXPECT_EQ(hand->Parent(), rig.screen->_chatList[0]->GetObject());
+    EXPECT_FALSE(rig.screen->_btnBack->GetObject()->ActiveSelf());
+    EXPECT_EQ(rig.rt.Events().OfKind("permission_dialog").size(), 1u) << "the first show asks for the camera";
+
+    rig.screen->OnHide();
+    rig.screen->OnShow();
+    EXPECT_EQ(rig.rt.Events().OfKind("permission_dialog").size(), 1u) << "once per run";
+
+    ChatRig restarted(rig.DataDir());
+    EXPECT_EQ(restarted.User().ChatHistory.size(), 1u) << "the first conversation was saved";
+}
+
+TEST(ChatScreen, EveryFifteenSecondsAMessageArrivesExceptDuringACall)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.screen->OnShow();
+    ASSERT_TRUE(rig.screen->IsTimerRunning());
+    auto messages = [&] {
+        size_t n = 0;
+        for (auto& item : rig.User().ChatHistory)
+            n += item.LatestChatContent.size();
+        return n;
+    };
+    const size_t before = messages();
+    rig.Seconds(14.9);
+    EXPECT_EQ(messages(), before);
+    rig.Seconds(0.2);
+    EXPECT_EQ(messages(), before + 1);
+    EXPECT_FALSE(rig.Sounds("id", "message").empty());
+
+    rig.controller->SetCurrentMode(GameMode::Call);
+    rig.Seconds(15.1);
+    EXPECT_EQ(messages(), before + 1) << "nothing during a call";
+    EXPECT_TRUE(rig.screen->IsTimerRunning()) << "but the timer goes on";
+    rig.controller->SetCurrentMode(GameMode::Chat);
+    rig.Seconds(15.1);
+    EXPECT_EQ(messages(), before + 2);
+}
+
+TEST(ChatScreen, AMessageOffTheListSlidesTheNotificationInAndItsTapOpensTheList)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.screen->OnShow();
+    rig.screen->SendNewRandomChat();
+    auto* popup = rig.ui->GetPopup<ChatNotificationPopup>();
+    EXPECT_FALSE(popup && popup->IsShowing()) << "no note while the list is on screen";
+
+    rig.screen->OnHide();
+    rig.screen->SendNewRandomChat();
+    popup = rig.ui->GetPopup<ChatNotificationPopup>();
+    ASSERT_TRUE(popup && popup->IsShowing());
+    auto* panel = popup->_chatRect.Get();
+    EXPECT_FLOAT_EQ(panel->GetTransform().anchoredPosition.y, -15);
+    rig.Seconds(1.9);
+    EXPECT_FLOAT_EQ(panel->GetTransform().anchoredPosition.y, -15) << "in view for 2 s";
+    rig.Seconds(1.2);
+    EXPECT_FLOAT_EQ(panel->GetTransform().anchoredPosition.y, 200) << "then up and away in 1 s";
+
+    rig.controller->SetCurrentMode(GameMode::MusicPlayer);
+    popup->OnClick();
+    rig.CloseFullScreenAd("AdsInterstitial");
+    rig.Seconds(1);
+    EXPECT_TRUE(rig.screen->IsShowing());
+    EXPECT_EQ(rig.controller->CurrentMode(), GameMode::Chat) << "the sound board's mode is left";
+}
+
+TEST(ChatScreen, AnIncomingMessageLiftsItsRowToTheTopAndMarksItUnread)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker, kCheddarzoom, kDrizzlewump });
+    rig.screen->OnShow();
+    ASSERT_EQ(rig.screen->_chatList.size(), 3u);
+    // Rows show the history in order; their on-screen order is their sibling order.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(rig.screen->_chatList[k]->Data().CharacterIndex, rig.User().ChatHistory[k].CharacterIndex);
+    for (int i = 0; i < 30; ++i) {
+        rig.screen->SendNewRandomChat();
+        auto& front = *rig.screen->_listContainer->Children().front();
+        auto* row = front.GetComponent<ChatPreviewUIItem>();
+        ASSERT_NE(row, nullptr);
+        auto* record = rig.History(row->Data().CharacterIndex);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FALSE(record->LastSeen);
+        EXPECT_TRUE(row->_goNotRead->ActiveSelf());
+        EXPECT_LE(record->LatestChatContent.size(), static_cast<size_t>(ChatHistoryItem::MAX_MESSAGE));
+    }
+    EXPECT_EQ(rig.User().ChatHistory.size(), rig.screen->_chatList.size()) << "one row per conversation";
+}
+
+TEST(ChatScreen, SearchMatchesNamesInAnyCase)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker, kCheddarzoom, kDrizzlewump });
+    rig.screen->OnShow();
+    struct Case {
+        const char* input;
+        int shown;
+    };
+    for (auto [input, shown] : { Case { "", 3 }, Case { "   ", 3 }, Case { "OOD", 1 }, Case { "zz", 1 }, Case { "z", 2 },
+             Case { " wood", 0 }, Case { "xyz", 0 } }) {
+        SCOPED_TRACE(input);
+        rig.screen->_inputSearch->SetText(input);
+        int active = 0;
+        for (auto* row : rig.screen->_chatList)
+            active += row->GetObject()->ActiveSelf() ? 1 : 0;
+        EXPECT_EQ(active, shown);
+    }
+}
+
+TEST(ChatScreen, BadStoredRecordsHideTheirRowOrTheirTimeWithoutCrashing)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker, 999 });
+    rig.User().ChatHistory[0].LastMessageTimeAsLong = "not a number";
+    int64_t mark = wp::Log::Next();
+    rig.screen->OnShow();
+    ASSERT_EQ(rig.screen->_chatList.size(), 2u);
+    EXPECT_TRUE(rig.screen->_chatList[0]->GetObject()->ActiveSelf());
+    EXPECT_EQ(rig.screen->_chatList[0]->_txtChatTime->GetText(), "");
+    EXPECT_FALSE(rig.screen->_chatList[1]->GetObject()->ActiveSelf());
+    bool logged = false;
+    for (auto& line : wp::Log::Since(mark))
+        logged = logged || line.text.find("character 999") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "app/chat/ChatBoxUIItem.h"
+#include "app/chat/ChatPreviewUIItem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ChatBoxText, TrimCutsByCharactersNeverInsideOne)
+{
+    struct Case {
+        std::string text;
+        int max;
+        std::string shown;
+    };
+    const std::vector<Case> cases {
+        { "", 30, "" },
+        { "short", 30, "short" },
+        { "exactly ten", 11, "exactly ten" },
+        { std::string(35, 'a'), 30, std::string(30, 'a') + "..." },
+        { "anything", 0, "anything" },
+        // Vietnamese letters take two or three bytes each: the cut counts letters.
+        { "Xin chào bạn, hôm nay trời đẹp quá nhỉ", 12, "Xin chào bạn..." },
+        { "ốốốốố", 3, "ốốố..." },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ChatBoxUIItem::TrimText(c.text, c.max), c.shown);
+    }
+}
+
+TEST(ChatBoxText, LineBreaksWrapAtWordsAndNeverCutOne)
+{
+    const std::string twenty1(20, 'a'), twenty2(20, 'b'), forty(40, 'c');
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const std::vector<Case> cases {
+        { twenty1 + " " + twenty2, twenty1 + "\n" + twenty2 },
+        { forty, "\n" + forty },
+        { "a  b", "a  b" }, // empty pieces between double spaces are kept
+        { "", "" },
+        // 18 two-byte letters + a space + 18 more fit one line of 36 characters (not bytes).
+        { "đđđđđđđđđđđđđđđđđđ đđđđđđđđđđđđđđđđđ", "đđđđđđđđđđđđđđđđđđ đđđđđđđđđđđđđđđđđ" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ChatBoxUIItem::InsertLineBreaks(c.text, 36), c.shown);
+    }
+}
+
+TEST(ChatPreviewTime, TodayThisWeekAndOlder)
+{
+    struct Case {
+        const char* now;
+        const char* message;
+        const char* label;
+    };
+    const std::vector<Case> cases {
+        { "2024-04-10T18:00:00", "2024-04-10T21:05:00", "9:05 PM" },
+        { "2024-04-10T18:00:00", "2024-04-10T00:30:00", "12:30 AM" },
+        { "2024-04-10T18:00:00", "2024-04-10T12:00:00", "12:00 PM" },
+        { "2024-04-10T18:00:00", "2024-04-08T10:00:00", "Mon" }, // Monday of this week (today Wednesday)
+        { "2024-04-10T18:00:00", "2024-04-14T10:00:00", "Sun" }, // this week ends on Sunday
+        { "2024-04-10T18:00:00", "2024-04-07T10:00:00", "7/4" }, // last Sunday is last week
+        { "2024-04-10T18:00:00", "2023-03-07T10:00:00", "7/3" },
+        // On a Sunday the week runs from tomorrow: yesterday's Saturday is before it.
+        { "2024-04-14T18:00:00", "2024-04-13T10:00:00", "13/4" },
+        { "2024-04-14T18:00:00", "2024-04-14T08:15:00", "8:15 AM" },
+        { "2024-04-14T18:00:00", "2024-04-16T08:15:00", "Tue" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " / " + c.message);
+        EXPECT_EQ(ChatPreviewUIItem::FormatDateTime(*wp::DateTime::Parse(c.message), *wp::DateTime::Parse(c.now)), c.label);
+    }
+}
+
+} // namespace

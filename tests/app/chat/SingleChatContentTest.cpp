@@ -1,0 +1,179 @@
+#include "tests/app/chat/ChatTestRig.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace {
+
+using namespace chattest;
+
+TEST(SingleChatContent, OpeningShowsTheHistoryTenSuggestionsAndAnEmptyDisabledField)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.History(kWoodknocker)->AddNewMessage("Mine", false, true);
+    rig.Open(kWoodknocker);
+    EXPECT_EQ(rig.Bubbles(), (std::vector<std::string> { "Hello there!", "Mine" }));
+    EXPECT_EQ(rig.Shown(rig.content->_selectionChat).size(), 10u);
+    EXPECT_FALSE(rig.Shows(rig.content->_btnMoreSuggestion));
+    EXPECT_EQ(rig.content->_inputCustomChat->GetText(), "");
+    EXPECT_FALSE(rig.content->_btnSendCustomChat->IsInteractable());
+    rig.Seconds(0.7);
+    EXPECT_NEAR(rig.content->_historyScroll->VerticalNormalizedPosition(), 0, 1e-3) << "scrolled to the bottom";
+}
+
+TEST(SingleChatContent, ATappedSuggestionIsAnsweredAfterTypingOnRealTime)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.Open(kWoodknocker);
+    rig.rt.SetTimeScale(0); // the steps run on real time
+    rig.Frames(1);
+    auto* suggestion = rig.Shown(rig.content->_selectionChat)[0];
+    const std::string line = suggestion->Message(), answer = suggestion->Respond();
+    ASSERT_FALSE(answer.empty());
+    int64_t mark = rig.rt.Events().Next();
+    rig.content->ClickSuggestChat(suggestion);
+    EXPECT_FALSE(suggestion->GetObject()->ActiveSelf());
+    EXPECT_EQ(rig.Bubbles().back(), line);
+    EXPECT_EQ(rig.Sounds("id", "send_message", mark).size(), 1u);
+    rig.Seconds(0.45);
+    EXPECT_EQ(rig.Bubbles().back(), line);
+    rig.Seconds(0.1);
+    EXPECT_EQ(rig.Bubbles().back(), "Typing...");
+    rig.Seconds(1.0);
+    EXPECT_EQ(rig.Bubbles().back(), ChatBoxUIItem::InsertLineBreaks(answer, 36));
+    EXPECT_EQ(rig.Sounds("id", "message", mark).size(), 1u);
+    EXPECT_FALSE(rig.rt.Events().OfKind("torch", mark).empty()) << "the torch blinks with the answer";
+    auto* record = rig.History(kWoodknocker);
+    ASSERT_EQ(record->LatestChatContent.size(), 3u);
+    EXPECT_EQ(record->LatestChatContent[1], line);
+    EXPECT_EQ(record->LatestChatContent[2], answer);
+    EXPECT_TRUE(record->LastSeen);
+
+    ChatRig restarted(rig.DataDir());
+    EXPECT_EQ(restarted.History(kWoodknocker)->LatestChatContent.size(), 3u) << "each message is saved at once";
+}
+
+TEST(SingleChatContent, FreeTextIsAnsweredAfterOneSecondAndBlankTextCannotBeSent)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.Open(kWoodknocker);
+    auto* field = rig.content->_inputCustomChat.Get();
+    field->SetText("   ");
+    EXPECT_FALSE(rig.content->_btnSendCustomChat->IsInteractable());
+    field->SetText("hello");
+    EXPECT_TRUE(rig.content->_btnSendCustomChat->IsInteractable());
+    rig.content->ClickSendCustomChat();
+    EXPECT_EQ(field->GetText(), "") << "sending empties the field";
+    EXPECT_EQ(rig.Bubbles().back(), "hello");
+    field->SetText("half typed");
+    rig.Seconds(1.05);
+    EXPECT_EQ(rig.Bubbles().back(), "respond of hello");
+    EXPECT_EQ(field->GetText(), "half typed") << "an arriving answer leaves what the user types";
+    EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.back(), "respond of hello");
+}
+
+TEST(SingleChatContent, TwoQuickMessagesGetTwoAnswerBubbles)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.Open(kWoodknocker);
+    rig.content->SendCustomChat("one");
+    rig.Seconds(0.2);
+    rig.content->SendCustomChat("two");
+    rig.Seconds(1.5);
+    auto bubbles = rig.Bubbles();
+    ASSERT_GE(bubbles.size(), 4u);
+    EXPECT_EQ(std::count(bubbles.begin(), bubbles.end(), "respond of one"), 1);
+    EXPECT_EQ(std::count(bubbles.begin(), bubbles.end(), "respond of two"), 1);
+}
+
+TEST(SingleChatContent, LeavingBeforeTheAnswerDropsItAndTheRowShowsUnread)
+{
+    ChatRig rig({}, { { "ads.interstitial.fill", false } });
+    rig.SeedHistory({ kWoodknocker, kCheddarzoom });
+    rig.screen->OnShow();
+    rig.Open(kWoodknocker);
+    auto* suggestion = rig.Shown(rig.content->_selectionChat)[0];
+    rig.content->ClickSuggestChat(suggestion);
+    rig.content->ClickBack();
+    rig.Seconds(0.2);
+    // Another conversation opens before the old steps were due: nothing of them shows here.
+    rig.Open(kCheddarzoom);
+    rig.Seconds(2);
+    for (auto& text : rig.Bubbles())
+        EXPECT_NE(text, "Typing...");
+    EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.size(), 2u) << "the suggestion's answer was dropped";
+    EXPECT_FALSE(rig.History(kWoodknocker)->LastSeen);
+}
+
+TEST(SingleChatContent, AFreeTextAnswerToAClosedConversationIsStoredAsUnread)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker, kCheddarzoom });
+    rig.screen->OnShow();
+    rig.Open(kWoodknocker);
+    rig.content->SendCustomChat("are you there");
+    rig.Open(kCheddarzoom);
+    rig.Seconds(1.5);
+    for (auto& text : rig.Bubbles())
+        EXPECT_NE(text, "respond of are you there") << "shown only in its own conversation";
+    auto* record = rig.History(kWoodknocker);
+    EXPECT_EQ(record->LatestChatContent.back(), "respond of are you there");
+    EXPECT_FALSE(record->LastSeen);
+}
+
+TEST(SingleChatContent, MoreSuggestionsAfterTheLastOneIsUsed)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.Open(kWoodknocker);
+    for (auto* s : rig.Shown(rig.content->_selectionChat)) {
+        EXPECT_FALSE(rig.Shows(rig.content->_btnMoreSuggestion));
+        rig.content->ClickSuggestChat(s);
+    }
+    EXPECT_TRUE(rig.Shows(rig.content->_btnMoreSuggestion));
+    rig.content->ClickMoreSuggestion();
+    rig.CloseFullScreenAd("AdsInterstitial");
+    rig.Seconds(0.5);
+    EXPECT_EQ(rig.Shown(rig.content->_selectionChat).size(), 10u);
+    EXPECT_FALSE(rig.Shows(rig.content->_btnMoreSuggestion));
+    rig.Seconds(3);
+    EXPECT_LE(rig.History(kWoodknocker)->LatestChatContent.size(), static_cast<size_t>(ChatHistoryItem::MAX_MESSAGE));
+}
+
+TEST(SingleChatContent, CallButtonsForFreeLockedAndMissingCallers)
+{
+    ChatRig rig({}, { { "ads.rewarded.fill", true }, { "ads.rewarded.earn", true } });
+    rig.SeedHistory({ kWoodknocker, kCheddarzoom, kDrizzlewump });
+    struct Case {
+        int character;
+        bool call, ads;
+    };
+    for (auto c : { Case { kWoodknocker, true, false }, Case { kCheddarzoom, false, true }, Case { kDrizzlewump, false, false } }) {
+        SCOPED_TRACE(c.character);
+        rig.Open(c.character);
+        EXPECT_EQ(rig.Shows(rig.content->_btnCall), c.call);
+        EXPECT_EQ(rig.Shows(rig.content->_btnCallAds), c.ads);
+    }
+
+    rig.Open(kCheddarzoom);
+    rig.Seconds(3); // the rewarded ad loads
+    rig.content->ClickCallAds();
+    // The reward comes while the ad plays; the user closes it afterwards.
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Shows(rig.content->_btnCall); }, 15));
+    rig.CloseFullScreenAd("AdsRewarded");
+    rig.Seconds(1);
+    EXPECT_TRUE(rig.Shows(rig.content->_btnCall));
+    EXPECT_FALSE(rig.Shows(rig.content->_btnCallAds));
+
+    ChatRig restarted(rig.DataDir());
+    auto& unlocked = restarted.User().UnlockedCallCharacter;
+    EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), 5), unlocked.end()) << "the unlock survives a kill";
+    restarted.Open(kCheddarzoom);
+    EXPECT_TRUE(restarted.Shows(restarted.content->_btnCall));
+}
+
+} // namespace
