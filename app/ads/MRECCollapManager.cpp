@@ -141,6 +141,10 @@ void MRECCollapManager::HideCollap()
 void MRECCollapManager::StopReloadCollap()
 {
     AdsManager* ads = AdsManager::instance;
+    // An MREC this manager opened would otherwise stay over the next screen for good, with no
+    // close button and no timer left to collapse it.
+    if (ads && _open)
+        ads->HideMRECs();
     if (ads)
         ads->ShowBanner();
     SetOverlay(false);

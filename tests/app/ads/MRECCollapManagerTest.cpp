@@ -79,7 +79,7 @@ TEST(MRECCollapManager, StoppingEndsTheCycle)
         rig.Frames(1);
         EXPECT_FALSE(rig.OverlayShown());
         EXPECT_TRUE(rig.service->IsBannerVisible());
-        EXPECT_EQ(rig.MrecOpen(), !hideAndStop) << "StopReloadCollap leaves the MREC to its own collapse";
+        EXPECT_FALSE(rig.MrecOpen()) << "no MREC is left over the next screen";
         rig.RunTo(t0, 40);
         EXPECT_FALSE(rig.collap->IsRunning());
         EXPECT_TRUE(rig.service->IsBannerVisible());

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ads/MRECCollapManager.h"
 #include "app/call/CallEndedStep.h"
 #include "app/call/CallScreen.h"
 #include "app/call/CallUIItem.h"
@@ -151,6 +152,10 @@ public:
     {
         Seconds(PhoneRingStep::kSlideSeconds + 0.1);
         Tap(Ring()->_btnAccept->GetObject());
+        // The accepted call opens the collapsible MREC over the controls: the user closes it.
+        Frames(2);
+        if (auto* collap = MRECCollapManager::I(); collap && collap->IsOpen())
+            Tap(collap->CloseButton()->GetObject());
     }
     int Count(const char* kind, const std::string& field, const nlohmann::json& value, int64_t since = 0) const
     {
