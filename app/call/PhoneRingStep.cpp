@@ -4,6 +4,7 @@
 #include "app/ads/MRECCollapManager.h"
 #include "app/call/CallScreen.h"
 #include "app/call/FlashManager.h"
+#include "app/call/CallerDisplay.h"
 #include "app/call/SingleCallPopup.h"
 #include "app/services/VibrationManager.h"
 #include "app/shell/FrameWorkUtility.h"
@@ -35,10 +36,8 @@ void PhoneRingStep::Init(SingleCallPopup* popup)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        Own(button->onClick.AddListener([self = Weak(), handler] {
-            if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-                (static_cast<PhoneRingStep*>(alive.get())->*handler)();
-        }));
+        // The connection is owned: the handler never outlives this step.
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnDecline.Get(), &PhoneRingStep::ClickDecline);
     bind(_btnAccept.Get(), &PhoneRingStep::ClickAccept);
@@ -46,12 +45,7 @@ void PhoneRingStep::Init(SingleCallPopup* popup)
 
 void PhoneRingStep::SetData(const CallVideoConfigItem& record)
 {
-    if (_imgAvatar)
-        _imgAvatar->SetSprite(record.Avatar);
-    if (_imgBackground)
-        _imgBackground->SetSprite(record.CallBG);
-    if (_txtName)
-        _txtName->SetText(record.Name);
+    CallerDisplay::Show(_imgAvatar.Get(), _imgBackground.Get(), _txtName.Get(), record);
 }
 
 void PhoneRingStep::SetShow(bool isShow)

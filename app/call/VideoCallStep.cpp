@@ -27,10 +27,8 @@ void VideoCallStep::Init(SingleCallPopup* popup)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        Own(button->onClick.AddListener([self = Weak(), handler] {
-            if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-                (static_cast<VideoCallStep*>(alive.get())->*handler)();
-        }));
+        // The connection is owned: the handler never outlives this step.
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnCamOnOff.Get(), &VideoCallStep::ClickCamOnOff);
     bind(_btnMicOnOff.Get(), &VideoCallStep::ClickMicOnOff);
