@@ -54,7 +54,7 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     services.Provide<wp::CameraService>(std::make_shared<wp::ScriptedCameras>(rt.GetTime(), knobs, permissions.get()));
     services.Provide<wp::Torch>(std::make_shared<wp::EventTorch>(rt.Events()));
     services.Provide<wp::SystemOpener>(std::make_shared<wp::EventOpener>(rt.Events()));
-    services.Provide<wp::ReviewService>(std::make_shared<wp::DesktopReview>(rt.Events(), rt.Dispatcher()));
+    services.Provide<wp::ReviewService>(std::make_shared<wp::DesktopReview>(rt.Events(), rt.Dispatcher(), &knobs));
     // Headless the gallery is a folder of the data folder (the window host replaces it with the
     // user's videos folder), answering as the `gallery.result` knob says.
     services.Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(data / "gallery", rt.Dispatcher(), rt.Events(), &knobs));
