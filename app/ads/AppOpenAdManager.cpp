@@ -131,7 +131,7 @@ void AppOpenAdManager::ShowAdIfAvailable(std::function<void()> done)
             done();
     };
     AdsManager* ads = AdsManager::instance;
-    if (ads && ads->isDebug)
+    if (ads && ads->settings.Debug)
         return goOn();
     if (RemoteConfigControl::instance && !RemoteConfigControl::instance->app_open_on_off)
         return goOn();

@@ -112,7 +112,7 @@ float MRECCollapManager::ReloadTime()
 void MRECCollapManager::ShowCollap()
 {
     AdsManager* ads = AdsManager::instance;
-    if (!ads || ads->isDebug)
+    if (!ads || ads->settings.Debug)
         return;
     bool allowed = !RemoteConfigControl::instance || RemoteConfigControl::instance->show_mrec;
     if (allowed && ads->IsMrecLoaded()) {

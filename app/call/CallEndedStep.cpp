@@ -38,7 +38,7 @@ void CallEndedStep::SetShow(bool isShow)
         AudioManager::EnsureInstance()->StopSound(ESound::hang_up_sound);
         return;
     }
-    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound);
     if (AdsManager::instance)
         AdsManager::instance->ShowMRECsCustom();
 }

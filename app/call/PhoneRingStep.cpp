@@ -71,7 +71,7 @@ void PhoneRingStep::SetShow(bool isShow)
     if (_singleCallPopup && _singleCallPopup->GetUIManager())
         if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
             calls->StopRandomCall();
-    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
 }
 
 wp::Routine PhoneRingStep::IEVibrateAndFlash()
@@ -85,7 +85,7 @@ wp::Routine PhoneRingStep::IEVibrateAndFlash()
 
 void PhoneRingStep::ClickDecline()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
     if (!_singleCallPopup)
         return;
     _singleCallPopup->ShowCallStep(CallStep::CallEnded);
@@ -95,7 +95,7 @@ void PhoneRingStep::ClickDecline()
 
 void PhoneRingStep::ClickAccept()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click);
     if (!_singleCallPopup)
         return;
     // The ringing screen's MREC sits in the middle of the screen, over the caller's face once
@@ -103,6 +103,6 @@ void PhoneRingStep::ClickAccept()
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
     _singleCallPopup->ShowCallStep(CallStep::VideoCall);
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->ShowCollap();
 }

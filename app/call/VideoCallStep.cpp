@@ -213,8 +213,8 @@ void VideoCallStep::EndCall(bool stopPlayer)
         return;
     if (stopPlayer && _videoController)
         _videoController->StopVideo();
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
-    if (auto* collap = MRECCollapManager::I())
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
     if (_singleCallPopup)
         _singleCallPopup->ShowCallStep(CallStep::CallEnded);

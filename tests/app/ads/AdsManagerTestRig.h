@@ -102,7 +102,7 @@ struct AdsRig {
             rt.CreateObject("Analytics", root)->AddComponent<AnalyticsManager>();
             rt.CreateObject("DirectAds", root)->AddComponent<DirectAdsManager>()->isDebug = options.debug;
             manager = rt.CreateObject("Ads", root)->AddComponent<AdsManager>();
-            manager->isDebug = options.debug;
+            manager->settings.Debug = options.debug;
             if (options.configure)
                 options.configure(*manager);
             return root;
@@ -200,8 +200,8 @@ struct AdsRig {
         Tap(*close);
         return true;
     }
-    bool InterstitialReady() const { return service->IsInterstitialReady(manager->InterstitialAdUnitId); }
-    bool RewardedReady() const { return service->IsRewardedAdReady(manager->RewardedAdUnitId); }
+    bool InterstitialReady() const { return service->IsInterstitialReady(manager->settings.InterstitialAdUnitId); }
+    bool RewardedReady() const { return service->IsRewardedAdReady(manager->settings.RewardedAdUnitId); }
 };
 
 } // namespace adstest

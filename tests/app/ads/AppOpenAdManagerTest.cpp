@@ -151,7 +151,7 @@ TEST_P(AppOpenAdManagerGate, SwitchedOffOrDebugTheCallerGoesOnAtOnce)
     AppOpenRig rig;
     ASSERT_TRUE(rig.RunUntil([&] { return rig.appOpen->IsAdAvailable(); }, 5));
     rig.remote->app_open_on_off = c.remoteOn;
-    rig.manager->isDebug = c.debug;
+    rig.manager->settings.Debug = c.debug;
     rig.appOpen->isStart = false;
     int done = 0;
     rig.appOpen->ShowAdIfAvailable([&] { ++done; });

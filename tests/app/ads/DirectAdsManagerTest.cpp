@@ -26,7 +26,7 @@ TEST(DirectAdsManager, ShowsItsInterstitialThenKeepsItsOwnInterval)
     rig.Frames(2);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(AppOpenAdManager::ResumeFromAds);
-    EXPECT_TRUE(rig.manager->doneAdsInterval) << "the mediation gate is not touched";
+    EXPECT_TRUE(rig.manager->DoneAdsInterval()) << "the mediation gate is not touched";
 
     // Within the interval: no ad, the caller goes on at once, even with a fresh ad loaded.
     ASSERT_TRUE(rig.RunUntil([&] { return rig.service->CanShowDirectInterstitial(direct->InterAdUnitId); }, 5));

@@ -139,7 +139,7 @@ TEST(MRECCollapManagerMend, TimesOfZeroOrLessUseTheDefaults)
 TEST(MRECCollapManager, DebugModeOpensNothing)
 {
     CollapRig rig;
-    rig.manager->isDebug = true;
+    rig.manager->settings.Debug = true;
     rig.collap->ShowCollap();
     rig.Frames(2);
     EXPECT_FALSE(rig.MrecOpen());
