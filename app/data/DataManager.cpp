@@ -15,7 +15,7 @@ wp::Preferences& Prefs() { return wp::Runtime::Current().Prefs(); }
 
 fs::path DataManager::SavePath() const
 {
-    return wp::Runtime::Current().GetPaths().persistentDataPath / "Save";
+    return GetRuntime().GetPaths().persistentDataPath / "Save";
 }
 
 std::string DataManager::Serialize(const nlohmann::ordered_json& json)
@@ -35,7 +35,7 @@ std::string DataManager::Scramble(std::string bytes, const std::string& key)
 
 std::string DataManager::DeviceKey() const
 {
-    auto* device = wp::Runtime::Current().GetServices().Get<wp::DeviceInfo>();
+    auto* device = GetRuntime().GetServices().Get<wp::DeviceInfo>();
     if (!device) {
         wp::Log::Error("No device identifier service; save files are written unscrambled");
         return {};

@@ -13,7 +13,7 @@ public:
 
     // Offered to whoever wants to hear of switch changes; nothing raises it, and writing
     // IsVibrationOn does not either.
-    static inline wp::UiEvent<bool> OnStatusChanged {};
+    wp::UiEvent<bool> OnStatusChanged;
 
     static const char* SaveKey() { return "VibrationManager"; }
 
