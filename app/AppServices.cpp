@@ -3,6 +3,7 @@
 #include "app/ads/ConsentFormPopup.h"
 #include "app/ads/HouseAdInventory.h"
 #include "app/ads/LocalAdService.h"
+#include "engine/platform/ReviewService.h"
 #include "app/ads/ToastOverlay.h"
 #include "app/data/AppSettings.h"
 #include "engine/core/Log.h"
@@ -53,6 +54,7 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     services.Provide<wp::CameraService>(std::make_shared<wp::ScriptedCameras>(rt.GetTime(), knobs, permissions.get()));
     services.Provide<wp::Torch>(std::make_shared<wp::EventTorch>(rt.Events()));
     services.Provide<wp::SystemOpener>(std::make_shared<wp::EventOpener>(rt.Events()));
+    services.Provide<wp::ReviewService>(std::make_shared<wp::DesktopReview>(rt.Events(), rt.Dispatcher(), &knobs));
     // Headless the gallery is a folder of the data folder (the window host replaces it with the
     // user's videos folder), answering as the `gallery.result` knob says.
     services.Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(data / "gallery", rt.Dispatcher(), rt.Events(), &knobs));
@@ -62,7 +64,9 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
         http, rt.Dispatcher(), [] { return AppSettings::Current().ResolvedRemoteConfigURL(); }));
     services.Provide<wp::CloudServices>(std::make_shared<wp::CloudServices>(services, rt.Dispatcher()));
 
-    services.Provide<wp::AdService>(std::make_shared<LocalAdService>(rt, HouseAdInventory::Load(rt.GetPaths().contentPath / "ads" / "inventory.json")));
+    auto houseAds = std::make_shared<LocalAdService>(rt, HouseAdInventory::Load(rt.GetPaths().contentPath / "ads" / "inventory.json"));
+    services.Provide<wp::AdService>(houseAds);
+    services.Provide<wp::AdNetworkService>(std::shared_ptr<wp::AdNetworkService>(houseAds, houseAds.get()));
     services.Provide<wp::Toasts>(std::make_shared<ToastOverlay>(rt));
     auto consent = std::make_shared<wp::LocalConsent>(rt.Prefs(), rt.Dispatcher());
     consent->SetFormPresenter(ConsentFormPopup::Presenter(rt));

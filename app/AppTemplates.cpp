@@ -1,5 +1,6 @@
 #include "app/AppTemplates.h"
 
+#include "app/ads/RateUsPopupView.h"
 #include "app/chat/ChatScreenView.h"
 #include "app/ar/ScreenARView.h"
 #include "app/call/CallScreenView.h"
@@ -34,4 +35,5 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     VideoPlayContentView::Register(runtime);
     ScreenARView::Register(runtime);
     RecordViews::Register(runtime);
+    RateUsPopupView::Register(runtime);
 }

@@ -255,6 +255,7 @@ void AdsManager::DelayInitBanner()
 
 void AdsManager::DelayInitMrecs()
 {
+    _mrecLoaded = false;
     if (auto* s = Service())
         s->CreateMRec(settings.MrecAdUnitId, wp::AdViewPosition::BottomCenter);
 }
@@ -598,10 +599,15 @@ void AdsManager::HideMRECsAndShowBanner()
     ShowBanner();
 }
 
-void AdsManager::OnMrecLoaded(const std::string&) { _mrecsRetryAttempt = 0; }
+void AdsManager::OnMrecLoaded(const std::string&)
+{
+    _mrecsRetryAttempt = 0;
+    _mrecLoaded = true;
+}
 
 void AdsManager::OnMrecLoadFailed(const wp::AdError&)
 {
+    _mrecLoaded = false;
     ++_mrecsRetryAttempt;
     Invoke(&AdsManager::DelayInitMrecs, RetryDelay(_mrecsRetryAttempt));
 }

@@ -73,6 +73,8 @@ public:
     void ShowMRECsTop() { ShowMrec(MrecPlacement::Top); }
     void HideMRECs();
     void HideMRECsAndShowBanner();
+    // An MREC is loaded (created and filled), whether or not it is visible.
+    bool IsMrecLoaded() const { return _mrecLoaded; }
 
     // ---- first use, pacing, loading
     void SetDone();
@@ -204,5 +206,6 @@ private:
     wp::Connection _initializedConnection;
     wp::AdService* _connectedService { nullptr };
     bool _sdkInitialized { false };
+    bool _mrecLoaded { false };
     bool _provided { false };
 };

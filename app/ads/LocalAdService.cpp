@@ -17,6 +17,8 @@ namespace {
 
 const char* kInterstitial = "interstitial";
 const char* kRewarded = "rewarded";
+const char* kDirectInterstitial = "direct_interstitial";
+const char* kAppOpen = "app_open";
 const char* kBanner = "banner";
 const char* kMrec = "mrec";
 
@@ -28,6 +30,9 @@ struct LocalAdService::FullScreenSlot {
     std::string format;
     wp::FullScreenAdEvents* events { nullptr };
     bool rewarded { false };
+    const char* viewName { "" };
+    // The direct network is initialised on its own: its loads need no Initialize.
+    bool needsInitialize { true };
     std::string adUnitId;
     bool loading { false };
     bool ready { false };
@@ -76,6 +81,18 @@ LocalAdService::LocalAdService(wp::Runtime& runtime, HouseAdInventory inventory)
     _rewarded->format = kRewarded;
     _rewarded->events = &rewardedEvents;
     _rewarded->rewarded = true;
+    _rewarded->viewName = RewardedViewName;
+    _interstitial->viewName = InterstitialViewName;
+    _directInterstitial = std::make_unique<FullScreenSlot>();
+    _directInterstitial->format = kDirectInterstitial;
+    _directInterstitial->events = &directInterstitialEvents;
+    _directInterstitial->viewName = DirectInterstitialViewName;
+    _directInterstitial->needsInitialize = false;
+    _appOpen = std::make_unique<FullScreenSlot>();
+    _appOpen->format = kAppOpen;
+    _appOpen->events = &appOpenEvents;
+    _appOpen->viewName = AppOpenViewName;
+    _appOpen->needsInitialize = false;
     _banner = std::make_unique<ViewSlot>();
     _banner->format = kBanner;
     _banner->events = &bannerEvents;
@@ -218,7 +235,7 @@ void LocalAdService::ShowRewardedAd(const std::string& adUnitId, const std::stri
 void LocalAdService::Load(FullScreenSlot& slot, const std::string& adUnitId)
 {
     Emit(slot.format, "load");
-    if (!_initialized) {
+    if (slot.needsInitialize && !_initialized) {
         Post([this, &slot, adUnitId] {
             wp::AdError error { -1, "The ad service is not initialized" };
             Emit(slot.format, "load_failed", { { "error", error.message } });
@@ -273,7 +290,7 @@ void LocalAdService::Show(FullScreenSlot& slot, const std::string& adUnitId, con
     }
 
     const auto& settings = _inventory.Format(slot.format);
-    auto view = HouseAdViews::BuildFullScreen(_runtime, slot.rewarded ? RewardedViewName : InterstitialViewName,
+    auto view = HouseAdViews::BuildFullScreen(_runtime, slot.viewName,
         slot.creative, slot.rewarded);
     auto* playback = view.root->AddComponent<HouseAdPlayback>();
     playback->closeAfterSeconds = settings.closeAfterSeconds;
@@ -349,6 +366,32 @@ void LocalAdService::ClickFullScreenAd()
         slot->events->clicked.Emit(info.adUnitId, info);
     });
 }
+
+// ---------------------------------------------------------------- the direct network
+
+void LocalAdService::LoadDirectInterstitial(const std::string& adUnitId) { Load(*_directInterstitial, adUnitId); }
+
+bool LocalAdService::CanShowDirectInterstitial(const std::string& adUnitId) const
+{
+    return _directInterstitial->ready && _directInterstitial->adUnitId == adUnitId;
+}
+
+void LocalAdService::ShowDirectInterstitial(const std::string& adUnitId) { Show(*_directInterstitial, adUnitId, ""); }
+
+void LocalAdService::DestroyDirectInterstitial(const std::string& adUnitId)
+{
+    if (_directInterstitial->adUnitId == adUnitId)
+        _directInterstitial->ready = false;
+}
+
+void LocalAdService::LoadAppOpenAd(const std::string& adUnitId) { Load(*_appOpen, adUnitId); }
+
+bool LocalAdService::IsAppOpenAdReady(const std::string& adUnitId) const
+{
+    return _appOpen->ready && _appOpen->adUnitId == adUnitId;
+}
+
+void LocalAdService::ShowAppOpenAd(const std::string& adUnitId) { Show(*_appOpen, adUnitId, ""); }
 
 // ---------------------------------------------------------------- banner and MREC
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ads/HouseAdInventory.h"
+#include "engine/platform/AdNetworkService.h"
 #include "engine/platform/AdService.h"
 
 #include <functional>
@@ -23,7 +24,11 @@ class Runtime;
 //
 // A banner or MREC that is created again (a retried load) keeps whether the app wants it shown
 // and where, so a show asked for before the first successful load takes effect once one arrives.
-class LocalAdService : public wp::AdService, public std::enable_shared_from_this<LocalAdService> {
+//
+// It is also the direct ad network (AdNetworkService): its own interstitial
+// ("direct_interstitial") and the app-open ad ("app_open") are full-screen house ads like the
+// mediation ones, with their own knobs; only one full-screen ad is up at a time.
+class LocalAdService : public wp::AdService, public wp::AdNetworkService, public std::enable_shared_from_this<LocalAdService> {
 public:
     LocalAdService(wp::Runtime& runtime, HouseAdInventory inventory);
     ~LocalAdService() override;
@@ -54,6 +59,14 @@ public:
 
     float ScreenDensity() const override { return _inventory.screenDensity; }
 
+    void LoadDirectInterstitial(const std::string& adUnitId) override;
+    bool CanShowDirectInterstitial(const std::string& adUnitId) const override;
+    void ShowDirectInterstitial(const std::string& adUnitId) override;
+    void DestroyDirectInterstitial(const std::string& adUnitId) override;
+    void LoadAppOpenAd(const std::string& adUnitId) override;
+    bool IsAppOpenAdReady(const std::string& adUnitId) const override;
+    void ShowAppOpenAd(const std::string& adUnitId) override;
+
     // ---- what a person does with the ads (the same as the views' buttons)
     bool IsShowingFullScreenAd() const;
     // The close button of the full-screen ad (works also before the button appears).
@@ -71,6 +84,8 @@ public:
     // Names of the view objects (for automation paths).
     static constexpr const char* InterstitialViewName = "AdsInterstitial";
     static constexpr const char* RewardedViewName = "AdsRewarded";
+    static constexpr const char* DirectInterstitialViewName = "AdsDirectInterstitial";
+    static constexpr const char* AppOpenViewName = "AdsAppOpen";
     static constexpr const char* ViewsCanvasName = "AdViews";
     static constexpr const char* BannerViewName = "AdsBanner";
     static constexpr const char* MRecViewName = "AdsMREC";
@@ -115,6 +130,8 @@ private:
     bool _initializing { false };
     std::unique_ptr<FullScreenSlot> _interstitial;
     std::unique_ptr<FullScreenSlot> _rewarded;
+    std::unique_ptr<FullScreenSlot> _directInterstitial;
+    std::unique_ptr<FullScreenSlot> _appOpen;
     std::unique_ptr<ViewSlot> _banner;
     std::unique_ptr<ViewSlot> _mrec;
     std::unique_ptr<Showing> _showing;

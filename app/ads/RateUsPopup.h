@@ -1,7 +1,56 @@
 #pragma once
-#include "app/shell/AnimatedPopup.h"
+#include "app/shell/PopupBase.h"
+#include "engine/core/Routine.h"
 
-// The rating prompt. Only its name exists so far: no view template is stored for it, so asking
-// the UI manager for it logs "Invalid popup RateUsPopup".
-class RateUsPopup : public AnimatedPopup {
+#include <string>
+#include <vector>
+
+namespace wp {
+class Button;
+class Image;
+} // namespace wp
+class ReviewClient;
+
+// The rating prompt: one to five stars; the fifth (index 4, as _rateCount counts from 0 for the
+// leftmost) starts the phone's in-app review, lower answers only close the prompt. The call flow
+// opens it on the third closed call.
+class RateUsPopup : public PopupBase {
+public:
+    // ---- the view (from the template)
+    std::vector<wp::Button*> _btnArray {};
+    std::vector<wp::Image*> _imgArray {};
+    std::string _goldStar { "star_gold" };
+    std::string _silverStar { "star_silver" };
+    ReviewClient* reviewClient { nullptr };
+    wp::Button* _btnRate { nullptr };
+    // Closes the prompt without an answer.
+    wp::Button* _btnLater { nullptr };
+
+    // ---- state
+    std::string _androidId {};
+    int _rateCount { 0 };
+
+    static constexpr float StarStepSeconds = 0.1f;
+    // The review starts from this star index on.
+    static constexpr int ReviewFromStar = 4;
+
+    void OnInit(UIManager* uiManager) override;
+    void OnShow() override;
+    void OnChooseStar(int star);
+    void RateForUs(int rateCount);
+
+    bool IsRating() const { return _rating; }
+
+protected:
+    void Start() override;
+
+private:
+    // Stars that have both a button and an image.
+    size_t StarCount() const;
+    void SetStarsInteractable(bool on);
+    wp::Routine StarAnimation();
+    wp::Routine Rating(int rateCount);
+
+    wp::RoutineHandle _starAnimation {};
+    bool _rating { false };
 };

@@ -73,7 +73,7 @@ bool TourDriver::WaitVisible(const std::string& path, double seconds)
 
 void TourDriver::CloseAd()
 {
-    for (const char* view : { "//AdsInterstitial", "//AdsRewarded" }) {
+    for (const char* view : { "//AdsInterstitial", "//AdsRewarded", "//AdsDirectInterstitial", "//AdsAppOpen" }) {
         if (!Visible(view))
             continue;
         if (!_adShot) {

@@ -42,7 +42,7 @@ int CountSounds(AppProcess& app, const std::string& id, const std::string& actio
 // answers the camera dialog with "allow" after half a second.
 std::vector<std::string> Args()
 {
-    return { "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.app_open.fill=false",
+    return { "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false",
         "--knob", "camera.answer_delay=0.5" };
 }
 
@@ -133,7 +133,7 @@ TEST(AR, TheChosenCharacterComesBackAfterARestart)
 
 TEST(AR, TheWindowShowsTheModeOnItsOwnCamera)
 {
-    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob",
                        "ads.app_open.fill=false", "--knob", "camera.permission=granted" },
         {}, AppProcess::Backend::Window);
     EnterAR(app);

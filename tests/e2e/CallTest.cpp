@@ -56,7 +56,7 @@ int CountEvents(AppProcess& app, const std::string& kind, const std::string& fie
 // A run without interstitials or app-open ads, so every tap lands on what it aims at.
 std::vector<std::string> Args(std::vector<std::string> more = {})
 {
-    std::vector<std::string> args = { "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false",
+    std::vector<std::string> args = { "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false",
         "--knob", "ads.app_open.fill=false", "--knob", "camera.permission=granted" };
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -133,7 +133,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
 // The camera refused twice: the call list offers the settings page instead of a call.
 TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
 {
-    AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob",
         "ads.app_open.fill=false", "--knob", "camera.answer=deny", "--knob", "camera.answer_delay=0" });
     OpenCallList(app);
     for (int refusal = 1; refusal <= 2; ++refusal) {
@@ -162,7 +162,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
 {
     const std::filesystem::path data = AppProcess::NewDataDir();
     {
-        AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+        AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob",
                            "ads.app_open.fill=false", "--knob", "camera.answer=none" },
             data);
         app.KeepData();
@@ -177,7 +177,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
         ASSERT_TRUE(AdvanceUntil(app, [&] { return CountEvents(app, "ad", "action", "reward") > 0; }, 40));
         ASSERT_TRUE(AdvanceUntil(app, [&] { return !app.Find("//CallScreen//_cellItem (4)//_goLock")["active"].get<bool>(); }, 3));
     } // killed
-    AppProcess again({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess again({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob",
                          "ads.app_open.fill=false" },
         data);
     OpenCallList(again);

@@ -116,7 +116,7 @@ constexpr const char* kLoading = "LoadingDuration=1.5";
 // Arguments of a run that shows no interstitial, so that each step lands where it is expected.
 std::vector<std::string> QuietArgs(std::vector<std::string> more = {})
 {
-    std::vector<std::string> args = { "--set", kLoading, "--knob", "ads.interstitial.fill=false",
+    std::vector<std::string> args = { "--set", kLoading, "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false",
         "--knob", "ads.app_open.fill=false" };
     args.insert(args.end(), more.begin(), more.end());
     return args;

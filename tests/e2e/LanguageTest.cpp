@@ -32,7 +32,7 @@ bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
 // home screen's texts follow the choice.
 TEST(Language, VietnamesePickedInTheSettingsRelabelsTheHomeScreen)
 {
-    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false", "--knob",
         "ads.app_open.fill=false" });
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "IntroPopup"); }));
     app.Advance(0.5);

@@ -24,7 +24,7 @@ bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
 // No ad fill, so every interstitial completion runs at once; the camera is allowed.
 std::vector<std::string> Args()
 {
-    return { "--set", "LoadingDuration=0", "--knob", "camera.permission=granted", "--knob", "ads.interstitial.fill=false",
+    return { "--set", "LoadingDuration=0", "--knob", "camera.permission=granted", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false",
         "--knob", "ads.app_open.fill=false" };
 }
 

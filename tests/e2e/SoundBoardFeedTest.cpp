@@ -14,7 +14,7 @@ namespace {
 // No interstitial, app-open or consent in the way, and a short loading.
 std::vector<std::string> QuietArgs()
 {
-    return { "--set", "LoadingDuration=0.5", "--knob", "ads.interstitial.fill=false", "--knob",
+    return { "--set", "LoadingDuration=0.5", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false", "--knob",
         "ads.app_open.fill=false", "--set", "ConsentRequired=false" };
 }
 

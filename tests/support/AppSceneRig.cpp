@@ -64,6 +64,7 @@ AppSceneRig::AppSceneRig(AppSceneOptions options)
     services.Provide<AttributionService>(std::make_shared<JsonLinesAttribution>(_dataDir / "attribution.jsonl", rt.Events()));
     ads = std::make_shared<LocalAdService>(rt, FastInventory());
     services.Provide<AdService>(ads);
+    services.Provide<AdNetworkService>(std::shared_ptr<AdNetworkService>(ads, ads.get()));
     services.Provide<Toasts>(std::make_shared<ToastOverlay>(rt));
     auto localization = std::make_shared<Localization>();
     localization->LoadFile(content / "localization.json");

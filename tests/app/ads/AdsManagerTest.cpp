@@ -183,7 +183,10 @@ TEST(AdsManagerInterstitial, DisplayFailureRunsTheCallbackAndStartsTheWait)
 TEST(AdsManagerInterstitial, NoMediationAdHandsOverToTheDirectNetwork)
 {
     RigOptions options;
-    options.beforeStart = [](wp::Runtime&, wp::Knobs& k) { k.Set("ads.interstitial.fill", false); };
+    options.beforeStart = [](wp::Runtime&, wp::Knobs& k) {
+        k.Set("ads.interstitial.fill", false);
+        k.Set("ads.direct_interstitial.fill", false);
+    };
     AdsRig rig(options);
     rig.manager->SetDone();
     rig.Run(2);

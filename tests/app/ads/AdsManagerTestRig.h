@@ -53,6 +53,8 @@ inline HouseAdInventory TestInventory()
     inv.formats["rewarded"].loadSeconds = 1;
     inv.formats["banner"].loadSeconds = 0.5;
     inv.formats["mrec"].loadSeconds = 0.5;
+    inv.formats["direct_interstitial"].loadSeconds = 1;
+    inv.formats["app_open"].loadSeconds = 1;
     return inv;
 }
 
@@ -87,6 +89,7 @@ struct AdsRig {
         services.Provide<wp::Knobs>(knobs);
         services.Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(*knobs));
         services.Provide<wp::AdService>(service);
+        services.Provide<wp::AdNetworkService>(std::shared_ptr<wp::AdNetworkService>(service, service.get()));
         services.Provide<wp::Toasts>(toasts);
         services.Provide<wp::AnalyticsService>(std::make_shared<wp::JsonLinesAnalytics>(folder.path / "analytics.jsonl", rt.Events()));
         services.Provide<wp::AttributionService>(
@@ -97,7 +100,7 @@ struct AdsRig {
             wp::Object* root = rt.CreateObject("Services", parent);
             remote = rt.CreateObject("RemoteConfig", root)->AddComponent<RemoteConfigControl>();
             rt.CreateObject("Analytics", root)->AddComponent<AnalyticsManager>();
-            rt.CreateObject("DirectAds", root)->AddComponent<DirectAdsManager>();
+            rt.CreateObject("DirectAds", root)->AddComponent<DirectAdsManager>()->isDebug = options.debug;
             manager = rt.CreateObject("Ads", root)->AddComponent<AdsManager>();
             manager->settings.Debug = options.debug;
             if (options.configure)

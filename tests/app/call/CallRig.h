@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ads/MRECCollapManager.h"
 #include "app/call/CallEndedStep.h"
 #include "app/call/CallScreen.h"
 #include "app/call/CallUIItem.h"
@@ -131,8 +132,9 @@ public:
     bool RunClosingAds(const std::function<bool()>& pred, double maxSeconds = 10)
     {
         return RunUntil([&] {
-            if (auto* ad = Find(LocalAdService::InterstitialViewName); ad && ad->ActiveInHierarchy())
-                CloseFullScreenAd(LocalAdService::InterstitialViewName);
+            for (const char* view : { LocalAdService::InterstitialViewName, LocalAdService::DirectInterstitialViewName })
+                if (auto* ad = Find(view); ad && ad->ActiveInHierarchy())
+                    CloseFullScreenAd(view);
             return pred();
         }, maxSeconds);
     }
@@ -150,6 +152,10 @@ public:
     {
         Seconds(PhoneRingStep::kSlideSeconds + 0.1);
         Tap(Ring()->_btnAccept->GetObject());
+        // The accepted call opens the collapsible MREC over the controls: the user closes it.
+        Frames(2);
+        if (auto* collap = MRECCollapManager::I(); collap && collap->IsOpen())
+            Tap(collap->CloseButton()->GetObject());
     }
     int Count(const char* kind, const std::string& field, const nlohmann::json& value, int64_t since = 0) const
     {

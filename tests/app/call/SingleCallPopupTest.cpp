@@ -1,5 +1,6 @@
 #include "tests/app/call/CallRig.h"
 
+#include "app/ads/RateUsPopup.h"
 #include "app/shell/GameController.h"
 #include "app/shell/HomeScreen.h"
 #include "app/video/VideoController.h"
@@ -336,13 +337,15 @@ TEST(CallEnded, OnlyTheThirdClosedCallAsksForARating)
     CallRig rig = Granted({ { "ads.interstitial.fill", true } });
     for (int call = 1; call <= 4; ++call) {
         rig.screen->StopRandomCall();
-        const int64_t logs = wp::Log::Next();
         rig.TapCall(0);
         // From the second close on, the "close_call" interstitial may show: close it.
         ASSERT_TRUE(rig.RunClosingAds([&] { return rig.Ringing(); })) << "call " << call;
         rig.Ring()->ClickDecline();
         rig.Ended()->ClickClose();
         ASSERT_TRUE(rig.RunClosingAds([&] { return rig.rt.Prefs().GetInt("RATE_US") == call; })) << "call " << call;
-        EXPECT_EQ(Logged("Invalid popup RateUsPopup", logs), call == 3) << "call " << call;
+        auto* rate = rig.ui->GetPopup<RateUsPopup>();
+        EXPECT_EQ(rate && rate->IsShowing(), call == 3) << "call " << call;
+        if (rate && rate->IsShowing())
+            rate->OnHide();
     }
 }

@@ -62,7 +62,7 @@ public:
     static AppSceneOptions Options(std::vector<std::pair<std::string, nlohmann::json>> knobs)
     {
         AppSceneOptions o;
-        o.knobs = { { "camera.permission", "granted" }, { "ads.interstitial.fill", false } };
+        o.knobs = { { "camera.permission", "granted" }, { "ads.interstitial.fill", false }, { "ads.direct_interstitial.fill", false } };
         for (auto& k : knobs)
             o.knobs.push_back(k);
         o.build = [](AppSceneRig& rig) {
