@@ -24,7 +24,7 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << printed;
 
-    for (const char* screen : { "loading", "intro-page-1", "home", "settings" }) {
+    for (const char* screen : { "loading", "intro-page-1", "home", "settings", "language", "no-internet" }) {
         bool found = false;
         for (auto& entry : fs::directory_iterator(out.path)) {
             std::string name = entry.path().filename().string();
