@@ -14,7 +14,7 @@ void RegisterAppCommands(wp::CommandRegistry& registry)
     wp::RegisterWidgetCommands(registry);
     RegisterViewCommands(registry);
     registry.AddStateField("mode", [] {
-        return std::string(GameController::HasInstance() ? ToString(GameController::Instance()->CurrentMode()) : "None");
+        return std::string(GameController::Find() ? ToString(GameController::EnsureInstance()->CurrentMode()) : "None");
     });
     // The cameras the phone reports and whether the camera permission is granted.
     registry.AddStateField("cameras", [] {

@@ -237,6 +237,10 @@ int RunApp(const AppOptions& options)
             rt.GetServices().Provide<wp::NotificationService>(std::make_shared<wp::EventNotifications>(rt.Events(), true));
         wp::HeadlessHostOptions headless;
         headless.fps = options.fps;
+        if (options.sizeGiven) {
+            headless.width = width;
+            headless.height = height;
+        }
         host = std::make_unique<wp::HeadlessHost>(rt, headless);
     } else {
         wp::SdlHostOptions window_options;

@@ -14,6 +14,8 @@ struct AppOptions {
     std::vector<std::string> settings; // NAME=VALUE
     std::vector<std::string> knobs;    // KEY=VALUE, VALUE as JSON (a bare word is a string)
     std::string windowSize { "540x960" };
+    // --size was given: headless screenshots take that size instead of the reference 1080x1920.
+    bool sizeGiven { false };
     std::string tourDir;
     bool fromNotification { false }; // started by tapping one of the app's reminders
     bool postDueReminders { false };  // post the reminders due now and exit (the reminder timer)

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     cli.add_option("--fps", options.fps, "Frames per second of the headless clock")->check(CLI::Range(1, 1000));
     cli.add_option("--set", options.settings, "Override one of the app's settings: NAME=VALUE");
     cli.add_option("--knob", options.knobs, "Set an automation knob before the first frame: KEY=VALUE (VALUE is JSON)");
-    cli.add_option("--size", options.windowSize, "Window size, WxH");
+    auto* size = cli.add_option("--size", options.windowSize, "Window size, WxH (headless: the screenshots' size)");
     cli.add_option("--tour", options.tourDir, "Run the demo tour, writing screenshots into this folder");
     cli.add_flag("--from-notification", options.fromNotification, "Started from one of the app's reminders (clears them from the tray)");
     cli.add_flag("--post-due-reminders", options.postDueReminders, "Post the reminders that are due now and exit (used by the reminder timer)");
@@ -32,5 +32,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "wobblepop: %s\nRun with --help for the options.\n", e.what());
         return 2;
     }
+    options.sizeGiven = size->count() > 0;
     return RunApp(options);
 }

@@ -8,18 +8,17 @@ bool SwitchOn(const std::function<bool()>& stored) { return !stored || stored();
 
 } // namespace
 
-AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, float volume, float delay, bool isLoop,
-    bool isSetTimeStop, float timeStop)
+AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, SoundOptions options)
 {
-    auto* manager = AudioManager::Instance();
+    auto* manager = AudioManager::EnsureInstance();
     if (!manager || !SwitchOn(manager->GetStoredSwitches().isSoundOn))
         return nullptr;
-    return manager->PlaySound(soundKey, volume, delay, isLoop, isSetTimeStop, timeStop);
+    return manager->PlaySound(soundKey, options);
 }
 
 AudioManager::MusicChannel* AudioHelper::PlayMusic(EMusic musicKey)
 {
-    auto* manager = AudioManager::Instance();
+    auto* manager = AudioManager::EnsureInstance();
     if (!manager || !SwitchOn(manager->GetStoredSwitches().isMusicOn))
         return nullptr;
     return manager->PlayMusic(musicKey, 1);
@@ -27,7 +26,7 @@ AudioManager::MusicChannel* AudioHelper::PlayMusic(EMusic musicKey)
 
 AudioManager::SoundChannel* AudioHelper::PlaySoundIfNotPlaying(ESound soundKey)
 {
-    auto* manager = AudioManager::Instance();
+    auto* manager = AudioManager::EnsureInstance();
     if (!manager || manager->IsSoundPlaying(soundKey))
         return nullptr;
     return PlaySound(soundKey);
@@ -43,12 +42,12 @@ AudioManager::SoundChannel* AudioHelper::PlayRandomSound(const std::vector<ESoun
 
 void AudioHelper::StopSound(ESound soundKey)
 {
-    if (auto* manager = AudioManager::Instance())
+    if (auto* manager = AudioManager::EnsureInstance())
         manager->StopSound(soundKey);
 }
 
 void AudioHelper::StopMusic(EMusic musicKey)
 {
-    if (auto* manager = AudioManager::Instance())
+    if (auto* manager = AudioManager::EnsureInstance())
         manager->StopMusic(musicKey);
 }

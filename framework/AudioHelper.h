@@ -8,8 +8,7 @@
 // returned. The mute switches still apply on top.
 class AudioHelper {
 public:
-    static AudioManager::SoundChannel* PlaySound(ESound soundKey, float volume = 1, float delay = 0, bool isLoop = false,
-        bool isSetTimeStop = false, float timeStop = 0);
+    static AudioManager::SoundChannel* PlaySound(ESound soundKey, SoundOptions options = {});
     // At volume 1.
     static AudioManager::MusicChannel* PlayMusic(EMusic musicKey);
     // At volume 1, unless a channel already plays that id.

@@ -339,12 +339,12 @@ void AudioManager::StopMusic(const std::string& playKey)
 
 // ---- sounds
 
-AudioManager::SoundChannel* AudioManager::PlaySound(ESound soundKey, float volume, float delay, bool isLoop,
-    bool isSetTimeStop, float timeStop)
+AudioManager::SoundChannel* AudioManager::PlaySound(ESound soundKey, SoundOptions options)
 {
     EnsureClipMaps();
     auto* channel = TakeSoundChannel();
-    channel->Play(soundKey, FindSoundClip(soundKey), volume, _isMuteSound, isLoop, isSetTimeStop, timeStop, delay);
+    channel->Play(soundKey, FindSoundClip(soundKey), options.volume, _isMuteSound, options.loop == Loop::Yes,
+        options.stopAfter.has_value(), options.stopAfter.value_or(0), options.delay);
     return channel;
 }
 

@@ -29,6 +29,19 @@ class AudioMixerGroup;
 // is named after its file without the extension) and "_maxMusicChannel", "_maxSoundChannel".
 // Without that table each id's clip is "sounds/<id>.ogg", or "sounds/<id>.wav" when there is no
 // such OGG file. The setters below override the table.
+enum class Loop { No, Yes };
+
+// How a sound plays; what is left out keeps its default:
+// PlaySound(ESound::click), PlaySound(id, { .volume = 0.5f, .loop = Loop::Yes, .stopAfter = 3 }).
+struct SoundOptions {
+    float volume { 1 };
+    // Seconds before it starts.
+    float delay { 0 };
+    Loop loop { Loop::No };
+    // Stops this many seconds after it starts (delay included), looping or not.
+    std::optional<float> stopAfter {};
+};
+
 class AudioManager : public MonoSingleton<AudioManager> {
 public:
     using MusicChannel = AudioChannel<EMusic>;
@@ -63,11 +76,9 @@ public:
     void StopMusic(EMusic musicKey);
     void StopMusic(const std::string& playKey);
 
-    // A one-shot stops by itself when its clip has been heard; with isSetTimeStop it stops
-    // timeStop seconds after it starts (delay included), looping or not; a loop without a stop
-    // time plays until stopped.
-    SoundChannel* PlaySound(ESound soundKey, float volume, float delay = 0, bool isLoop = false, bool isSetTimeStop = false,
-        float timeStop = 0);
+    // A one-shot stops by itself when its clip has been heard; a loop without stopAfter plays
+    // until stopped.
+    SoundChannel* PlaySound(ESound soundKey, SoundOptions options = {});
     bool IsSoundPlaying(ESound soundKey) const;
     // Stops every sound channel last used for soundKey.
     void StopSound(ESound soundKey);

@@ -42,10 +42,6 @@ public:
         return instance;
     }
 
-    // Older spellings, kept while callers move to EnsureInstance() / Find().
-    static T* Instance() { return EnsureInstance(); }
-    static bool HasInstance() { return Find() != nullptr; }
-
 protected:
     virtual void Initiate() { }
 

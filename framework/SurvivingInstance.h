@@ -19,18 +19,3 @@ bool ProvideSurvivingInstance(T* self)
     runtime.DontDestroyOnLoad(self->GetObject());
     return true;
 }
-
-// Older form over a static slot, kept while the managers move to ProvideSurvivingInstance.
-template <typename T>
-bool ClaimSurvivingInstance(T* self, T*& slot)
-{
-    wp::Runtime& runtime = self->GetRuntime();
-    if (slot && slot != self) {
-        runtime.Destroy(self->GetObject());
-        return false;
-    }
-    slot = self;
-    runtime.AddResetHook([&slot] { slot = nullptr; });
-    runtime.DontDestroyOnLoad(self->GetObject());
-    return true;
-}

@@ -52,31 +52,32 @@ double AdsManager::RetryDelay(int n) { return std::pow(2.0, std::min(6, std::max
 
 AdsManager::AdsManager()
 {
-    const auto& settings = AppSettings::Current();
-    isDebug = settings.AdsDebug;
-    InterstitialAdUnitId = settings.InterstitialAdUnitId;
-    RewardedAdUnitId = settings.RewardedAdUnitId;
-    BannerAdUnitId = settings.BannerAdUnitId;
-    MrecAdUnitId = settings.MrecAdUnitId;
-    MediationPlatformName = settings.MediationPlatformName;
-    AttributionMediationNetwork = settings.MediationAttributionCode;
+    const auto& app = AppSettings::Current();
+    settings.Debug = app.AdsDebug;
+    settings.InterstitialAdUnitId = app.InterstitialAdUnitId;
+    settings.RewardedAdUnitId = app.RewardedAdUnitId;
+    settings.BannerAdUnitId = app.BannerAdUnitId;
+    settings.MrecAdUnitId = app.MrecAdUnitId;
+    settings.MediationPlatformName = app.MediationPlatformName;
+    settings.AttributionMediationNetwork = app.MediationAttributionCode;
+}
+
+AdsManager::~AdsManager()
+{
+    if (_provided)
+        AppOpenAdManager::ResumeFromAds = false;
 }
 
 void AdsManager::Awake()
 {
-    if (!ClaimSurvivingInstance(this, instance))
+    if (!ProvideSurvivingInstance(this))
         return;
-    // The static slots belong to one run; tests start several runtimes in one process.
-    GetRuntime().AddResetHook([] {
-        actionRewarded = nullptr;
-        actionFullAds = nullptr;
-        forceAdsPosition.clear();
-        rewardAdsPosition.clear();
-        // Set by this manager too, so it ends with the run even without an app-open manager.
-        AppOpenAdManager::ResumeFromAds = false;
-    });
+    _provided = true;
+    // Set by this manager too, so each run starts and ends with it clear even without an app-open
+    // manager.
+    AppOpenAdManager::ResumeFromAds = false;
 
-    if (isDebug)
+    if (settings.Debug)
         return;
     auto* service = Service();
     if (!service) {
@@ -98,8 +99,7 @@ void AdsManager::OnDestroy()
     _rewardedConnections.clear();
     _bannerConnections.clear();
     _mrecConnections.clear();
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<AdsManager>(this);
 }
 
 void AdsManager::OnSdkInitialized()
@@ -126,73 +126,88 @@ void AdsManager::Invoke(void (AdsManager::*method)(), double seconds)
 
 // ---------------------------------------------------------------- set-up per format
 
+void AdsManager::Wire(std::vector<wp::Connection>& into, wp::FullScreenAdEvents& ev, const FullScreenHandlers& h)
+{
+    // A second initialised event (after ReinitAdSdk) must not double every handler.
+    into.clear();
+    into.push_back(ev.loaded.Connect([this, f = h.loaded](const std::string&, const wp::AdInfo&) { (this->*f)(); }));
+    into.push_back(ev.loadFailed.Connect([this, f = h.loadFailed](const std::string&, const wp::AdError&) { (this->*f)(); }));
+    into.push_back(ev.displayed.Connect([this, f = h.displayed](const std::string&, const wp::AdInfo&) { (this->*f)(); }));
+    into.push_back(ev.displayFailed.Connect(
+        [this, f = h.displayFailed](const std::string&, const wp::AdError& e, const wp::AdInfo&) { (this->*f)(e); }));
+    into.push_back(ev.clicked.Connect([this, f = h.clicked](const std::string&, const wp::AdInfo&) { (this->*f)(); }));
+    into.push_back(ev.hidden.Connect([this, f = h.hidden](const std::string&, const wp::AdInfo&) { (this->*f)(); }));
+    into.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
+}
+
+void AdsManager::Wire(std::vector<wp::Connection>& into, wp::AdViewEvents& ev, const ViewHandlers& h)
+{
+    into.clear();
+    into.push_back(ev.loaded.Connect([this, f = h.loaded](const std::string& id, const wp::AdInfo&) { (this->*f)(id); }));
+    into.push_back(ev.loadFailed.Connect([this, f = h.loadFailed](const std::string&, const wp::AdError& e) { (this->*f)(e); }));
+    into.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
+}
+
 void AdsManager::InitializeInterstitialAds()
 {
+    static constexpr FullScreenHandlers handlers {
+        .loaded = &AdsManager::OnInterstitialLoaded,
+        .loadFailed = &AdsManager::OnInterstitialLoadFailed,
+        .displayed = &AdsManager::OnInterstitialDisplayed,
+        .displayFailed = &AdsManager::OnInterstitialDisplayFailed,
+        .clicked = &AdsManager::OnInterstitialClicked,
+        .hidden = &AdsManager::OnInterstitialHidden,
+    };
     auto* s = Service();
     if (!s)
         return;
-    // A second initialised event (after ReinitAdSdk) must not double every handler.
-    _interstitialConnections.clear();
-    auto& ev = s->interstitialEvents;
-    _interstitialConnections.push_back(ev.loaded.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialLoaded(); }));
-    _interstitialConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError&) { OnInterstitialLoadFailed(); }));
-    _interstitialConnections.push_back(ev.displayed.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialDisplayed(); }));
-    _interstitialConnections.push_back(ev.displayFailed.Connect([this](const std::string&, const wp::AdError& e, const wp::AdInfo&) { OnInterstitialDisplayFailed(e); }));
-    _interstitialConnections.push_back(ev.clicked.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialClicked(); }));
-    _interstitialConnections.push_back(ev.hidden.Connect([this](const std::string&, const wp::AdInfo&) { OnInterstitialHidden(); }));
-    _interstitialConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
+    Wire(_interstitialConnections, s->interstitialEvents, handlers);
     LoadInterstitial();
 }
 
 void AdsManager::InitializeRewardedAds()
 {
+    static constexpr FullScreenHandlers handlers {
+        .loaded = &AdsManager::OnRewardedLoaded,
+        .loadFailed = &AdsManager::OnRewardedLoadFailed,
+        .displayed = &AdsManager::OnRewardedDisplayed,
+        .displayFailed = &AdsManager::OnRewardedDisplayFailed,
+        .clicked = &AdsManager::OnRewardedClicked,
+        .hidden = &AdsManager::OnRewardedHidden,
+    };
     auto* s = Service();
     if (!s)
         return;
-    _rewardedConnections.clear();
-    auto& ev = s->rewardedEvents;
-    _rewardedConnections.push_back(ev.loaded.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedLoaded(); }));
-    _rewardedConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError&) { OnRewardedLoadFailed(); }));
-    _rewardedConnections.push_back(ev.displayed.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedDisplayed(); }));
-    _rewardedConnections.push_back(ev.displayFailed.Connect([this](const std::string&, const wp::AdError&, const wp::AdInfo&) { OnRewardedDisplayFailed(); }));
-    _rewardedConnections.push_back(ev.clicked.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedClicked(); }));
-    _rewardedConnections.push_back(ev.hidden.Connect([this](const std::string&, const wp::AdInfo&) { OnRewardedHidden(); }));
-    _rewardedConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
-    _rewardedConnections.push_back(ev.rewardReceived.Connect([this](const std::string&, const wp::AdReward&, const wp::AdInfo&) { OnRewardReceived(); }));
+    Wire(_rewardedConnections, s->rewardedEvents, handlers);
+    _rewardedConnections.push_back(
+        s->rewardedEvents.rewardReceived.Connect([this](const std::string&, const wp::AdReward&, const wp::AdInfo&) { OnRewardReceived(); }));
     Invoke(&AdsManager::LoadRewardedAd, 0.3);
 }
 
 void AdsManager::InitializeBannerAds()
 {
-    if (isDebug)
+    static constexpr ViewHandlers handlers { .loaded = &AdsManager::OnBannerLoaded, .loadFailed = &AdsManager::OnBannerLoadFailed };
+    if (settings.Debug)
         return;
     auto* s = Service();
     if (!s)
         return;
-    _bannerConnections.clear();
-    auto& ev = s->bannerEvents;
-    _bannerConnections.push_back(ev.loaded.Connect([this](const std::string& id, const wp::AdInfo&) { OnBannerLoaded(id); }));
-    _bannerConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError& e) { OnBannerLoadFailed(e); }));
-    _bannerConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
+    Wire(_bannerConnections, s->bannerEvents, handlers);
     Invoke(&AdsManager::DelayInitBanner, 0.5);
 }
 
 void AdsManager::InitializeMRecAds()
 {
+    static constexpr ViewHandlers handlers { .loaded = &AdsManager::OnMrecLoaded, .loadFailed = &AdsManager::OnMrecLoadFailed };
     auto* s = Service();
     if (!s)
         return;
-    _mrecConnections.clear();
-    screenDensity = s->ScreenDensity();
-    if (screenDensity <= 0)
-        screenDensity = 1;
-    mrecBottomX = ScreenWidthPixels() / (2 * screenDensity) - 150;
-    mrecBottomY = 0.88f * ScreenHeightPixels() / screenDensity - 250;
-    auto& ev = s->mrecEvents;
-    _mrecConnections.push_back(ev.loaded.Connect([this](const std::string&, const wp::AdInfo&) { OnMrecLoaded(); }));
-    _mrecConnections.push_back(ev.loadFailed.Connect([this](const std::string&, const wp::AdError&) { OnMrecLoadFailed(); }));
-    _mrecConnections.push_back(ev.clicked.Connect([](const std::string&, const wp::AdInfo&) { }));
-    _mrecConnections.push_back(ev.revenuePaid.Connect([this](const std::string&, const wp::AdInfo& i) { ReportRevenue(i); }));
+    _screenDensity = s->ScreenDensity();
+    if (_screenDensity <= 0)
+        _screenDensity = 1;
+    _mrecBottomX = ScreenWidthPixels() / (2 * _screenDensity) - 150;
+    _mrecBottomY = 0.88f * ScreenHeightPixels() / _screenDensity - 250;
+    Wire(_mrecConnections, s->mrecEvents, handlers);
     wp::Log::Info("InitializeMRecAds");
     Invoke(&AdsManager::DelayInitMrecs, 1.0);
 }
@@ -208,23 +223,23 @@ void AdsManager::LoadInterstitial()
     wp::Log::Info("Load Full Ads");
     auto* s = Service();
     if (!s || !s->IsInitialized()) {
-        ++interstitialRetryAttempt;
-        Invoke(&AdsManager::LoadInterstitial, RetryDelay(interstitialRetryAttempt));
+        ++_interstitialRetryAttempt;
+        Invoke(&AdsManager::LoadInterstitial, RetryDelay(_interstitialRetryAttempt));
         return;
     }
-    if (s->IsInterstitialReady(InterstitialAdUnitId)) {
+    if (s->IsInterstitialReady(settings.InterstitialAdUnitId)) {
         wp::Log::Info("Load Full Ads - AdsIsReady - Not Load");
         return;
     }
-    s->LoadInterstitial(InterstitialAdUnitId);
-    tracking_timeLoadAds = SecondsSinceStart();
+    s->LoadInterstitial(settings.InterstitialAdUnitId);
+    _trackingTimeLoadAds = SecondsSinceStart();
 }
 
 void AdsManager::LoadRewardedAd()
 {
     auto* s = Service();
-    if (s && s->IsInitialized() && !s->IsRewardedAdReady(RewardedAdUnitId))
-        s->LoadRewardedAd(RewardedAdUnitId);
+    if (s && s->IsInitialized() && !s->IsRewardedAdReady(settings.RewardedAdUnitId))
+        s->LoadRewardedAd(settings.RewardedAdUnitId);
 }
 
 void AdsManager::DelayInitBanner()
@@ -232,16 +247,16 @@ void AdsManager::DelayInitBanner()
     auto* s = Service();
     if (!s)
         return;
-    s->CreateBanner(BannerAdUnitId, wp::AdViewPosition::BottomCenter);
-    s->SetBannerExtraParameter(BannerAdUnitId, "adaptive_banner", "false");
+    s->CreateBanner(settings.BannerAdUnitId, wp::AdViewPosition::BottomCenter);
+    s->SetBannerExtraParameter(settings.BannerAdUnitId, "adaptive_banner", "false");
     // The service takes the width in points: the whole screen width.
-    s->SetBannerWidth(BannerAdUnitId, ScreenWidthPixels() / (screenDensity > 0 ? screenDensity : 1));
+    s->SetBannerWidth(settings.BannerAdUnitId, ScreenWidthPixels() / (_screenDensity > 0 ? _screenDensity : 1));
 }
 
 void AdsManager::DelayInitMrecs()
 {
     if (auto* s = Service())
-        s->CreateMRec(MrecAdUnitId, wp::AdViewPosition::BottomCenter);
+        s->CreateMRec(settings.MrecAdUnitId, wp::AdViewPosition::BottomCenter);
 }
 
 void AdsManager::TryInitAndRequestAd()
@@ -254,7 +269,7 @@ void AdsManager::TryInitAndRequestAd()
 void AdsManager::ReinitAdSdk()
 {
     // Debug mode never starts the service, so neither does a re-try.
-    if (isDebug)
+    if (settings.Debug)
         return;
     auto* s = Service();
     if (s && CheckInternet() && !s->IsInitialized())
@@ -278,16 +293,16 @@ void AdsManager::SetAdsInterval() { StartIntervalWait(); }
 
 void AdsManager::CheckResetAdsInterval()
 {
-    if (!isAdsShowing)
+    if (!_isAdsShowing)
         return;
     wp::Log::Info("Reset AdsShowing");
-    isAdsShowing = false;
+    _isAdsShowing = false;
     SetAdsInterval();
 }
 
 void AdsManager::StartIntervalWait()
 {
-    doneAdsInterval = false;
+    _doneAdsInterval = false;
     StartRoutine(IntervalWait());
 }
 
@@ -295,29 +310,28 @@ wp::Routine AdsManager::IntervalWait()
 {
     int seconds = RemoteConfigControl::instance ? RemoteConfigControl::instance->ads_interval : kDefaultAdsInterval;
     co_await wp::WaitSecondsRealtime(seconds);
-    doneAdsInterval = true;
+    _doneAdsInterval = true;
 }
 
 // ---------------------------------------------------------------- interstitial
 
-void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, bool canShowNativeAd, Action hasAd,
-    bool ignore_ads_interval)
+void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, InterstitialOptions options)
 {
-    if (isDebug) {
+    if (settings.Debug) {
         if (actionDone)
             actionDone();
         return;
     }
     wp::Log::Error("===Show Full Ads: {}", position);
-    forceAdsPosition = position;
+    _forceAdsPosition = position;
     if (!IsDone()) {
         wp::Log::Info("check_noads_{}", IsNoAds() ? "True" : "False");
         if (actionDone)
             actionDone();
         return;
     }
-    canShowNative = canShowNativeAd;
-    if (!doneAdsInterval && !ignore_ads_interval) {
+    _canShowNative = options.canShowNative;
+    if (!_doneAdsInterval && !options.ignoreAdsInterval) {
         wp::Log::Info("miss time");
         if (actionDone)
             actionDone();
@@ -325,16 +339,16 @@ void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, bool
     }
     SendAttribution("af_inters_logicgame");
     auto* s = Service();
-    if (s && s->IsInterstitialReady(InterstitialAdUnitId)) {
+    if (s && s->IsInterstitialReady(settings.InterstitialAdUnitId)) {
         AppOpenAdManager::ResumeFromAds = true;
         wp::Log::Info("ad ready, show ad");
         SendAttribution("af_inters_successfullyloaded");
-        doneAdsInterval = false;
-        actionFullAds = std::move(actionDone);
-        isAdsShowing = true;
-        if (hasAd)
-            hasAd();
-        s->ShowInterstitial(InterstitialAdUnitId, position);
+        _doneAdsInterval = false;
+        _actionFullAds = std::move(actionDone);
+        _isAdsShowing = true;
+        if (options.hasAd)
+            options.hasAd();
+        s->ShowInterstitial(settings.InterstitialAdUnitId, position);
         return;
     }
     if (DirectAdsManager::instance)
@@ -347,10 +361,10 @@ void AdsManager::RunFullScreenCallbacks()
 {
     // Both slots are emptied before any callback runs, so a callback that starts the next ad
     // keeps the new callback it stores (a fresh rewarded one must wait for its own reward).
-    Action full = std::move(actionFullAds);
-    actionFullAds = nullptr;
-    Action rewarded = std::move(actionRewarded);
-    actionRewarded = nullptr;
+    Action full = std::move(_actionFullAds);
+    _actionFullAds = nullptr;
+    Action rewarded = std::move(_actionRewarded);
+    _actionRewarded = nullptr;
     if (full) {
         full();
         StartIntervalWait();
@@ -361,15 +375,15 @@ void AdsManager::RunFullScreenCallbacks()
 
 void AdsManager::OnInterstitialLoaded()
 {
-    interstitialRetryAttempt = 0;
+    _interstitialRetryAttempt = 0;
     LogAdsEvent("inter_ad", "InterstitialAdLoadedEvent");
-    LogAdsEvent("inter_ad", fmt::format("InterstitialAdLoadedEvent_TimeLoad_{}", SecondsSinceStart() - tracking_timeLoadAds));
+    LogAdsEvent("inter_ad", fmt::format("InterstitialAdLoadedEvent_TimeLoad_{}", SecondsSinceStart() - _trackingTimeLoadAds));
 }
 
 void AdsManager::OnInterstitialLoadFailed()
 {
-    ++interstitialRetryAttempt;
-    Invoke(&AdsManager::LoadInterstitial, RetryDelay(interstitialRetryAttempt));
+    ++_interstitialRetryAttempt;
+    Invoke(&AdsManager::LoadInterstitial, RetryDelay(_interstitialRetryAttempt));
     LogAdsEvent("inter_ad", "InterstitialAdLoadFailedEvent");
 }
 
@@ -388,38 +402,38 @@ void AdsManager::OnInterstitialDisplayFailed(const wp::AdError& error)
 void AdsManager::OnInterstitialClicked()
 {
     LogAdsEvent("inter_ad", "InterstitialAdClickEvent");
-    LogAdsEvent("inter_ad", "InterstitialAdClickEvent_" + forceAdsPosition);
+    LogAdsEvent("inter_ad", "InterstitialAdClickEvent_" + _forceAdsPosition);
 }
 
 void AdsManager::OnInterstitialHidden()
 {
     RunFullScreenCallbacks();
-    if (canShowNative)
-        NativeFullScreen::Instance()->ShowAds();
+    if (_canShowNative)
+        NativeFullScreen::EnsureInstance()->ShowAds();
     AppOpenAdManager::ResumeFromAds = false;
     Invoke(&AdsManager::LoadInterstitial, 0.5);
     LogAdsEvent("inter_ad", "InterstitialAdClosedEvent");
-    LogAdsEvent("inter_ad", "InterstitialAdClosedEvent_" + forceAdsPosition);
+    LogAdsEvent("inter_ad", "InterstitialAdClosedEvent_" + _forceAdsPosition);
 }
 
 // ---------------------------------------------------------------- rewarded
 
 void AdsManager::ShowRewardVideo(Action actionDone, const std::string& position)
 {
-    if (isDebug) {
+    if (settings.Debug) {
         if (actionDone)
             actionDone();
         return;
     }
-    rewardAdsPosition = position;
+    _rewardAdsPosition = position;
     SendAttribution("af_rewarded_logicgame");
     auto* s = Service();
-    if (s && s->IsRewardedAdReady(RewardedAdUnitId)) {
+    if (s && s->IsRewardedAdReady(settings.RewardedAdUnitId)) {
         AppOpenAdManager::ResumeFromAds = true;
         SendAttribution("af_rewarded_successfullyloaded");
-        actionRewarded = std::move(actionDone);
-        isAdsShowing = true;
-        s->ShowRewardedAd(RewardedAdUnitId, position);
+        _actionRewarded = std::move(actionDone);
+        _isAdsShowing = true;
+        s->ShowRewardedAd(settings.RewardedAdUnitId, position);
         return;
     }
     ShowMessage("Ads not ready yet!");
@@ -434,20 +448,20 @@ void AdsManager::ShowRewardVideo(Action actionDone, const std::string& position)
 wp::Routine AdsManager::RewardWait()
 {
     co_await wp::WaitSecondsRealtime(0.2);
-    if (actionRewarded) {
-        Action action = std::move(actionRewarded);
-        actionRewarded = nullptr;
+    if (_actionRewarded) {
+        Action action = std::move(_actionRewarded);
+        _actionRewarded = nullptr;
         action();
     }
 }
 
 void AdsManager::OnRewardReceived()
 {
-    if (actionRewarded)
+    if (_actionRewarded)
         StartRoutine(RewardWait());
     StartIntervalWait();
     LogAdsEvent("reward_ad", "RewardedVideoAdRewardedEvent");
-    LogAdsEvent("reward_ad", "RewardedVideoAdRewardedEvent_" + rewardAdsPosition);
+    LogAdsEvent("reward_ad", "RewardedVideoAdRewardedEvent_" + _rewardAdsPosition);
 }
 
 void AdsManager::OnRewardedHidden()
@@ -465,7 +479,7 @@ void AdsManager::OnRewardedDisplayed()
     LogAdsEvent("reward_ad", "RewardedVideoAdDisplayedEvent");
 }
 
-void AdsManager::OnRewardedDisplayFailed()
+void AdsManager::OnRewardedDisplayFailed(const wp::AdError&)
 {
     // No ad came up, so the user never left: the next return to the app may show its ad.
     AppOpenAdManager::ResumeFromAds = false;
@@ -477,14 +491,14 @@ void AdsManager::OnRewardedClicked() { wp::Log::Info("Rewarded ad clicked"); }
 
 void AdsManager::OnRewardedLoaded()
 {
-    rewardedRetryAttempt = 0;
+    _rewardedRetryAttempt = 0;
     LogAdsEvent("reward_ad", "RewardedVideoAdLoadSuccessEvent");
 }
 
 void AdsManager::OnRewardedLoadFailed()
 {
-    ++rewardedRetryAttempt;
-    Invoke(&AdsManager::LoadRewardedAd, RetryDelay(rewardedRetryAttempt));
+    ++_rewardedRetryAttempt;
+    Invoke(&AdsManager::LoadRewardedAd, RetryDelay(_rewardedRetryAttempt));
     LogAdsEvent("reward_ad", "RewardedVideoAdLoadFailedEvent");
 }
 
@@ -494,103 +508,85 @@ void AdsManager::ShowBanner()
 {
     wp::Log::Error("Show Banner");
     if (auto* s = Service())
-        s->ShowBanner(BannerAdUnitId);
+        s->ShowBanner(settings.BannerAdUnitId);
 }
 
 void AdsManager::HideBanner()
 {
     wp::Log::Error("Hide Banner");
     if (auto* s = Service())
-        s->HideBanner(BannerAdUnitId);
+        s->HideBanner(settings.BannerAdUnitId);
 }
 
 void AdsManager::ToggleBannerVisibility()
 {
-    if (isBannerShowing)
+    if (_isBannerShowing)
         HideBanner();
     else
         ShowBanner();
-    isBannerShowing = !isBannerShowing;
+    _isBannerShowing = !_isBannerShowing;
 }
 
 void AdsManager::OnBannerLoaded(const std::string& adUnitId)
 {
-    bannerRetryAttempt = 0;
+    _bannerRetryAttempt = 0;
     wp::Log::Info("Banner Loaded:{}", adUnitId);
     LogAdsEvent("banner_ad", "banner_loaded");
 }
 
 void AdsManager::OnBannerLoadFailed(const wp::AdError& error)
 {
-    ++bannerRetryAttempt;
-    Invoke(&AdsManager::DelayInitBanner, RetryDelay(bannerRetryAttempt));
+    ++_bannerRetryAttempt;
+    Invoke(&AdsManager::DelayInitBanner, RetryDelay(_bannerRetryAttempt));
     LogAdsEvent("banner_ad", "banner_load_fail", error.message);
 }
 
 // ---------------------------------------------------------------- MREC
 
-void AdsManager::ShowMrecCommon()
+void AdsManager::ShowMrec(MrecPlacement placement)
 {
-    if (isDebug)
-        return;
+    auto* s = Service();
     bool allowed = RemoteConfigControl::instance ? RemoteConfigControl::instance->show_mrec : true;
-    if (!allowed)
-        return;
-    if (auto* s = Service())
-        s->ShowMRec(MrecAdUnitId);
-}
-
-void AdsManager::ShowMRECsCustom()
-{
-    ShowMrecCommon();
-    if (auto* s = Service())
-        s->UpdateMRecPosition(MrecAdUnitId, mrecBottomX, mrecBottomY);
-}
-
-void AdsManager::ShowMRECsBottom()
-{
-    ShowMrecCommon();
-    if (auto* s = Service())
-        s->UpdateMRecPosition(MrecAdUnitId, wp::AdViewPosition::BottomCenter);
-    HideBanner();
-}
-
-void AdsManager::ShowMRECsLeft()
-{
-    ShowMrecCommon();
-    if (auto* s = Service())
-        s->UpdateMRecPosition(MrecAdUnitId, wp::AdViewPosition::CenterLeft);
-    HideBanner();
-}
-
-void AdsManager::ShowMRECsCenter()
-{
-    ShowMrecCommon();
-    if (auto* s = Service())
-        s->UpdateMRecPosition(MrecAdUnitId, wp::AdViewPosition::Centered);
-}
-
-void AdsManager::ShowMRECsCenterCustom()
-{
-    ShowMrecCommon();
-    float density = screenDensity > 0 ? screenDensity : 1;
-    float y = 0.8f * ScreenHeightPixels() / density - 250;
-    if (auto* s = Service())
-        s->UpdateMRecPosition(MrecAdUnitId, mrecBottomX, y);
-}
-
-void AdsManager::ShowMRECsTop()
-{
-    ShowMrecCommon();
-    if (auto* s = Service())
-        s->UpdateMRecPosition(MrecAdUnitId, wp::AdViewPosition::TopCenter);
+    if (s && !settings.Debug && allowed)
+        s->ShowMRec(settings.MrecAdUnitId);
+    // The place is set even when the MREC stays hidden, so a later show comes up there.
+    switch (placement) {
+    case MrecPlacement::Custom:
+        if (s)
+            s->UpdateMRecPosition(settings.MrecAdUnitId, _mrecBottomX, _mrecBottomY);
+        break;
+    case MrecPlacement::Bottom:
+        if (s)
+            s->UpdateMRecPosition(settings.MrecAdUnitId, wp::AdViewPosition::BottomCenter);
+        HideBanner();
+        break;
+    case MrecPlacement::Left:
+        if (s)
+            s->UpdateMRecPosition(settings.MrecAdUnitId, wp::AdViewPosition::CenterLeft);
+        HideBanner();
+        break;
+    case MrecPlacement::Center:
+        if (s)
+            s->UpdateMRecPosition(settings.MrecAdUnitId, wp::AdViewPosition::Centered);
+        break;
+    case MrecPlacement::CenterCustom: {
+        float density = _screenDensity > 0 ? _screenDensity : 1;
+        if (s)
+            s->UpdateMRecPosition(settings.MrecAdUnitId, _mrecBottomX, 0.8f * ScreenHeightPixels() / density - 250);
+        break;
+    }
+    case MrecPlacement::Top:
+        if (s)
+            s->UpdateMRecPosition(settings.MrecAdUnitId, wp::AdViewPosition::TopCenter);
+        break;
+    }
 }
 
 void AdsManager::HideMRECs()
 {
     wp::Log::Info("HideMRECs");
     if (auto* s = Service())
-        s->HideMRec(MrecAdUnitId);
+        s->HideMRec(settings.MrecAdUnitId);
     ShowBanner();
 }
 
@@ -598,16 +594,16 @@ void AdsManager::HideMRECsAndShowBanner()
 {
     wp::Log::Info("HideMRECsAndShowBanner");
     if (auto* s = Service())
-        s->HideMRec(MrecAdUnitId);
+        s->HideMRec(settings.MrecAdUnitId);
     ShowBanner();
 }
 
-void AdsManager::OnMrecLoaded() { mrecsRetryAttempt = 0; }
+void AdsManager::OnMrecLoaded(const std::string&) { _mrecsRetryAttempt = 0; }
 
-void AdsManager::OnMrecLoadFailed()
+void AdsManager::OnMrecLoadFailed(const wp::AdError&)
 {
-    ++mrecsRetryAttempt;
-    Invoke(&AdsManager::DelayInitMrecs, RetryDelay(mrecsRetryAttempt));
+    ++_mrecsRetryAttempt;
+    Invoke(&AdsManager::DelayInitMrecs, RetryDelay(_mrecsRetryAttempt));
 }
 
 // ---------------------------------------------------------------- reporting
@@ -616,7 +612,7 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
 {
     try {
         std::vector<wp::AnalyticsParameter> parameters {
-            { "ad_platform", MediationPlatformName },
+            { "ad_platform", settings.MediationPlatformName },
             { "ad_source", info.networkName },
             { "ad_unit_name", info.adUnitId },
             { "ad_format", info.adFormat },
@@ -629,11 +625,11 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
         }
         wp::AdRevenueReport report;
         report.network = info.networkName;
-        report.mediationNetwork = AttributionMediationNetwork;
+        report.mediationNetwork = settings.AttributionMediationNetwork;
         report.revenue = info.revenue;
         report.currency = "USD";
         report.parameters = {
-            { "ad_platform", LowerFirst(MediationPlatformName) },
+            { "ad_platform", LowerFirst(settings.MediationPlatformName) },
             { "ad_source", info.networkName },
             { "ad_unit_name", info.adUnitId },
             { "ad_format", info.adFormat },

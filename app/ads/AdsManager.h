@@ -1,11 +1,23 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Routine.h"
+#include "engine/core/ServiceRef.h"
 #include "engine/platform/AdService.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// How an interstitial request may go: ShowAdUnit(done, "close_intro", { .canShowNative = false }).
+struct InterstitialOptions {
+    // A closed interstitial is followed by the full-screen native ad.
+    bool canShowNative { true };
+    // Runs just before a mediation interstitial is shown.
+    std::function<void()> hasAd {};
+    // Shows even when the pacing interval has not passed yet.
+    bool ignoreAdsInterval { false };
+};
 
 // The app's mediation ads: keeps one interstitial and one rewarded ad loaded (with a retry
 // back-off), paces interstitials by the remotely configured interval, shows the banner and the
@@ -14,53 +26,37 @@ class AdsManager : public wp::Component {
 public:
     using Action = std::function<void()>;
 
-    static inline AdsManager* instance = nullptr;
+    static constexpr wp::ServiceRef<AdsManager> instance {};
 
-    // Takes the settings below from the app settings (AdsDebug, the ad unit ids, the mediation
-    // account); the scene may change them before the creation step.
-    AdsManager();
+    // Taken from the app settings (AdsDebug, the ad unit ids, the mediation account) when the
+    // manager is made; the scene may change them before the creation step.
+    struct Settings {
+        // No ad service is started and both show operations run their callback at once.
+        bool Debug { false };
+        std::string InterstitialAdUnitId {};
+        std::string RewardedAdUnitId {};
+        std::string BannerAdUnitId {};
+        std::string MrecAdUnitId {};
+        // Sent as "ad_platform" with every revenue report.
+        std::string MediationPlatformName {};
+        // The attribution service's code for the mediation platform.
+        std::string AttributionMediationNetwork {};
+    };
+    Settings settings;
 
-    // ---- settings
-    // Debug mode: no ad service is started and both show operations run their callback at once.
-    bool isDebug { false };
-    std::string InterstitialAdUnitId {};
-    std::string RewardedAdUnitId {};
-    std::string BannerAdUnitId {};
-    std::string MrecAdUnitId {};
-    // Sent as "ad_platform" with every revenue report.
-    std::string MediationPlatformName {};
-    // The attribution service's code for the mediation platform.
-    std::string AttributionMediationNetwork {};
+    // Where the MREC goes; Bottom and Left also hide the banner.
+    enum class MrecPlacement { Custom, Bottom, Left, Center, CenterCustom, Top };
 
     static constexpr int MRECX_DP = 300;
     static constexpr int MRECY_DP = 250;
 
-    // ---- state
-    // Interstitial pacing gate: open when enough time has passed since the last full-screen ad.
-    bool doneAdsInterval { true };
-    // One pending callback per full-screen format; a new show replaces it.
-    static inline Action actionRewarded {};
-    static inline Action actionFullAds {};
-    static inline std::string forceAdsPosition {};
-    static inline std::string rewardAdsPosition {};
-    bool isBannerShowing { false };
-    bool isAdsShowing { false };
-    bool canShowNative { false };
-    int interstitialRetryAttempt { 0 };
-    int bannerRetryAttempt { 0 };
-    int mrecsRetryAttempt { 0 };
-    int rewardedRetryAttempt { 0 };
-    int tracking_timeLoadAds { 0 };
-    // Custom MREC position (top-left corner, points from the screen's top-left).
-    float mrecBottomX { 0 };
-    float mrecBottomY { 0 };
-    float screenDensity { 1 };
+    AdsManager();
+    ~AdsManager() override;
 
     // ---- full-screen ads
     // actionDone runs exactly once: at once when no interstitial is shown, else when it closes
-    // or fails to display. hasAd runs just before a mediation interstitial is shown.
-    void ShowAdUnit(Action actionDone, const std::string& position, bool canShowNative = true, Action hasAd = {},
-        bool ignore_ads_interval = false);
+    // or fails to display.
+    void ShowAdUnit(Action actionDone, const std::string& position, InterstitialOptions options = {});
     // actionDone runs 0.2 s (real time) after the reward is earned; never when no ad is ready.
     void ShowRewardVideo(Action actionDone, const std::string& position = "");
 
@@ -68,12 +64,13 @@ public:
     void ShowBanner();
     void HideBanner();
     void ToggleBannerVisibility();
-    void ShowMRECsCustom();
-    void ShowMRECsBottom();
-    void ShowMRECsLeft();
-    void ShowMRECsCenter();
-    void ShowMRECsCenterCustom();
-    void ShowMRECsTop();
+    void ShowMrec(MrecPlacement placement);
+    void ShowMRECsCustom() { ShowMrec(MrecPlacement::Custom); }
+    void ShowMRECsBottom() { ShowMrec(MrecPlacement::Bottom); }
+    void ShowMRECsLeft() { ShowMrec(MrecPlacement::Left); }
+    void ShowMRECsCenter() { ShowMrec(MrecPlacement::Center); }
+    void ShowMRECsCenterCustom() { ShowMrec(MrecPlacement::CenterCustom); }
+    void ShowMRECsTop() { ShowMrec(MrecPlacement::Top); }
     void HideMRECs();
     void HideMRECsAndShowBanner();
 
@@ -92,6 +89,27 @@ public:
     void CheckBanner();
     void CheckMRECS();
 
+    // ---- state, read-only
+    // Interstitial pacing gate: open when enough time has passed since the last full-screen ad.
+    bool DoneAdsInterval() const { return _doneAdsInterval; }
+    bool IsAdsShowing() const { return _isAdsShowing; }
+    bool IsBannerShowing() const { return _isBannerShowing; }
+    bool CanShowNative() const { return _canShowNative; }
+    // Failed loads in a row per format (the back-off counts from these).
+    int InterstitialRetryAttempt() const { return _interstitialRetryAttempt; }
+    int RewardedRetryAttempt() const { return _rewardedRetryAttempt; }
+    int BannerRetryAttempt() const { return _bannerRetryAttempt; }
+    int MrecRetryAttempt() const { return _mrecsRetryAttempt; }
+    // The placement of the last interstitial request.
+    const std::string& ForceAdsPosition() const { return _forceAdsPosition; }
+    // True from a full-screen show until its callback is handed back (the ad is up).
+    bool IsWaitingForFullScreenAd() const { return _actionFullAds || _actionRewarded; }
+    bool IsWaitingForReward() const { return static_cast<bool>(_actionRewarded); }
+    // Custom MREC position (top-left corner, points from the screen's top-left).
+    float MrecBottomX() const { return _mrecBottomX; }
+    float MrecBottomY() const { return _mrecBottomY; }
+    float ScreenDensity() const { return _screenDensity; }
+
     // ---- helpers
     void ShowMessage(const std::string& msg);
     bool CheckInternet() const;
@@ -104,6 +122,22 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend struct AdsManagerPeer; // tests stand in for an ad that is up
+
+    // What one format's service events call; every format is wired by the same code.
+    struct FullScreenHandlers {
+        void (AdsManager::*loaded)();
+        void (AdsManager::*loadFailed)();
+        void (AdsManager::*displayed)();
+        void (AdsManager::*displayFailed)(const wp::AdError&);
+        void (AdsManager::*clicked)();
+        void (AdsManager::*hidden)();
+    };
+    struct ViewHandlers {
+        void (AdsManager::*loaded)(const std::string& adUnitId);
+        void (AdsManager::*loadFailed)(const wp::AdError&);
+    };
+
     wp::AdService* Service() const;
     void Invoke(void (AdsManager::*method)(), double seconds);
     void StartIntervalWait();
@@ -114,7 +148,8 @@ private:
     void InitializeRewardedAds();
     void InitializeBannerAds();
     void InitializeMRecAds();
-    void ShowMrecCommon();
+    void Wire(std::vector<wp::Connection>& into, wp::FullScreenAdEvents& events, const FullScreenHandlers& handlers);
+    void Wire(std::vector<wp::Connection>& into, wp::AdViewEvents& events, const ViewHandlers& handlers);
     void ReportRevenue(const wp::AdInfo& info);
     void LogAdsEvent(const std::string& eventName, const std::string& placement, const std::string& error = "");
     void SendAttribution(const std::string& eventName);
@@ -134,15 +169,33 @@ private:
     void OnRewardedLoaded();
     void OnRewardedLoadFailed();
     void OnRewardedDisplayed();
-    void OnRewardedDisplayFailed();
+    void OnRewardedDisplayFailed(const wp::AdError& error);
     void OnRewardedClicked();
     void OnRewardedHidden();
     void OnRewardReceived();
     // banner and MREC
     void OnBannerLoaded(const std::string& adUnitId);
     void OnBannerLoadFailed(const wp::AdError& error);
-    void OnMrecLoaded();
-    void OnMrecLoadFailed();
+    void OnMrecLoaded(const std::string& adUnitId);
+    void OnMrecLoadFailed(const wp::AdError& error);
+
+    bool _doneAdsInterval { true };
+    // One pending callback per full-screen format; a new show replaces it.
+    Action _actionRewarded {};
+    Action _actionFullAds {};
+    std::string _forceAdsPosition {};
+    std::string _rewardAdsPosition {};
+    bool _isBannerShowing { false };
+    bool _isAdsShowing { false };
+    bool _canShowNative { false };
+    int _interstitialRetryAttempt { 0 };
+    int _bannerRetryAttempt { 0 };
+    int _mrecsRetryAttempt { 0 };
+    int _rewardedRetryAttempt { 0 };
+    int _trackingTimeLoadAds { 0 };
+    float _mrecBottomX { 0 };
+    float _mrecBottomY { 0 };
+    float _screenDensity { 1 };
 
     std::vector<wp::Connection> _interstitialConnections;
     std::vector<wp::Connection> _rewardedConnections;
@@ -151,4 +204,5 @@ private:
     wp::Connection _initializedConnection;
     wp::AdService* _connectedService { nullptr };
     bool _sdkInitialized { false };
+    bool _provided { false };
 };

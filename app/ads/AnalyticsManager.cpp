@@ -9,13 +9,12 @@
 
 void AnalyticsManager::Awake()
 {
-    ClaimSurvivingInstance(this, instance);
+    ProvideSurvivingInstance(this);
 }
 
 void AnalyticsManager::OnDestroy()
 {
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<AnalyticsManager>(this);
 }
 
 void AnalyticsManager::Send(const std::string& name, const std::vector<wp::AnalyticsParameter>& parameters)

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ServiceRef.h"
 #include "engine/platform/AnalyticsService.h"
 
 #include <string>
@@ -10,7 +11,7 @@
 // a second instance removes itself.
 class AnalyticsManager : public wp::Component {
 public:
-    static inline AnalyticsManager* instance = nullptr;
+    static constexpr wp::ServiceRef<AnalyticsManager> instance {};
 
     bool ISGunMode() const { return isGunMode; }
     void SetISGunMode(bool on) { isGunMode = on; }

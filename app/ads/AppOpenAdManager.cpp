@@ -11,20 +11,28 @@ const char* Word(bool b) { return b ? "True" : "False"; }
 
 void AppOpenAdManager::Awake()
 {
-    if (!ClaimSurvivingInstance(this, instance))
+    if (!ProvideSurvivingInstance(this))
         return;
-    // The flags outlive a runtime only in tests, which start each run afresh.
-    GetRuntime().AddResetHook([] {
-        ResumeFromAds = false;
-        ConfigResumeApp = true;
-    });
+    _provided = true;
+    ResetFlags();
     LoadAd();
+}
+
+AppOpenAdManager::~AppOpenAdManager()
+{
+    if (_provided)
+        ResetFlags();
+}
+
+void AppOpenAdManager::ResetFlags()
+{
+    ResumeFromAds = false;
+    ConfigResumeApp = true;
 }
 
 void AppOpenAdManager::OnDestroy()
 {
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<AppOpenAdManager>(this);
 }
 
 void AppOpenAdManager::ShowAdIfAvailable(std::function<void()> done)
@@ -41,7 +49,7 @@ void AppOpenAdManager::OnApplicationPause(bool paused)
 {
     if (instance != this)
         return;
-    wp::Log::Error("=== CHECK {}{}{}{}", Word(!paused), Word(ConfigResumeApp), Word(!ResumeFromAds), Word(!isStart));
+    wp::Log::Error("=== CHECK {}{}{}{}", Word(!paused), Word(ConfigResumeApp.load()), Word(!ResumeFromAds), Word(!isStart));
     if (!paused && ConfigResumeApp && !ResumeFromAds && !isStart)
         ShowAdIfAvailable([] { });
 }

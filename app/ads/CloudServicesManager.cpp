@@ -9,13 +9,12 @@
 void CloudServicesManager::Awake()
 {
     _isDuplicate = instance && instance != this;
-    ClaimSurvivingInstance(this, instance);
+    ProvideSurvivingInstance(this);
 }
 
 void CloudServicesManager::OnDestroy()
 {
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<CloudServicesManager>(this);
 }
 
 void CloudServicesManager::Start()

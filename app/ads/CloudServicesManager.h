@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ServiceRef.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/CloudServices.h"
 
@@ -9,7 +10,7 @@
 // "available" answer ends the asking. Survives scene changes; a second instance removes itself.
 class CloudServicesManager : public wp::Component {
 public:
-    static inline CloudServicesManager* instance = nullptr;
+    static constexpr wp::ServiceRef<CloudServicesManager> instance {};
 
     wp::DependencyStatus dependencyStatus { wp::DependencyStatus::UnavailableOther };
     bool isInitialized { false };

@@ -14,13 +14,12 @@ DirectAdsManager::DirectAdsManager()
 
 void DirectAdsManager::Awake()
 {
-    ClaimSurvivingInstance(this, instance);
+    ProvideSurvivingInstance(this);
 }
 
 void DirectAdsManager::OnDestroy()
 {
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<DirectAdsManager>(this);
 }
 
 void DirectAdsManager::ShowAdInter(std::function<void()> action)

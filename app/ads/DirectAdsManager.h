@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ServiceRef.h"
 
 #include <functional>
 
@@ -7,7 +8,7 @@
 // Until the direct network is built it never has an ad: every request goes on at once.
 class DirectAdsManager : public wp::Component {
 public:
-    static inline DirectAdsManager* instance = nullptr;
+    static constexpr wp::ServiceRef<DirectAdsManager> instance {};
 
     // Pacing gate of this network (separate from the mediation one).
     bool doneAdsInterval { true };

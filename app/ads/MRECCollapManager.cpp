@@ -3,10 +3,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
-MRECCollapManager* MRECCollapManager::I()
+MRECCollapManager* MRECCollapManager::EnsureInstance()
 {
-    if (instance)
-        return instance;
+    if (MRECCollapManager* found = instance)
+        return found;
     auto& runtime = wp::Runtime::Current();
     if (auto* found = runtime.FindObjectOfType<MRECCollapManager>())
         return found;
@@ -19,13 +19,11 @@ void MRECCollapManager::Awake()
     // The first instance is the one that stays; later ones are not made the instance.
     if (instance)
         return;
-    instance = this;
+    GetRuntime().GetServices().Provide<MRECCollapManager>(this, weak_from_this());
     GetRuntime().DontDestroyOnLoad(GetObject());
-    GetRuntime().AddResetHook([] { instance = nullptr; });
 }
 
 void MRECCollapManager::OnDestroy()
 {
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<MRECCollapManager>(this);
 }

@@ -47,8 +47,7 @@ int ReadSeconds(const wp::RemoteConfigService& service, const char* key, int cur
 
 void RemoteConfigControl::Awake()
 {
-    instance = this;
-    GetRuntime().AddResetHook([] { instance = nullptr; });
+    GetRuntime().GetServices().Provide<RemoteConfigControl>(this, weak_from_this());
     GetRuntime().DontDestroyOnLoad(GetObject());
     // The stored values apply from the start of the run, also when the cloud services never
     // become ready and remote configuration is never started.
@@ -57,8 +56,7 @@ void RemoteConfigControl::Awake()
 
 void RemoteConfigControl::OnDestroy()
 {
-    if (instance == this)
-        instance = nullptr;
+    GetRuntime().GetServices().Withdraw<RemoteConfigControl>(this);
 }
 
 wp::RemoteConfigService* RemoteConfigControl::Service() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ServiceRef.h"
 #include "engine/platform/RemoteConfigService.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ public:
     static constexpr const char* KeyNativeAdInterOnOff = "native_ad_inter_on_off";
 
     // The live instance: the one created last, until it is destroyed.
-    static inline RemoteConfigControl* instance = nullptr;
+    static constexpr wp::ServiceRef<RemoteConfigControl> instance {};
 
     // Runs after every fetch completion, whatever its outcome.
     std::function<void()> OnFetchDone {};

@@ -8,7 +8,7 @@
 inline void ArInterstitial(const std::string& placement, bool canShowNative, std::function<void()> then)
 {
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, canShowNative);
+        AdsManager::instance->ShowAdUnit(std::move(then), placement, { .canShowNative = canShowNative });
     else
         then();
 }

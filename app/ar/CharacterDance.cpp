@@ -22,7 +22,7 @@ void CharacterDance::Enter()
     if (!StartPlaying())
         return;
     if (auto* audio = AudioManager::Find())
-        audio->PlaySound(_sound, 1, 0, true);
+        audio->PlaySound(_sound, { .loop = Loop::Yes });
 }
 
 void CharacterDance::Exit()

@@ -6,7 +6,7 @@
 void CallAds::AfterInterstitial(const std::string& placement, std::function<void()> then)
 {
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, true);
+        AdsManager::instance->ShowAdUnit(std::move(then), placement);
     else if (then)
         then();
 }
@@ -22,7 +22,7 @@ void CallAds::AfterReward(std::function<void()> then)
 bool CallAds::FullScreenAdShowing()
 {
     // A shown interstitial or rewarded ad keeps its callback until it closes.
-    if (AdsManager::actionFullAds || AdsManager::actionRewarded)
+    if (AdsManager::instance && AdsManager::instance->IsWaitingForFullScreenAd())
         return true;
     return AppOpenAdManager::instance && AppOpenAdManager::instance->isShowingAd;
 }

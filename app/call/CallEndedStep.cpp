@@ -3,6 +3,7 @@
 #include "app/ads/AdsManager.h"
 #include "app/ads/RateUsPopup.h"
 #include "app/call/CallAds.h"
+#include "app/call/CallerDisplay.h"
 #include "app/call/SingleCallPopup.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
@@ -21,20 +22,12 @@ void CallEndedStep::Init(SingleCallPopup* popup)
     if (!_btnClose)
         return;
     _btnClose->onClick.RemoveAllListeners();
-    Own(_btnClose->onClick.AddListener([self = Weak()] {
-        if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-            static_cast<CallEndedStep*>(alive.get())->ClickClose();
-    }));
+    Own(_btnClose->onClick.AddListener([this] { ClickClose(); }));
 }
 
 void CallEndedStep::SetData(const CallVideoConfigItem& record)
 {
-    if (_imgAvatar)
-        _imgAvatar->SetSprite(record.Avatar);
-    if (_imgBackground)
-        _imgBackground->SetSprite(record.CallBG);
-    if (_txtName)
-        _txtName->SetText(record.Name);
+    CallerDisplay::Show(_imgAvatar.Get(), _imgBackground.Get(), _txtName.Get(), record);
 }
 
 void CallEndedStep::SetShow(bool isShow)
@@ -45,7 +38,7 @@ void CallEndedStep::SetShow(bool isShow)
         AudioManager::EnsureInstance()->StopSound(ESound::hang_up_sound);
         return;
     }
-    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound);
     if (AdsManager::instance)
         AdsManager::instance->ShowMRECsCustom();
 }

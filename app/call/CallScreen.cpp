@@ -44,11 +44,11 @@ void CallScreen::OnInit(UIManager* uiManager)
     ScreenBase::OnInit(uiManager);
     if (_btnBack) {
         _btnBack->onClick.RemoveAllListeners();
-        Own(_btnBack->onClick.AddListener(Guarded(Weak(), [](CallScreen* screen) { screen->ClickBack(); })));
+        Own(_btnBack->onClick.AddListener([this] { ClickBack(); }));
     }
     if (_btnSetting) {
         _btnSetting->onClick.RemoveAllListeners();
-        Own(_btnSetting->onClick.AddListener(Guarded(Weak(), [](CallScreen* screen) { screen->ClickSetting(); })));
+        Own(_btnSetting->onClick.AddListener([this] { ClickSetting(); }));
     }
     if (_cellItem && _cellItem->GetObject()->ActiveSelf())
         _cellItem->GetObject()->SetActive(false);

@@ -19,7 +19,7 @@ namespace {
 // The list ends just above the custom MREC (900×750 units from y = 940 of the reference canvas).
 constexpr float kListTop = 196;
 constexpr float kListBottom = 930;
-constexpr float kRowGap = 24;
+constexpr float kRowGap = 25;
 
 // Empty until a native ad fills it: no height, so a slot without an ad leaves no gap.
 wp::Object* NativeSlot(wp::Object* parent)

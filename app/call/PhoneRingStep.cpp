@@ -4,6 +4,7 @@
 #include "app/ads/MRECCollapManager.h"
 #include "app/call/CallScreen.h"
 #include "app/call/FlashManager.h"
+#include "app/call/CallerDisplay.h"
 #include "app/call/SingleCallPopup.h"
 #include "app/services/VibrationManager.h"
 #include "app/shell/FrameWorkUtility.h"
@@ -35,10 +36,8 @@ void PhoneRingStep::Init(SingleCallPopup* popup)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        Own(button->onClick.AddListener([self = Weak(), handler] {
-            if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-                (static_cast<PhoneRingStep*>(alive.get())->*handler)();
-        }));
+        // The connection is owned: the handler never outlives this step.
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnDecline.Get(), &PhoneRingStep::ClickDecline);
     bind(_btnAccept.Get(), &PhoneRingStep::ClickAccept);
@@ -46,12 +45,7 @@ void PhoneRingStep::Init(SingleCallPopup* popup)
 
 void PhoneRingStep::SetData(const CallVideoConfigItem& record)
 {
-    if (_imgAvatar)
-        _imgAvatar->SetSprite(record.Avatar);
-    if (_imgBackground)
-        _imgBackground->SetSprite(record.CallBG);
-    if (_txtName)
-        _txtName->SetText(record.Name);
+    CallerDisplay::Show(_imgAvatar.Get(), _imgBackground.Get(), _txtName.Get(), record);
 }
 
 void PhoneRingStep::SetShow(bool isShow)
@@ -77,7 +71,7 @@ void PhoneRingStep::SetShow(bool isShow)
     if (_singleCallPopup && _singleCallPopup->GetUIManager())
         if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
             calls->StopRandomCall();
-    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
 }
 
 wp::Routine PhoneRingStep::IEVibrateAndFlash()
@@ -91,7 +85,7 @@ wp::Routine PhoneRingStep::IEVibrateAndFlash()
 
 void PhoneRingStep::ClickDecline()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
     if (!_singleCallPopup)
         return;
     _singleCallPopup->ShowCallStep(CallStep::CallEnded);
@@ -101,7 +95,7 @@ void PhoneRingStep::ClickDecline()
 
 void PhoneRingStep::ClickAccept()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click);
     if (!_singleCallPopup)
         return;
     // The ringing screen's MREC sits in the middle of the screen, over the caller's face once
@@ -109,6 +103,6 @@ void PhoneRingStep::ClickAccept()
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
     _singleCallPopup->ShowCallStep(CallStep::VideoCall);
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->ShowCollap();
 }

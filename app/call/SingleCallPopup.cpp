@@ -44,7 +44,7 @@ void SingleCallPopup::OnShow()
     if (auto* controller = GameController::Find())
         controller->SetCurrentMode(GameMode::Call);
     ShowCallStep(CallStep::PhoneRing);
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
 }
 

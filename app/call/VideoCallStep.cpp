@@ -27,10 +27,8 @@ void VideoCallStep::Init(SingleCallPopup* popup)
         if (!button)
             return;
         button->onClick.RemoveAllListeners();
-        Own(button->onClick.AddListener([self = Weak(), handler] {
-            if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-                (static_cast<VideoCallStep*>(alive.get())->*handler)();
-        }));
+        // The connection is owned: the handler never outlives this step.
+        Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
     bind(_btnCamOnOff.Get(), &VideoCallStep::ClickCamOnOff);
     bind(_btnMicOnOff.Get(), &VideoCallStep::ClickMicOnOff);
@@ -215,8 +213,8 @@ void VideoCallStep::EndCall(bool stopPlayer)
         return;
     if (stopPlayer && _videoController)
         _videoController->StopVideo();
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call, 1);
-    if (auto* collap = MRECCollapManager::I())
+    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
     if (_singleCallPopup)
         _singleCallPopup->ShowCallStep(CallStep::CallEnded);

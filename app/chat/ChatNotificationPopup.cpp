@@ -57,7 +57,7 @@ void ChatNotificationPopup::OnClick()
             static_cast<ChatNotificationPopup*>(alive.get())->OpenChatList();
     };
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(open, "click_chat_popup", true);
+        AdsManager::instance->ShowAdUnit(open, "click_chat_popup");
     else
         open();
 }

@@ -37,7 +37,7 @@ UserData* User()
 void Interstitial(const std::string& placement, std::function<void()> then)
 {
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, true);
+        AdsManager::instance->ShowAdUnit(std::move(then), placement);
     else
         then();
 }
@@ -184,7 +184,7 @@ void ChatScreen::SendNewRandomChat()
         row->Appear();
     }
     if (auto* audio = AudioManager::Find())
-        audio->PlaySound(ESound::message, 1);
+        audio->PlaySound(ESound::message);
     if (auto* flash = FlashManager::EnsureInstance())
         flash->Flash(0.5f);
     if (!IsShowing() && _uiManager)
@@ -261,7 +261,7 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
         if (!alive)
             return;
         auto* screen = static_cast<ChatScreen*>(alive.get());
-        if (auto* collap = MRECCollapManager::I())
+        if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->ShowCollap();
         screen->StopSendNewChat();
         screen->ShowSingleChat();

@@ -38,7 +38,7 @@ namespace {
 void Interstitial(const std::string& placement, std::function<void()> then)
 {
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, true);
+        AdsManager::instance->ShowAdUnit(std::move(then), placement);
     else
         then();
 }
@@ -220,7 +220,7 @@ void SingleChatContent::ClickSuggestChat(ChatBoxUIItem* chat)
     if (!chat || !_isOpen)
         return;
     if (auto* audio = AudioManager::Find())
-        audio->PlaySound(ESound::send_message, 1);
+        audio->PlaySound(ESound::send_message);
     const std::string message = chat->Message();
     const std::string respond = chat->Respond();
     if (auto* record = LiveRecord()) {
@@ -275,7 +275,7 @@ void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble,
         }, true);
         if (playSound)
             if (auto* audio = AudioManager::Find())
-                audio->PlaySound(ESound::message, 1);
+                audio->PlaySound(ESound::message);
     } else {
         // The bubble was promised to a conversation that is closed now: free it again.
         bubble->GetObject()->SetActive(false);
@@ -390,7 +390,7 @@ void SingleChatContent::ClickBack()
         if (!alive)
             return;
         auto* content = static_cast<SingleChatContent*>(alive.get());
-        if (auto* collap = MRECCollapManager::I())
+        if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->StopReloadCollap();
         if (auto* controller = GameController::Find())
             controller->SetCurrentMode(GameMode::Chat);
@@ -447,7 +447,7 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
         wp::Log::Error("Chat character {} has no call", _cachedData.CharacterIndex);
         return;
     }
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->HideAndStopCollap();
     auto* permission = PermissionManager::EnsureInstance();
     if (!permission || permission->HasPermissionCamera()) {

@@ -8,7 +8,7 @@
 
 bool GameData::HasData()
 {
-    return DataManager::Instance()->HasData(GetName());
+    return DataManager::EnsureInstance()->HasData(GetName());
 }
 
 wp::Routine GameData::ProcessData()

@@ -18,7 +18,7 @@ void UserData::NewData()
     auto data = std::make_unique<::UserSaveData>();
     data->StartTime = GetRuntime().Now();
     data->StartTimeString = ::UserSaveData::DateTimeText(data->StartTime);
-    if (auto* clips = DataManager::Instance()->GetConfig<AudioClipConfig>()) {
+    if (auto* clips = DataManager::EnsureInstance()->GetConfig<AudioClipConfig>()) {
         for (const auto& entry : clips->Contents()) {
             auto& unlocked = data->UnlockedMusicPlayers;
             if (entry.IsUnlocked && std::find(unlocked.begin(), unlocked.end(), entry.Id) == unlocked.end())
@@ -30,12 +30,12 @@ void UserData::NewData()
 
 void UserData::SaveData()
 {
-    DataManager::Instance()->SaveData(GetName(), UserSaveData());
+    DataManager::EnsureInstance()->SaveData(GetName(), UserSaveData());
 }
 
 void UserData::LoadData()
 {
-    auto loaded = DataManager::Instance()->LoadData<::UserSaveData>(GetName());
+    auto loaded = DataManager::EnsureInstance()->LoadData<::UserSaveData>(GetName());
     _userSaveData = loaded ? std::make_unique<::UserSaveData>(std::move(*loaded)) : nullptr;
 }
 

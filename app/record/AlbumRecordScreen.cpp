@@ -23,7 +23,7 @@ constexpr int kStillHeight = 640;
 
 void StopCollapReload()
 {
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
 }
 
@@ -51,7 +51,7 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
 void AlbumRecordScreen::OnShow()
 {
     ScreenBase::OnShow();
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->ShowCollap();
 }
 
@@ -134,5 +134,5 @@ void AlbumRecordScreen::OnBackButtonClicked()
         AdsManager::instance->HideMRECs();
     OnHide();
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit([] { }, "back_click", false);
+        AdsManager::instance->ShowAdUnit([] { }, "back_click", { .canShowNative = false });
 }

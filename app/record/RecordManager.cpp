@@ -268,7 +268,12 @@ void RecordManager::StartRecord()
     if (_screenAR)
         _screenAR->SetActiveButtons(false);
     if (recorder || _stopping.IsRunning()) {
-        AbandonStart("the previous clip is still being written");
+        // The previous clip is still being written; it keeps its recorder.
+        wp::Log::Error("Recording could not start: the previous clip is still being written");
+        if (auto* button = Button()) {
+            button->ResetToIdle();
+            button->SetEnableInteractable(false);
+        }
         return;
     }
     if (!cameraInput) {

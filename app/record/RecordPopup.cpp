@@ -39,7 +39,7 @@ void RecordPopup::OnSaveButtonClicked()
     auto save = WhileAlive([this, typed] { OnSaveRecord.Invoke(typed.empty() ? RecordSaver::DefaultName() : typed); });
     if (AdsManager::instance) {
         AdsManager::instance->HideMRECs();
-        AdsManager::instance->ShowAdUnit(save, "save_click", true);
+        AdsManager::instance->ShowAdUnit(save, "save_click");
     } else {
         save();
     }

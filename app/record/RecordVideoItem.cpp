@@ -71,7 +71,7 @@ void RecordVideoItem::OnSelect()
             action(data);
     };
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(open, "select_record", true);
+        AdsManager::instance->ShowAdUnit(open, "select_record");
     else
         open();
 }

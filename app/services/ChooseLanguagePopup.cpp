@@ -20,7 +20,7 @@ namespace {
 
 void PlayClick()
 {
-    AudioManager::Instance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click);
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void ChooseLanguagePopup::OnInit(UIManager* uiManager)
 
 void ChooseLanguagePopup::BuildList()
 {
-    auto* languages = DataManager::Instance()->GetConfig<LanguageConfigSO>();
+    auto* languages = DataManager::EnsureInstance()->GetConfig<LanguageConfigSO>();
     if (!languages) {
         wp::Log::Error("No language table for the language popup.");
         return;
@@ -91,7 +91,7 @@ void ChooseLanguagePopup::OnClickLanguage(LanguageUIItem* item)
     const LanguageConfigItem& data = *item->Data();
     if (auto* localization = GetRuntime().GetServices().Get<wp::Localization>())
         localization->SetCurrentLanguage(data.Language);
-    if (auto* user = DataManager::Instance()->GetData<UserData>())
+    if (auto* user = DataManager::EnsureInstance()->GetData<UserData>())
         user->UserSaveData().LanguageType = data.Type;
 }
 

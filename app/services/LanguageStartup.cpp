@@ -9,7 +9,7 @@
 bool LanguageStartup::ApplyStoredLanguage()
 {
     auto* localization = GetRuntime().GetServices().Get<wp::Localization>();
-    auto* data = DataManager::Instance();
+    auto* data = DataManager::EnsureInstance();
     auto* user = data ? data->GetData<UserData>() : nullptr;
     if (!localization || !user)
         return false;

@@ -21,13 +21,13 @@ namespace {
 
 UserData* StoredUserData()
 {
-    auto* data = DataManager::Instance();
+    auto* data = DataManager::EnsureInstance();
     return data ? data->GetData<UserData>() : nullptr;
 }
 
 void PlayClick()
 {
-    AudioManager::Instance()->PlaySound(ESound::click, 1);
+    AudioManager::EnsureInstance()->PlaySound(ESound::click);
 }
 
 } // namespace
@@ -173,7 +173,7 @@ void SettingsPopup::RefreshLanguage()
     if (!_languageFlag)
         return;
     std::string icon;
-    auto* data = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+    auto* data = DataManager::Find() ? DataManager::EnsureInstance() : nullptr;
     if (auto* languages = data ? data->GetConfig<LanguageConfigSO>() : nullptr)
         for (auto& item : languages->DataList)
             if (item.Language == current)
@@ -189,7 +189,7 @@ void SettingsPopup::OnClickMusic()
     PlayClick();
     const bool on = !_isMusicOn();
     _isMusicOn(on);
-    AudioManager::Instance()->SetMuteMusic(!on);
+    AudioManager::EnsureInstance()->SetMuteMusic(!on);
 }
 
 void SettingsPopup::OnClickSound()
@@ -199,7 +199,7 @@ void SettingsPopup::OnClickSound()
     const bool on = !_isSoundOn();
     _isSoundOn(on);
     PlayClick();
-    AudioManager::Instance()->SetMuteSound(!on);
+    AudioManager::EnsureInstance()->SetMuteSound(!on);
 }
 
 void SettingsPopup::OnClickVibrate()
@@ -207,7 +207,7 @@ void SettingsPopup::OnClickVibrate()
     PlayClick();
     const bool on = !_isVibrateOn();
     _isVibrateOn(on);
-    VibrationManager::Instance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
 }
 
 void SettingsPopup::OnClickClose()
@@ -226,7 +226,7 @@ void SettingsPopup::OnClickClose()
 void SettingsPopup::ClickLanguage()
 {
     PlayClick();
-    VibrationManager::Instance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
     if (!_uiManager)
         return;
     if (auto* popup = _uiManager->GetPopup<ChooseLanguagePopup>()) {

@@ -8,7 +8,7 @@ namespace {
 
 UserData* StoredUserData()
 {
-    auto* data = DataManager::Instance();
+    auto* data = DataManager::EnsureInstance();
     return data ? data->GetData<UserData>() : nullptr;
 }
 

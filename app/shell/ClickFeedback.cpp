@@ -6,7 +6,7 @@
 void ClickFeedback::Play()
 {
     Sound();
-    VibrationManager::Instance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
 }
 
-void ClickFeedback::Sound() { AudioManager::Instance()->PlaySound(ESound::click, 1); }
+void ClickFeedback::Sound() { AudioManager::EnsureInstance()->PlaySound(ESound::click); }

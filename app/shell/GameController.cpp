@@ -13,8 +13,8 @@ void GameController::Start()
     GetRuntime().SetMultiTouch(false);
     ShowUI();
 
-    auto* audio = AudioManager::Instance();
-    auto* user = DataManager::Instance()->GetData<UserData>();
+    auto* audio = AudioManager::EnsureInstance();
+    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
     if (audio && user) {
         audio->SetMuteMusic(!user->HasMusic());
         audio->SetMuteSound(!user->HasSound());
@@ -25,11 +25,11 @@ void GameController::Start()
 
 void GameController::ShowUI()
 {
-    _homeScreen = UIManager::Instance()->GetScreen<HomeScreen>();
+    _homeScreen = UIManager::EnsureInstance()->GetScreen<HomeScreen>();
     if (_homeScreen)
         _homeScreen->_gameController = this;
     SetActiveARMode(false);
-    UIManager::Instance()->ShowPopup<IntroPopup>();
+    UIManager::EnsureInstance()->ShowPopup<IntroPopup>();
 }
 
 void GameController::SetActiveARMode(bool isShow)

@@ -29,7 +29,7 @@ namespace {
 void AfterInterstitial(const std::string& placement, bool canShowNative, std::function<void()> then)
 {
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, canShowNative);
+        AdsManager::instance->ShowAdUnit(std::move(then), placement, { .canShowNative = canShowNative });
     else
         then();
 }
@@ -121,8 +121,8 @@ void HomeScreen::OnSoundBoardButtonClicked()
         SetMode(GameMode::MusicPlayer);
         if (auto* controller = Controller(); controller && controller->MusicPlayer())
             controller->MusicPlayer()->Show();
-        NativeFullScreen::Instance()->ResgiterCloseAction([] {
-            if (auto* collap = MRECCollapManager::I())
+        NativeFullScreen::EnsureInstance()->ResgiterCloseAction([] {
+            if (auto* collap = MRECCollapManager::EnsureInstance())
                 collap->ShowCollap();
         });
     }));
@@ -157,7 +157,7 @@ void HomeScreen::OnArEntered(bool success)
 
 void HomeScreen::CheckTimerRandomText()
 {
-    auto* user = DataManager::Instance()->GetData<UserData>();
+    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
     if (!user || !user->UserSaveData().IsDoneTutorialChat)
         return;
     if (auto* chat = _uiManager->GetScreen<ChatScreen>())
@@ -182,6 +182,6 @@ void HomeScreen::SetMode(GameMode mode)
 
 bool HomeScreen::IsDoneVideoCall()
 {
-    auto* user = DataManager::Instance()->GetData<UserData>();
+    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
     return user && user->UserSaveData().IsDoneVideoCall;
 }

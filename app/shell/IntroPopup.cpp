@@ -149,7 +149,7 @@ void IntroPopup::ShowHomeScreen()
     _isClosing = true;
     auto then = WhileAlive([this] { FinishClosing(); });
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(then, "close_intro", false);
+        AdsManager::instance->ShowAdUnit(then, "close_intro", { .canShowNative = false });
     else
         then();
 }

@@ -88,7 +88,7 @@ void MusicPlayerItem::OnSelectButtonClicked()
     }
     auto choose = WhileAlive([this] { Choose(); });
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(choose, "select_sound", true);
+        AdsManager::instance->ShowAdUnit(choose, "select_sound");
     else
         choose();
 }

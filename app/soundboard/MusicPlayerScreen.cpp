@@ -29,7 +29,7 @@ namespace {
 
 void StopCollapReload()
 {
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
 }
 
@@ -88,7 +88,7 @@ void MusicPlayerScreen::OnShow()
     // The home screen's MREC would cover the player controls; the board has its collapsible one.
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
-    if (auto* collap = MRECCollapManager::I())
+    if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->ShowCollap();
     ShowNative(true);
     if (_uiManager)
@@ -227,7 +227,7 @@ void MusicPlayerScreen::AfterInterstitial(const std::string& placement, void (Mu
 {
     std::function<void()> done = WhileAlive([this, then] { (this->*then)(); });
     if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(done), placement, true);
+        AdsManager::instance->ShowAdUnit(std::move(done), placement);
     else
         done();
 }
@@ -248,7 +248,7 @@ void MusicPlayerScreen::LeaveToHome()
         _musicPlayer->Pause();
     // The sound is paused, so the button must offer play again when the user comes back.
     ResetButtonPlay();
-    NativeFullScreen::Instance()->ResgiterCloseAction([] {
+    NativeFullScreen::EnsureInstance()->ResgiterCloseAction([] {
         if (AdsManager::instance)
             AdsManager::instance->ShowMRECsCustom();
     });

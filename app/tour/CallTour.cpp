@@ -39,6 +39,12 @@ void TourCalls(TourDriver& tour)
         return;
     tour.Advance(0.5);
     tour.Shot("call-list");
+    // Further down, the callers that an ad unlocks.
+    tour.Run({ { "cmd", "drag" }, { "path", "//CallScreen//_scrollRect" }, { "dx", 0 }, { "dy", -700 }, { "seconds", 0.6 } });
+    tour.Advance(1.5);
+    tour.Shot("call-list-locked");
+    tour.Run({ { "cmd", "drag" }, { "path", "//CallScreen//_scrollRect" }, { "dx", 0 }, { "dy", 1400 }, { "seconds", 0.6 } });
+    tour.Advance(1.5);
 
     tour.Tap("//CallScreen//_cellItem (0)//_btnCall");
     tour.Advance(0.5);

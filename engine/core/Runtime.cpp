@@ -48,8 +48,6 @@ Runtime::~Runtime()
     _tweens.KillAll();
     _activeScene.reset();
     _keepAliveScene.reset();
-    for (auto& hook : _resetHooks)
-        hook();
     // What this runtime saved is on disk when it is gone (the next one, or a reader, sees it).
     DurableWriter::Shared().Wait();
     g_current = _previous;

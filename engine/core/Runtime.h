@@ -110,8 +110,6 @@ public:
     Connection AddFrameHook(FramePhase phase, std::function<void()> hook);
     // Runs after the components' quit notifications (preferences are saved by the runtime itself).
     void AddQuitHook(std::function<void()> hook) { _quitHooks.push_back(std::move(hook)); }
-    // Runs when the runtime is destroyed (single-instance slots are cleared this way).
-    void AddResetHook(std::function<void()> hook) { _resetHooks.push_back(std::move(hook)); }
 
     // ---- shared services
     TweenManager& Tweens() { return _tweens; }
@@ -171,7 +169,6 @@ private:
     std::vector<std::shared_ptr<RoutineState>> _routines;
     std::map<FramePhase, Signal<>> _hooks;
     std::vector<std::function<void()>> _quitHooks;
-    std::vector<std::function<void()>> _resetHooks;
     std::map<std::string, std::function<void(Runtime&)>> _sceneBuilders;
     std::unique_ptr<Scene> _activeScene;
     std::unique_ptr<Scene> _keepAliveScene;

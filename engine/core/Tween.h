@@ -34,7 +34,6 @@ public:
     Tween& SetSpeedBased(bool speedBased = true);
     // Clock::Real advances by real (unscaled) time.
     Tween& SetUpdate(Clock clock);
-    Tween& SetUpdate(bool independentUpdate) { return SetUpdate(independentUpdate ? Clock::Real : Clock::Game); }
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart); // -1: forever
     // The tween dies silently when the target is gone.
     Tween& SetTarget(std::weak_ptr<const void> target);
@@ -48,7 +47,6 @@ public:
     bool IsPlaying() const;
     // Stops the tween. With Completion::Run it first jumps to its end and runs the completion.
     void Kill(Completion completion = Completion::Skip);
-    void Kill(bool complete) { Kill(complete ? Completion::Run : Completion::Skip); }
     void Complete() { Kill(Completion::Run); }
     void Pause();
     void Play();
@@ -87,16 +85,10 @@ public:
     Tween Punch(Vec3Get get, Vec3Set set, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
     // Runs callback after delay seconds on the given clock (real time unless told).
     Tween DelayedCall(float delay, std::function<void()> callback, Clock clock = Clock::Real);
-    Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale)
-    {
-        return DelayedCall(delay, std::move(callback), ignoreTimeScale ? Clock::Real : Clock::Game);
-    }
 
     // Kills every tween with this target (or id); returns how many.
     int Kill(const std::shared_ptr<const void>& target, Completion completion = Completion::Skip);
-    int Kill(const std::shared_ptr<const void>& target, bool complete) { return Kill(target, complete ? Completion::Run : Completion::Skip); }
     int KillById(int id, Completion completion = Completion::Skip);
-    int KillById(int id, bool complete) { return KillById(id, complete ? Completion::Run : Completion::Skip); }
     int KillAll();
 
     void Tick(float deltaTime, float unscaledDeltaTime);

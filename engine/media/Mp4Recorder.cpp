@@ -269,7 +269,6 @@ private:
             error = "cannot write the start of the file: " + AvError(code);
             return false;
         }
-        _headerWritten = true;
         return true;
     }
 
@@ -329,7 +328,6 @@ private:
     AVFrame* _frame { nullptr };
     AVPacket* _packet { nullptr };
     SwsContext* _scaler { nullptr };
-    bool _headerWritten { false };
     int64_t _lastPts { -1 };
     int64_t _nextKeyPts { 0 };
     int _framesWritten { 0 };

@@ -30,8 +30,9 @@ struct Mp4RecorderOptions {
     int threads { 2 };
     // Scheduling priority of the worker and the encoder's threads (nice value, 0 = as the app).
     int niceness { 10 };
-    // Frames the capture side can have in flight; the queue to the encoder never holds more.
-    int poolFrames { 6 };
+    // Frames the capture side can have in flight; the queue to the encoder never holds more
+    // (4 × 3.7 MB: enough for 130 ms of encoder hiccups at 30 fps).
+    int poolFrames { 4 };
     // Layout of the submitted pictures: "rgba" or "bgra" (SDL's ARGB8888 in memory).
     std::string pixelFormat { "rgba" };
     // With a virtual clock (headless) frames come faster than real time: the capture side then
@@ -84,8 +85,6 @@ public:
     // result. Frames submitted before are all encoded.
     void Finish(Callback onFinished);
 
-    bool IsStarted() const { return _started; }
-    bool IsFinishing() const { return _finishing; }
     const Mp4RecorderOptions& Options() const { return _options; }
     int FramesDropped() const;
 

@@ -115,11 +115,11 @@ void InputRouter::Handle(const Queued& q)
     switch (q.kind) {
     case Queued::Down: HandleDown(q.pointerId, q.point); break;
     case Queued::Move: HandleMove(q.pointerId, q.point); break;
-    case Queued::Up: HandleUp(q.pointerId, q.point, false); break;
+    case Queued::Up: HandleUp(q.pointerId, q.point, Release::Lifted); break;
     case Queued::Cancel: {
         auto it = _pointers.find(q.pointerId);
         if (it != _pointers.end())
-            HandleUp(q.pointerId, it->second.data.position, true);
+            HandleUp(q.pointerId, it->second.data.position, Release::Cancelled);
         break;
     }
     case Queued::Type:
@@ -186,7 +186,7 @@ void InputRouter::SetFocus(InputField* field)
 void InputRouter::HandleDown(int id, Vec2 p)
 {
     if (_pointers.count(id))
-        HandleUp(id, _pointers[id].data.position, true);
+        HandleUp(id, _pointers[id].data.position, Release::Cancelled);
     if (!_ui.GetRuntime().MultiTouch() && !_pointers.empty())
         return;
     Object* hit = Raycast(p);
@@ -257,7 +257,7 @@ void InputRouter::HandleMove(int id, Vec2 p)
         Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(ptr.data); });
 }
 
-void InputRouter::HandleUp(int id, Vec2 p, bool cancelled)
+void InputRouter::HandleUp(int id, Vec2 p, Release reason)
 {
     auto it = _pointers.find(id);
     if (it == _pointers.end())
@@ -269,7 +269,7 @@ void InputRouter::HandleUp(int id, Vec2 p, bool cancelled)
     ptr.data.position = p;
     Object* press = ptr.press.Get();
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(ptr.data); });
-    if (!cancelled && press && ptr.data.eligibleForClick) {
+    if (reason == Release::Lifted && press && ptr.data.eligibleForClick) {
         Object* hitUp = Raycast(p);
         ptr.data.hit = hitUp;
         if (FindHandler<IPointerClickHandler>(hitUp) == press)

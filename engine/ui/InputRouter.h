@@ -92,7 +92,10 @@ private:
     void Handle(const Queued& q);
     void HandleDown(int id, Vec2 p);
     void HandleMove(int id, Vec2 p);
-    void HandleUp(int id, Vec2 p, bool cancelled);
+    // A lifted finger may click what it pressed; a cancelled touch (lost, or replaced by a new
+    // press of the same pointer) only releases.
+    enum class Release { Lifted, Cancelled };
+    void HandleUp(int id, Vec2 p, Release reason);
     void HandleWheel(Vec2 p, float amount);
     void Refresh(Pointer& ptr);
 

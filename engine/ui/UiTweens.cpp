@@ -160,18 +160,18 @@ Tween DOLocalMoveX(Object* o, float endX, float duration)
     return Tweens(o).To(get, set, endX, duration).SetTarget(TargetOf(o));
 }
 
-int KillTweens(Object* o, bool complete)
+int KillTweens(Object* o, Completion completion)
 {
     if (!o)
         return 0;
-    return Tweens(o).Kill(std::shared_ptr<const void>(o->shared_from_this()), complete);
+    return Tweens(o).Kill(std::shared_ptr<const void>(o->shared_from_this()), completion);
 }
 
-int KillTweens(Component* c, bool complete)
+int KillTweens(Component* c, Completion completion)
 {
     if (!c)
         return 0;
-    return Tweens(c).Kill(std::shared_ptr<const void>(c->shared_from_this()), complete);
+    return Tweens(c).Kill(std::shared_ptr<const void>(c->shared_from_this()), completion);
 }
 
 } // namespace wp

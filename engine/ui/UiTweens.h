@@ -34,7 +34,7 @@ Tween DOLocalMove(Object* object, Vec3 end, float duration);
 Tween DOLocalMoveX(Object* object, float endX, float duration);
 
 // Kills the tweens of this target; complete = true jumps them to their end first.
-int KillTweens(Object* object, bool complete = false);
-int KillTweens(Component* component, bool complete = false);
+int KillTweens(Object* object, Completion completion = Completion::Skip);
+int KillTweens(Component* component, Completion completion = Completion::Skip);
 
 } // namespace wp

@@ -19,13 +19,15 @@ bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
 
 bool Visible(AppProcess& app, const std::string& path) { return app.Find(path).value("visible", false); }
 
-// Runs frames until done() holds, at most limit seconds of game time.
+// Runs frames until done() holds, at most limit seconds of game time. Background work (a clip
+// fetched into the store) gets the real time it needs between the steps.
 template <typename F>
 bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
 {
     for (double t = 0; t < limit; t += 0.25) {
         if (done())
             return true;
+        app.Send({ { "cmd", "settle" }, { "timeout", 2 } });
         app.Advance(0.25);
     }
     return done();
@@ -42,7 +44,7 @@ int CountEvents(AppProcess& app, const std::string& kind, const std::string& fie
 // A run without interstitials or app-open ads, so every tap lands on what it aims at.
 std::vector<std::string> Args(std::vector<std::string> more = {})
 {
-    std::vector<std::string> args = { "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false",
+    std::vector<std::string> args = { "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false",
         "--knob", "ads.app_open.fill=false", "--knob", "camera.permission=granted" };
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -122,7 +124,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
 // The camera refused twice: the call list offers the settings page instead of a call.
 TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
 {
-    AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
         "ads.app_open.fill=false", "--knob", "camera.answer=deny", "--knob", "camera.answer_delay=0" });
     OpenCallList(app);
     for (int refusal = 1; refusal <= 2; ++refusal) {
@@ -151,7 +153,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
 {
     const std::filesystem::path data = AppProcess::NewDataDir();
     {
-        AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+        AppProcess app({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
                            "ads.app_open.fill=false", "--knob", "camera.answer=none" },
             data);
         app.KeepData();
@@ -166,7 +168,7 @@ TEST(Call, AnUnlockedCallerStaysUnlockedAfterTheAppIsKilled)
         ASSERT_TRUE(AdvanceUntil(app, [&] { return CountEvents(app, "ad", "action", "reward") > 0; }, 40));
         ASSERT_TRUE(AdvanceUntil(app, [&] { return !app.Find("//CallScreen//_cellItem (4)//_goLock")["active"].get<bool>(); }, 3));
     } // killed
-    AppProcess again({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
+    AppProcess again({ "--seed", "7", "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob",
                          "ads.app_open.fill=false" },
         data);
     OpenCallList(again);

@@ -151,13 +151,13 @@ TEST_F(AudioManagerTest, ClipsComeFromTheContentFolderPreferringOggAndSharedBetw
     CreateManager();
     RunFrames(1);
 
-    auto* endCall = manager->PlaySound(ESound::end_call, 1);
+    auto* endCall = manager->PlaySound(ESound::end_call);
     ASSERT_TRUE(endCall->IsPlay);
     EXPECT_DOUBLE_EQ(endCall->Source->ClipLength(), 0.25);
     EXPECT_EQ(endCall->Source->Clip()->Name(), "end_call");
 
     auto* music = manager->PlayMusic(EMusic::BGM_knocker, 1);
-    auto* dance = manager->PlaySound(ESound::BGM_knocker, 1, 0, true);
+    auto* dance = manager->PlaySound(ESound::BGM_knocker, { .loop = Loop::Yes });
     ASSERT_TRUE(music->IsPlay);
     ASSERT_TRUE(dance->IsPlay);
     EXPECT_EQ(music->Source->Clip(), dance->Source->Clip()); // one decode for both ids
@@ -173,7 +173,7 @@ TEST_F(AudioManagerTest, AnIdWithoutAClipLogsItsMessageAndLeavesTheChannelFree)
     RunFrames(1);
     int64_t events = rt.Events().Next();
     int64_t mark = Log::Next();
-    auto* channel = manager->PlaySound(ESound::rat_dance, 1, 0, true);
+    auto* channel = manager->PlaySound(ESound::rat_dance, { .loop = Loop::Yes });
     EXPECT_EQ(CountLines(mark, "Sound clip 'rat_dance' is not found in the list of sound clips."), 1);
     EXPECT_FALSE(channel->IsPlay);
     EXPECT_FALSE(channel->Source->IsPlaying());
@@ -182,7 +182,7 @@ TEST_F(AudioManagerTest, AnIdWithoutAClipLogsItsMessageAndLeavesTheChannelFree)
 
     // The free channel serves the next request, and a stop by the failed request's key is harmless.
     const std::string failedKey = channel->PlayKey;
-    auto* click = manager->PlaySound(ESound::click, 1);
+    auto* click = manager->PlaySound(ESound::click);
     EXPECT_EQ(click, channel);
     manager->StopSound(failedKey);
     EXPECT_TRUE(click->IsPlay);
@@ -224,7 +224,7 @@ TEST_P(AudioManagerBuildTest, ABadListStopsTheBuildAndEmptiesTheMapsItReached)
 
     mark = Log::Next();
     EXPECT_EQ(manager->PlayMusic(EMusic::BGM_knocker, 1)->IsPlay, c.musicFound);
-    EXPECT_EQ(manager->PlaySound(ESound::click, 1)->IsPlay, c.soundFound);
+    EXPECT_EQ(manager->PlaySound(ESound::click)->IsPlay, c.soundFound);
     EXPECT_EQ(CountLines(mark, "Music clip 'BGM_knocker' is not found in the list of music clips."), c.musicFound ? 0 : 1);
     EXPECT_EQ(CountLines(mark, "Sound clip 'click' is not found in the list of sound clips."), c.soundFound ? 0 : 1);
 }
@@ -286,8 +286,8 @@ TEST_P(AudioManagerTableTest, TheSettingsTableNamesTheClipFiles)
     } else {
         EXPECT_EQ(CountErrors(mark), 0);
     }
-    EXPECT_EQ(manager->PlaySound(ESound::click, 1)->IsPlay, c.clickFound);
-    EXPECT_EQ(manager->PlaySound(ESound::message, 1)->IsPlay, c.messageFound);
+    EXPECT_EQ(manager->PlaySound(ESound::click)->IsPlay, c.clickFound);
+    EXPECT_EQ(manager->PlaySound(ESound::message)->IsPlay, c.messageFound);
     EXPECT_EQ(manager->PlayMusic(EMusic::BGM_knocker, 1)->IsPlay, c.musicFound);
 }
 
@@ -319,12 +319,12 @@ TEST_F(AudioManagerTest, ChannelMaximaComeFromTheSettingsTableUnlessSetLater)
     manager->PlayMusic(EMusic::BGM_knocker, 1);
     EXPECT_EQ(CountLines(mark, kMaxMusic), 1);
     for (int i = 0; i < 3; ++i)
-        manager->PlaySound(ESound::click, 1, 0, true);
+        manager->PlaySound(ESound::click, { .loop = Loop::Yes });
     EXPECT_EQ(CountLines(mark, kMaxSound), 1);
 
     manager->SetMaxSoundChannel(10);
     mark = Log::Next();
-    manager->PlaySound(ESound::click, 1, 0, true);
+    manager->PlaySound(ESound::click, { .loop = Loop::Yes });
     EXPECT_EQ(CountLines(mark, kMaxSound), 0);
 }
 
@@ -334,7 +334,7 @@ public:
     AudioManager::MusicChannel* channel { nullptr };
 
 protected:
-    void Start() override { channel = AudioManager::Instance()->PlayMusic(EMusic::BGM_knocker, 1); }
+    void Start() override { channel = AudioManager::EnsureInstance()->PlayMusic(EMusic::BGM_knocker, 1); }
 };
 
 TEST_F(AudioManagerTest, MusicRequestedBeforeTheManagersFirstFrameStillPlays)
@@ -386,7 +386,7 @@ TEST_F(AudioManagerTest, SoundsPlayedOneAfterAnotherShareOneChannel)
     int64_t mark = Log::Next();
     int64_t events = rt.Events().Next();
     for (int i = 0; i < 60; ++i) {
-        auto* channel = manager->PlaySound(ESound::click, 1);
+        auto* channel = manager->PlaySound(ESound::click);
         int frames = 0;
         while (channel->IsPlay && frames < 30) {
             RunFrames(1);
@@ -412,12 +412,12 @@ TEST_F(AudioManagerTest, EveryChannelBeyondFiftyLogsTheSoundChannelError)
     RunFrames(1);
     int64_t mark = Log::Next();
     for (int i = 0; i < 50; ++i)
-        manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+        manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     EXPECT_EQ(CountLines(mark, kMaxSound), 0);
-    manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     EXPECT_EQ(CountLines(mark, kMaxSound), 1);
-    manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
-    manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
+    manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     EXPECT_EQ(CountLines(mark, kMaxSound), 3);
     EXPECT_EQ(manager->SoundChannels().size(), 53u);
     RunFrames(1);
@@ -433,13 +433,13 @@ TEST_F(AudioManagerTest, BorrowedChannelIsNeverPickedAsFreeUntilReturned)
     EXPECT_TRUE(borrowed->IsBorrow);
     EXPECT_FALSE(borrowed->IsPlay);
 
-    auto* other = manager->PlaySound(ESound::click, 1);
+    auto* other = manager->PlaySound(ESound::click);
     EXPECT_NE(other, borrowed);
     RunFrames(30);
-    EXPECT_EQ(manager->PlaySound(ESound::click, 1), other); // the free one, not the borrowed one
+    EXPECT_EQ(manager->PlaySound(ESound::click), other); // the free one, not the borrowed one
 
     manager->ReturnSoundChannel(borrowed);
-    EXPECT_EQ(manager->PlaySound(ESound::message, 1), borrowed); // the other one is in use
+    EXPECT_EQ(manager->PlaySound(ESound::message), borrowed); // the other one is in use
     EXPECT_EQ(manager->SoundChannels().size(), 2u);
 
     auto* music = manager->BorrowMusicChannel();
@@ -470,7 +470,10 @@ TEST_P(AudioManagerTimingTest, ChannelIsFreedWhenThePlaybackIsOver)
     const auto& c = GetParam();
     CreateManager();
     RunFrames(1);
-    auto* channel = manager->PlaySound(c.sound, 1, c.delay, c.isLoop, c.isSetTimeStop, c.timeStop);
+    SoundOptions options { .delay = c.delay, .loop = c.isLoop ? Loop::Yes : Loop::No };
+    if (c.isSetTimeStop)
+        options.stopAfter = c.timeStop;
+    auto* channel = manager->PlaySound(c.sound, options);
     bool heard = false;
     const double until = c.freeAfter < 0 ? 5.0 : c.freeAfter - 0.05;
     for (double t = 0; t < until - 1e-9; t += kFrame) {
@@ -511,7 +514,7 @@ protected:
     {
         if (++_frames != 3)
             return;
-        channel = AudioManager::Instance()->PlaySound(ESound::click, 1);
+        channel = AudioManager::EnsureInstance()->PlaySound(ESound::click);
         channel->Source->SetObserver([this](AudioSource&, AudioPlaybackEvent e) { seen.push_back(e); });
     }
 
@@ -540,9 +543,9 @@ TEST_F(AudioManagerTest, StopByIdReachesChannelsWhoseClipHasEndedAndCancelsTheir
     CreateManager();
     RunFrames(1);
     // Stop times beyond the 0.2 s clip: the channels stay in use after the sound has ended.
-    auto* a = manager->PlaySound(ESound::message, 1, 0, false, true, 5);
-    auto* b = manager->PlaySound(ESound::message, 1, 0, false, true, 5);
-    auto* other = manager->PlaySound(ESound::click, 1, 0, true);
+    auto* a = manager->PlaySound(ESound::message, { .stopAfter = 5 });
+    auto* b = manager->PlaySound(ESound::message, { .stopAfter = 5 });
+    auto* other = manager->PlaySound(ESound::click, { .loop = Loop::Yes });
     Run(1);
     EXPECT_FALSE(a->Source->IsPlaying());
     EXPECT_TRUE(a->IsPlay);
@@ -558,7 +561,7 @@ TEST_F(AudioManagerTest, StopByIdReachesChannelsWhoseClipHasEndedAndCancelsTheir
     EXPECT_EQ(SoundEvents(events).size(), 2u);
 
     // The cancelled stop of the old playback must not end the next one on the same channel.
-    auto* reused = manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    auto* reused = manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     EXPECT_EQ(reused, a);
     Run(6);
     EXPECT_TRUE(reused->IsPlay);
@@ -575,9 +578,9 @@ TEST_F(AudioManagerTest, StopByPlayKeyStopsOnlyThatPlayback)
 {
     CreateManager();
     RunFrames(1);
-    auto* first = manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    auto* first = manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     const std::string firstKey = first->PlayKey;
-    auto* second = manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    auto* second = manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     EXPECT_NE(second->PlayKey, firstKey);
 
     manager->StopSound(firstKey);
@@ -585,7 +588,7 @@ TEST_F(AudioManagerTest, StopByPlayKeyStopsOnlyThatPlayback)
     EXPECT_TRUE(second->IsPlay);
 
     // Once the channel serves a new playback, the old key no longer reaches it.
-    auto* again = manager->PlaySound(ESound::click, 1, 0, true);
+    auto* again = manager->PlaySound(ESound::click, { .loop = Loop::Yes });
     EXPECT_EQ(again, first);
     EXPECT_NE(again->PlayKey, firstKey);
     manager->StopSound(firstKey);
@@ -609,7 +612,7 @@ TEST_F(AudioManagerTest, MutingSoundsSilencesARunningLoopAtOnceAndUnmutingResume
 {
     CreateManager();
     RunFrames(1);
-    auto* ring = manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    auto* ring = manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     auto* music = manager->PlayMusic(EMusic::BGM_knocker, 0.5f);
     Run(0.5);
     EXPECT_GT(peak, 0.4f);
@@ -636,7 +639,7 @@ TEST_F(AudioManagerTest, MuteSwitchesCoverTheirWholePoolAndLaterPlaybacks)
     CreateManager();
     RunFrames(1);
     auto* borrowed = manager->BorrowSoundChannel();
-    auto* sound = manager->PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    auto* sound = manager->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     auto* music = manager->PlayMusic(EMusic::BGM_knocker, 1);
 
     int64_t events = rt.Events().Next();
@@ -662,7 +665,7 @@ TEST_F(AudioManagerTest, MuteSwitchesCoverTheirWholePoolAndLaterPlaybacks)
     EXPECT_FALSE(sound->IsMute());
     EXPECT_TRUE(SoundEvents(events).empty());
 
-    EXPECT_TRUE(manager->PlaySound(ESound::click, 1)->IsMute());
+    EXPECT_TRUE(manager->PlaySound(ESound::click)->IsMute());
     EXPECT_TRUE(manager->PlayMusic(EMusic::BGM_knocker, 1)->IsMute());
     manager->SetMuteMusic(false);
     EXPECT_FALSE(music->IsMute());
@@ -691,8 +694,8 @@ TEST_F(AudioManagerTest, EachPlaybackAndItsStopAreReportedAsSoundEvents)
     RunFrames(1);
     int64_t events = rt.Events().Next();
     manager->PlayMusic(EMusic::BGM_knocker, 1);
-    manager->PlaySound(ESound::click, 1);
-    manager->PlaySound(ESound::Old_phone_ringtone, 0.5f, 0, true);
+    manager->PlaySound(ESound::click);
+    manager->PlaySound(ESound::Old_phone_ringtone, { .volume = 0.5f, .loop = Loop::Yes });
     Run(0.5); // the click ends by itself
     manager->StopSound(ESound::Old_phone_ringtone);
     manager->StopMusic(EMusic::BGM_knocker);
@@ -739,13 +742,13 @@ TEST_F(AudioManagerTest, IdentitiesAreLowercaseHexOfNonNegativeIntsAndFollowTheS
 
     CreateManager();
     RunFrames(1);
-    auto* x = manager->PlaySound(ESound::click, 1, 0, true);
-    auto* y = manager->PlaySound(ESound::click, 1, 0, true);
+    auto* x = manager->PlaySound(ESound::click, { .loop = Loop::Yes });
+    auto* y = manager->PlaySound(ESound::click, { .loop = Loop::Yes });
     EXPECT_NE(x->ChannelId, y->ChannelId);
     const std::string before = x->PlayKey;
     x->Stop();
     EXPECT_EQ(x->PlayKey, before);
-    EXPECT_EQ(manager->PlaySound(ESound::click, 1), x);
+    EXPECT_EQ(manager->PlaySound(ESound::click), x);
     EXPECT_NE(x->PlayKey, before);
 }
 
@@ -769,7 +772,7 @@ TEST_F(AudioManagerTest, HelperHonoursTheStoredSwitches)
     auto* music = AudioHelper::PlayMusic(EMusic::BGM_knocker);
     ASSERT_NE(music, nullptr);
     EXPECT_FLOAT_EQ(music->Source->Volume(), 1.f);
-    auto* ring = AudioHelper::PlaySound(ESound::Old_phone_ringtone, 1, 0, true);
+    auto* ring = AudioHelper::PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->Source->Loop());
     EXPECT_EQ(AudioHelper::PlaySoundIfNotPlaying(ESound::Old_phone_ringtone), nullptr);

@@ -19,7 +19,7 @@ public:
     CountingService* seen { nullptr };
 
 protected:
-    void Awake() override { seen = CountingService::Instance(); }
+    void Awake() override { seen = CountingService::EnsureInstance(); }
 };
 
 namespace {
@@ -38,14 +38,14 @@ TEST(MonoSingleton, MissingServiceIsCreatedAsATemporaryInstanceWithAWarning)
 {
     Runtime rt;
     int64_t mark = Log::Next();
-    auto* first = CountingService::Instance();
+    auto* first = CountingService::EnsureInstance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetObject()->Name(), "Temp Instance of CountingService");
     EXPECT_EQ(first->initiations, 2); // its creation step, then the lookup's own step
     EXPECT_EQ(CountLines(mark, "No instance of CountingService, a temporary one is created."), 1);
 
     int64_t second = Log::Next();
-    EXPECT_EQ(CountingService::Instance(), first);
+    EXPECT_EQ(CountingService::EnsureInstance(), first);
     EXPECT_EQ(first->initiations, 2);
     EXPECT_EQ(Log::Next(), second); // nothing more is logged
 }
@@ -70,12 +70,12 @@ TEST(MonoSingleton, CreationStepTakesTheSlotAndQuitClearsIt)
 {
     Runtime rt;
     auto* a = rt.CreateObject("a")->AddComponent<CountingService>();
-    EXPECT_EQ(CountingService::Instance(), a);
+    EXPECT_EQ(CountingService::EnsureInstance(), a);
     EXPECT_EQ(a->initiations, 1); // slot already held: the lookup adds no second step
     auto* b = rt.CreateObject("b")->AddComponent<CountingService>();
-    EXPECT_EQ(CountingService::Instance(), b);
+    EXPECT_EQ(CountingService::EnsureInstance(), b);
     rt.Quit();
-    EXPECT_FALSE(CountingService::HasInstance());
+    EXPECT_FALSE(CountingService::Find());
 }
 
 TEST(MonoSingleton, SlotIsEmptyInANewRuntime)
@@ -83,10 +83,10 @@ TEST(MonoSingleton, SlotIsEmptyInANewRuntime)
     {
         Runtime rt;
         rt.CreateObject("a")->AddComponent<CountingService>();
-        EXPECT_TRUE(CountingService::HasInstance());
+        EXPECT_TRUE(CountingService::Find());
     }
     Runtime fresh;
-    EXPECT_FALSE(CountingService::HasInstance());
+    EXPECT_FALSE(CountingService::Find());
 }
 
 TEST(MonoSingleton, FindNeverCreatesAndSeesOnlyAnAwakeInstance)

@@ -29,8 +29,8 @@ TEST_P(AdsManagerRevenue, SixParametersTwiceThenTheAttributionReport)
     RigOptions options;
     options.inventory.formats[c.format].revenueUsd = c.revenue;
     options.configure = [](AdsManager& m) {
-        m.MediationPlatformName = "HouseMax";
-        m.AttributionMediationNetwork = "house_max_code";
+        m.settings.MediationPlatformName = "HouseMax";
+        m.settings.AttributionMediationNetwork = "house_max_code";
     };
     AdsRig rig(options);
     rig.manager->SetDone();

@@ -1,5 +1,7 @@
 #include "AdsManagerTestRig.h"
 
+#include "tests/support/AdsManagerPeer.h"
+
 #include "app/ads/AppOpenAdManager.h"
 
 using namespace adstest;
@@ -18,7 +20,7 @@ TEST(AdsManagerFirstUse, NoInterstitialBeforeDoneAds)
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(wp::Log::Contains("===Show Full Ads: select_call", logs));
     EXPECT_TRUE(wp::Log::Contains("check_noads_False", logs));
-    EXPECT_EQ(AdsManager::forceAdsPosition, "select_call");
+    EXPECT_EQ(rig.manager->ForceAdsPosition(), "select_call");
     rig.Run(1);
     EXPECT_TRUE(rig.AdEvents("interstitial", "show").empty());
     EXPECT_TRUE(rig.AttributionNames().empty());
@@ -72,12 +74,12 @@ TEST(AdsManagerInterstitial, FirstShowsThenSecondWithinIntervalMissesTime)
 
     int64_t logs = wp::Log::Next();
     int hasAd = 0, done = 0;
-    rig.manager->ShowAdUnit([&] { ++done; }, "select_call", true, [&] { ++hasAd; });
+    rig.manager->ShowAdUnit([&] { ++done; }, "select_call", { .hasAd = [&] { ++hasAd; } });
     EXPECT_TRUE(wp::Log::Contains("ad ready, show ad", logs));
     EXPECT_EQ(hasAd, 1);
     EXPECT_EQ(done, 0) << "the navigation waits for the ad to close";
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
-    EXPECT_TRUE(rig.manager->isAdsShowing);
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
+    EXPECT_TRUE(rig.manager->IsAdsShowing());
     EXPECT_TRUE(AppOpenAdManager::ResumeFromAds);
     ASSERT_EQ(rig.AdEvents("interstitial", "show").size(), 1u);
     EXPECT_EQ(rig.AdEvents("interstitial", "show")[0]["placement"], "select_call");
@@ -110,9 +112,9 @@ TEST(AdsManagerInterstitial, FirstShowsThenSecondWithinIntervalMissesTime)
 
     // The gate opens ads_interval (25) seconds of real time after the close.
     rig.Run(closedAt + 24.9 - rig.Now());
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
     rig.Run(0.2);
-    EXPECT_TRUE(rig.manager->doneAdsInterval);
+    EXPECT_TRUE(rig.manager->DoneAdsInterval());
     int third = 0;
     rig.manager->ShowAdUnit([&] { ++third; }, "select_AR");
     EXPECT_EQ(rig.AdEvents("interstitial", "show").size(), 2u);
@@ -133,9 +135,9 @@ TEST(AdsManagerInterstitial, IntervalComesFromRemoteConfigurationAndIgnoresTimeS
     double closedAt = rig.Now();
     rig.rt.SetTimeScale(0.25f);
     rig.Run(closedAt + 39.8 - rig.Now());
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
     rig.Run(0.4);
-    EXPECT_TRUE(rig.manager->doneAdsInterval);
+    EXPECT_TRUE(rig.manager->DoneAdsInterval());
 }
 
 TEST(AdsManagerInterstitial, IgnoringTheIntervalShowsAtOnce)
@@ -143,10 +145,10 @@ TEST(AdsManagerInterstitial, IgnoringTheIntervalShowsAtOnce)
     AdsRig rig;
     rig.manager->SetDone();
     rig.manager->SetAdsInterval();
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
     ASSERT_TRUE(rig.RunUntil([&] { return rig.InterstitialReady(); }));
     int done = 0;
-    rig.manager->ShowAdUnit([&] { ++done; }, "close_intro", false, {}, /*ignore_ads_interval*/ true);
+    rig.manager->ShowAdUnit([&] { ++done; }, "close_intro", { .canShowNative = false, .ignoreAdsInterval = true });
     EXPECT_EQ(rig.AdEvents("interstitial", "show").size(), 1u);
     EXPECT_EQ(done, 0);
 }
@@ -167,14 +169,14 @@ TEST(AdsManagerInterstitial, DisplayFailureRunsTheCallbackAndStartsTheWait)
     EXPECT_TRUE(wp::Log::Contains("Interstitial failed to display with error code: The house ad failed to display", logs));
     EXPECT_EQ(rig.AnalyticsPlacements("inter_ad").back(), "InterstitialAdShowFailedEvent");
     EXPECT_EQ(rig.FindRoot(LocalAdService::InterstitialViewName), nullptr);
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
     EXPECT_FALSE(AppOpenAdManager::ResumeFromAds) << "no ad came up, so the user did not leave";
     // Reloaded after 0.5 s, and the gate opens 25 s after the failure.
     ASSERT_TRUE(rig.RunUntil([&] { return rig.AdEvents("interstitial", "load").size() == 2; }, 1));
     rig.Run(24);
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
     rig.Run(1.2);
-    EXPECT_TRUE(rig.manager->doneAdsInterval);
+    EXPECT_TRUE(rig.manager->DoneAdsInterval());
     EXPECT_EQ(done, 1);
 }
 
@@ -191,7 +193,7 @@ TEST(AdsManagerInterstitial, NoMediationAdHandsOverToTheDirectNetwork)
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(wp::Log::Contains("Interstitial ad is not ready yet.", logs));
     EXPECT_EQ(rig.AttributionNames(), (std::vector<std::string> { "af_inters_logicgame" }));
-    EXPECT_TRUE(rig.manager->doneAdsInterval) << "the mediation gate is only closed by a mediation ad";
+    EXPECT_TRUE(rig.manager->DoneAdsInterval()) << "the mediation gate is only closed by a mediation ad";
 }
 
 TEST(AdsManagerInterstitial, ClosingOpensTheNativeViewOnlyWhenAsked)
@@ -199,11 +201,11 @@ TEST(AdsManagerInterstitial, ClosingOpensTheNativeViewOnlyWhenAsked)
     // The stand-in native view shows nothing; what matters here is that the flag of the latest
     // request that passed the first-use gate is the one used.
     AdsRig rig;
-    rig.manager->ShowAdUnit([] { }, "close_intro", false);
-    EXPECT_FALSE(rig.manager->canShowNative) << "stored only after the first-use gate";
+    rig.manager->ShowAdUnit([] { }, "close_intro", { .canShowNative = false });
+    EXPECT_FALSE(rig.manager->CanShowNative()) << "stored only after the first-use gate";
     rig.manager->SetDone();
-    rig.manager->ShowAdUnit([] { }, "close_intro", true);
-    EXPECT_TRUE(rig.manager->canShowNative);
+    rig.manager->ShowAdUnit([] { }, "close_intro");
+    EXPECT_TRUE(rig.manager->CanShowNative());
 }
 
 TEST(AdsManagerInterstitial, CallbackThatStartsTheNextAdKeepsItsOwnCallback)
@@ -232,14 +234,14 @@ TEST(AdsManagerRewarded, RewardRunsTheCallbackAfterTwoTenthsOfRealTime)
         doneAt = rig.Now();
     });
     EXPECT_TRUE(AppOpenAdManager::ResumeFromAds);
-    EXPECT_TRUE(rig.manager->isAdsShowing);
+    EXPECT_TRUE(rig.manager->IsAdsShowing());
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.AdEvents("rewarded", "reward").empty(); }, 10));
     double rewardAt = rig.Now();
     EXPECT_EQ(done, 0);
     ASSERT_TRUE(rig.RunUntil([&] { return done > 0; }, 1));
     EXPECT_GE(doneAt - rewardAt, 0.2 - 1e-6);
     EXPECT_LT(doneAt - rewardAt, 0.2 + 2 * rig.frame);
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
 
     ASSERT_TRUE(rig.CloseFullScreen(LocalAdService::RewardedViewName));
     rig.Frames(2);
@@ -267,13 +269,13 @@ TEST(AdsManagerRewarded, ClosedBeforeTheRewardRunsNothingUntilTheNextInterstitia
     rig.Run(30);
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(rig.AdEvents("rewarded", "reward").empty());
-    ASSERT_NE(AdsManager::actionRewarded, nullptr);
+    ASSERT_TRUE(rig.manager->IsWaitingForReward());
 
     rig.manager->ShowAdUnit([&] { order.push_back("navigation"); }, "select_call");
     ASSERT_TRUE(rig.CloseFullScreen(LocalAdService::InterstitialViewName));
     rig.Frames(2);
     EXPECT_EQ(order, (std::vector<std::string> { "navigation", "reward" }));
-    EXPECT_EQ(AdsManager::actionRewarded, nullptr);
+    EXPECT_FALSE(rig.manager->IsWaitingForReward());
 }
 
 TEST(AdsManagerRewarded, UserWhoDoesNotWatchToTheEndEarnsNothing)
@@ -305,10 +307,10 @@ TEST(AdsManagerRewarded, RewardedAdStartsTwoIntervalWaits)
     rig.Frames(2);
     double closedAt = rig.Now();
     rig.Run(rewardAt + 25.1 - rig.Now());
-    EXPECT_TRUE(rig.manager->doneAdsInterval) << "the reward's wait ended";
+    EXPECT_TRUE(rig.manager->DoneAdsInterval()) << "the reward's wait ended";
     rig.manager->SetAdsInterval();
     rig.Run(closedAt + 25.1 - rig.Now());
-    EXPECT_TRUE(rig.manager->doneAdsInterval) << "the close's wait ended and opened the gate again";
+    EXPECT_TRUE(rig.manager->DoneAdsInterval()) << "the close's wait ended and opened the gate again";
 }
 
 struct NotReadyCase {
@@ -401,9 +403,9 @@ TEST(AdsManagerStart, InterstitialLoadBeforeTheServiceIsReadyRetriesWithBackOff)
     AdsRig rig;
     // Not yet initialised (that comes with the first frame): a load counts as a failure.
     rig.manager->LoadInterstitial();
-    EXPECT_EQ(rig.manager->interstitialRetryAttempt, 1);
+    EXPECT_EQ(rig.manager->InterstitialRetryAttempt(), 1);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.InterstitialReady(); }));
-    EXPECT_EQ(rig.manager->interstitialRetryAttempt, 0);
+    EXPECT_EQ(rig.manager->InterstitialRetryAttempt(), 0);
 }
 
 TEST(AdsManagerStart, CheckResetAdsIntervalOnlyActsWhileAnAdIsMarkedShowing)
@@ -411,13 +413,13 @@ TEST(AdsManagerStart, CheckResetAdsIntervalOnlyActsWhileAnAdIsMarkedShowing)
     AdsRig rig;
     int64_t logs = wp::Log::Next();
     rig.manager->CheckResetAdsInterval();
-    EXPECT_TRUE(rig.manager->doneAdsInterval);
+    EXPECT_TRUE(rig.manager->DoneAdsInterval());
     EXPECT_FALSE(wp::Log::Contains("Reset AdsShowing", logs));
-    rig.manager->isAdsShowing = true;
+    AdsManagerPeer::SetAdsShowing(*rig.manager, true);
     rig.manager->CheckResetAdsInterval();
     EXPECT_TRUE(wp::Log::Contains("Reset AdsShowing", logs));
-    EXPECT_FALSE(rig.manager->isAdsShowing);
-    EXPECT_FALSE(rig.manager->doneAdsInterval);
+    EXPECT_FALSE(rig.manager->IsAdsShowing());
+    EXPECT_FALSE(rig.manager->DoneAdsInterval());
 }
 
 TEST(AdsManagerStart, SecondManagerRemovesItself)

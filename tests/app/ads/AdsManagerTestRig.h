@@ -99,7 +99,7 @@ struct AdsRig {
             rt.CreateObject("Analytics", root)->AddComponent<AnalyticsManager>();
             rt.CreateObject("DirectAds", root)->AddComponent<DirectAdsManager>();
             manager = rt.CreateObject("Ads", root)->AddComponent<AdsManager>();
-            manager->isDebug = options.debug;
+            manager->settings.Debug = options.debug;
             if (options.configure)
                 options.configure(*manager);
             return root;
@@ -197,8 +197,8 @@ struct AdsRig {
         Tap(*close);
         return true;
     }
-    bool InterstitialReady() const { return service->IsInterstitialReady(manager->InterstitialAdUnitId); }
-    bool RewardedReady() const { return service->IsRewardedAdReady(manager->RewardedAdUnitId); }
+    bool InterstitialReady() const { return service->IsInterstitialReady(manager->settings.InterstitialAdUnitId); }
+    bool RewardedReady() const { return service->IsRewardedAdReady(manager->settings.RewardedAdUnitId); }
 };
 
 } // namespace adstest

@@ -56,10 +56,10 @@ TEST(AdsManagerBanner, ToggleFlipsItsOwnState)
     ASSERT_TRUE(rig.RunUntil([&] { return View(rig, LocalAdService::BannerViewName) != nullptr; }, 5));
     rig.manager->ToggleBannerVisibility();
     EXPECT_TRUE(Visible(rig, LocalAdService::BannerViewName));
-    EXPECT_TRUE(rig.manager->isBannerShowing);
+    EXPECT_TRUE(rig.manager->IsBannerShowing());
     rig.manager->ToggleBannerVisibility();
     EXPECT_FALSE(Visible(rig, LocalAdService::BannerViewName));
-    EXPECT_FALSE(rig.manager->isBannerShowing);
+    EXPECT_FALSE(rig.manager->IsBannerShowing());
 }
 
 TEST(AdsManagerBanner, ShowBeforeTheFirstLoadTakesEffectWhenOneArrives)
@@ -78,14 +78,14 @@ TEST(AdsManagerBanner, ShowBeforeTheFirstLoadTakesEffectWhenOneArrives)
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.AdEvents("banner", "loaded").empty(); }, 10));
     rig.Frames(1);
     EXPECT_TRUE(Visible(rig, LocalAdService::BannerViewName));
-    EXPECT_EQ(rig.manager->bannerRetryAttempt, 0);
+    EXPECT_EQ(rig.manager->BannerRetryAttempt(), 0);
 }
 
 // ---------------------------------------------------------------- back-off
 
 struct BackOffCase {
     const char* format;
-    int AdsManager::*counter;
+    int (AdsManager::*counter)() const;
 };
 
 void PrintTo(const BackOffCase& c, std::ostream* os) { *os << c.format; }
@@ -118,19 +118,19 @@ TEST_P(AdsManagerBackOff, FailedLoadsRetryAfterTwoToTheMinOfSixAndN)
     for (size_t i = 0; i < 7; ++i)
         // The failure is reported two frames after its request; the retry is timed from there.
         EXPECT_NEAR(loads[i + 1] - loads[i], expected[i], 3 * rig.frame) << "retry " << i + 1;
-    EXPECT_EQ(rig.manager->*c.counter, 7);
+    EXPECT_EQ((rig.manager->*c.counter)(), 7);
 
     // A success resets the count.
     rig.knobs->Set("ads." + format + ".fill", true);
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.AdEvents(format, "loaded").empty(); }, 70));
     rig.Frames(1);
-    EXPECT_EQ(rig.manager->*c.counter, 0);
+    EXPECT_EQ((rig.manager->*c.counter)(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AdsManagerBackOff,
-    ::testing::Values(BackOffCase { "interstitial", &AdsManager::interstitialRetryAttempt },
-        BackOffCase { "rewarded", &AdsManager::rewardedRetryAttempt }, BackOffCase { "banner", &AdsManager::bannerRetryAttempt },
-        BackOffCase { "mrec", &AdsManager::mrecsRetryAttempt }),
+    ::testing::Values(BackOffCase { "interstitial", &AdsManager::InterstitialRetryAttempt },
+        BackOffCase { "rewarded", &AdsManager::RewardedRetryAttempt }, BackOffCase { "banner", &AdsManager::BannerRetryAttempt },
+        BackOffCase { "mrec", &AdsManager::MrecRetryAttempt }),
     [](const auto& info) { return std::string(info.param.format); });
 
 TEST(AdsManagerBackOff, DelayTable)
@@ -191,9 +191,9 @@ TEST(AdsManagerMrec, CustomPositionIsKeptInPointsFromTheDensity)
     AdsRig rig;
     ASSERT_TRUE(rig.RunUntil([&] { return rig.service->IsInitialized(); }, 1));
     rig.Frames(1);
-    EXPECT_FLOAT_EQ(rig.manager->screenDensity, 3);
-    EXPECT_NEAR(rig.manager->mrecBottomX, 30, 1e-4);
-    EXPECT_NEAR(rig.manager->mrecBottomY, 0.88 * 640 - 250, 1e-3);
+    EXPECT_FLOAT_EQ(rig.manager->ScreenDensity(), 3);
+    EXPECT_NEAR(rig.manager->MrecBottomX(), 30, 1e-4);
+    EXPECT_NEAR(rig.manager->MrecBottomY(), 0.88 * 640 - 250, 1e-3);
 }
 
 TEST(AdsManagerMrec, SwitchedOffRemotelyShowsNoMrecButStillHidesTheBanner)

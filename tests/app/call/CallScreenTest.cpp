@@ -1,6 +1,7 @@
 #include "tests/app/call/CallRig.h"
 
 #include "app/ads/AdsManager.h"
+#include "tests/support/AdsManagerPeer.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/GameController.h"
@@ -109,7 +110,7 @@ TEST(CallScreen, TheRewardUnlocksTheCallerForGoodOnceAndStartsItsCall)
     wp::test::TempDir dir("wp-calls");
     {
         CallRig rig({ .callers = Callers(3, { false, true, false }), .dataDir = dir.path });
-        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdReady(rig.adsManager->RewardedAdUnitId); }));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdReady(rig.adsManager->settings.RewardedAdUnitId); }));
         rig.Tap(rig.Row(1)->_btnUnlock->GetObject());
         // Nothing is unlocked before the ad has been watched.
         EXPECT_TRUE(rig.User().UnlockedCallCharacter.empty());
@@ -293,10 +294,10 @@ TEST(RandomCall, NeverRingsOverACallOrAFullScreenAd)
 
     rig.Ring()->ClickDecline();
     rig.popup->OnHide();
-    AdsManager::actionFullAds = [] { };
+    AdsManagerPeer::SetPendingInterstitial(*rig.adsManager, [] { });
     rig.Seconds(25);
     EXPECT_FALSE(rig.popup->IsShowing());
-    AdsManager::actionFullAds = nullptr;
+    AdsManagerPeer::SetPendingInterstitial(*rig.adsManager, nullptr);
     rig.Seconds(25);
     EXPECT_TRUE(rig.Ringing());
 }

@@ -75,7 +75,7 @@ TEST(NoPermissionPopup, ShownTwiceOpensTheSettingsOnce)
 {
     PopupRun run;
     auto* popup = run.Show();
-    auto openSettings = [] { PermissionManager::Instance()->OpenAppSettings(); };
+    auto openSettings = [] { PermissionManager::EnsureInstance()->OpenAppSettings(); };
     popup->SetCallbackEvent(openSettings, nullptr);
     run.Show();
     popup->SetCallbackEvent(openSettings, nullptr); // a caller binding again without hiding first

@@ -102,7 +102,10 @@ TEST(VideoCall, AcceptPlaysTheClipWithTheLiveInsetAndTheClipsEndEndsTheCall)
     CallRig rig = Granted();
     rig.TapCall(0);
     const int64_t since = rig.rt.Events().Next();
+    // The ringing screen's MREC in the middle of the screen must not stay over the caller's face.
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsMRecVisible(); }, 3));
     rig.Accept();
+    EXPECT_FALSE(rig.ads->IsMRecVisible());
     auto* video = rig.Video();
     EXPECT_TRUE(video->IsShown());
     EXPECT_FALSE(rig.Ring()->IsShown());

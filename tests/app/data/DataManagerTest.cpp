@@ -162,7 +162,7 @@ namespace {
 // Quits after the data manager and still saves through it.
 class LateQuitter : public wp::Component {
 protected:
-    void OnApplicationQuit() override { DataManager::Instance()->GetData<UserData>()->SetSound(false); }
+    void OnApplicationQuit() override { DataManager::EnsureInstance()->GetData<UserData>()->SetSound(false); }
 };
 
 } // namespace
@@ -179,7 +179,7 @@ TEST(DataManagerSaving, ServicesThatQuitLaterStillReachTheManager)
     p.Open(run.PrefsFile());
     EXPECT_EQ(nlohmann::json::parse(*Base64::Decode(p.GetString("UserData")))["IsSoundOn"], false);
     // Once the manager is gone its slot is empty, never left pointing at it.
-    EXPECT_FALSE(DataManager::HasInstance());
+    EXPECT_FALSE(DataManager::Find());
 }
 
 TEST(DataManagerSaving, UnlockingASoundTwiceKeepsOneEntryAndSavesOnce)

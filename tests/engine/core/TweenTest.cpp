@@ -84,7 +84,7 @@ TEST_F(TweenTest, KillDoesNotCompleteButCompleteDoes)
     EXPECT_EQ(completions, 0);
     EXPECT_LT(value, 1);
     auto b = ToValue(5, 1).OnComplete([&] { ++completions; });
-    b.Kill(true);
+    b.Kill(Completion::Run);
     EXPECT_EQ(completions, 1);
     EXPECT_FLOAT_EQ(value, 5);
 }
@@ -97,7 +97,7 @@ TEST_F(TweenTest, StaleHandlesAreNoOps)
     int calls = 0;
     // The slot is reused by a new tween; the old handle must not reach it.
     auto b = ToValue(2, 1).OnComplete([&] { ++calls; });
-    a.Kill(true);
+    a.Kill(Completion::Run);
     a.SetDelay(5).OnComplete([&] { calls += 100; });
     EXPECT_TRUE(b.IsActive());
     Run(1.01f);
@@ -147,7 +147,7 @@ TEST_F(TweenTest, DelaySpeedBasedAndRealTime)
     EXPECT_FLOAT_EQ(value, 10);
 
     float r = 0;
-    tweens.To([&] { return r; }, [&](float v) { r = v; }, 1, 1).SetUpdate(true).SetEase(Ease::Linear);
+    tweens.To([&] { return r; }, [&](float v) { r = v; }, 1, 1).SetUpdate(Clock::Real).SetEase(Ease::Linear);
     tweens.Tick(0.5f, 0.5f); // first tick reads the start
     tweens.Tick(0.f, 0.25f); // game time frozen, real time moves
     EXPECT_NEAR(r, 0.75f, 1e-5);
@@ -169,7 +169,7 @@ TEST_F(TweenTest, DelayedCallIgnoresTimeScaleByDefault)
 {
     int calls = 0;
     tweens.DelayedCall(0.3f, [&] { ++calls; });
-    tweens.DelayedCall(0.3f, [&] { calls += 10; }, false);
+    tweens.DelayedCall(0.3f, [&] { calls += 10; }, Clock::Game);
     for (int i = 0; i < 40; ++i)
         tweens.Tick(0, 0.01f);
     EXPECT_EQ(calls, 1);

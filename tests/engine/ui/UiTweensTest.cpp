@@ -120,6 +120,6 @@ TEST_F(UiTweensTest, KillTweensStopsOnlyThatTargetsTweens)
     EXPECT_EQ(a->GetTransform().localScale, (Vec3 { 1, 1, 1 }));
     EXPECT_EQ(b->GetTransform().localScale, (Vec3 { 2, 2, 2 }));
     DOScale(a, 5.f, 1);
-    EXPECT_EQ(KillTweens(a, true), 1);
+    EXPECT_EQ(KillTweens(a, Completion::Run), 1);
     EXPECT_EQ(a->GetTransform().localScale, (Vec3 { 5, 5, 5 }));
 }

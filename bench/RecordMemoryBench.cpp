@@ -1,0 +1,159 @@
+// Peak memory of the app while it records in the AR mode: the real binary, headless, driven
+// through the automation protocol into the AR mode and through a whole 10 s recording (the save
+// popup included); the figure is the process's high-water mark of resident memory (VmHWM).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class App {
+public:
+    explicit App(const fs::path& data)
+    {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args = { std::string(WP_BINARY_DIR) + "/wobblepop", "--headless", "--automation",
+            "--data-dir", data.string(), "--set", "LoadingDuration=0", "--knob", "camera.permission=granted", "--knob",
+            "ads.interstitial.fill=false", "--knob", "ads.app_open.fill=false" };
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        _in = ::fdopen(in[1], "w");
+        _out = ::fdopen(out[0], "r");
+    }
+    ~App()
+    {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+        if (_in)
+            std::fclose(_in);
+        if (_out)
+            std::fclose(_out);
+    }
+
+    json Send(const json& request)
+    {
+        std::fputs((request.dump() + "\n").c_str(), _in);
+        std::fflush(_in);
+        std::string line;
+        for (int c; (c = std::fgetc(_out)) != EOF && c != '\n';)
+            line += static_cast<char>(c);
+        return json::parse(line, nullptr, false);
+    }
+    bool Showing(const std::string& kind, const std::string& view)
+    {
+        json v = Send({ { "cmd", "views" } });
+        return v.contains(kind) && v[kind].contains(view) && v[kind][view].value("showing", false);
+    }
+    // Sends quit and waits for the app to exit.
+    void Quit()
+    {
+        Send({ { "cmd", "quit" } });
+        if (_pid > 0)
+            ::waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+    void Advance(double s) { Send({ { "cmd", "advance" }, { "seconds", s } }); }
+    void Tap(const std::string& path) { Send({ { "cmd", "tap" }, { "path", path } }); }
+
+    // Resident memory now and its high-water mark, in MB.
+    double CurrentMB() const { return StatusMB("VmRSS:"); }
+    double PeakMB() const { return StatusMB("VmHWM:"); }
+
+private:
+    double StatusMB(const std::string& field) const
+    {
+        std::ifstream status(fmt::format("/proc/{}/status", _pid));
+        std::string key;
+        while (status >> key) {
+            if (key == field) {
+                double kb = 0;
+                status >> kb;
+                return kb / 1024;
+            }
+            std::getline(status, key);
+        }
+        return 0;
+    }
+
+    pid_t _pid { -1 };
+    FILE* _in { nullptr };
+    FILE* _out { nullptr };
+};
+
+void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
+{
+    for (auto _ : state) {
+        fs::path data = fs::temp_directory_path() / fmt::format("wp_record_memory_{}", ::getpid());
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        App app(data);
+        for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
+            app.Advance(0.5);
+        for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
+            app.Tap("//IntroPopup//_btnNext");
+            app.Advance(2.5);
+            app.Tap("//IntroPopup//_btnStart");
+            app.Advance(0.5);
+        }
+        app.Tap("//HomeScreen//_arButton");
+        for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
+            app.Advance(0.5);
+        if (!app.Showing("screens", "ScreenAR")) {
+            state.SkipWithError("the AR mode did not open");
+            return;
+        }
+        app.Advance(1);
+        const double before = app.CurrentMB();
+        if (state.range(0))
+            app.Tap("//ScreenAR//_recordButton");
+        app.Advance(1);
+        const double oneSecondIn = app.PeakMB();
+        app.Advance(9.5); // the limit stops the recording by itself
+        const double tenSecondsIn = app.PeakMB();
+        app.Send({ { "cmd", "settle" }, { "timeout", 20 } });
+        const bool popup = app.Showing("popups", "RecordPopup");
+        state.counters["peak_MB"] = app.PeakMB();
+        state.counters["peak_after_1s_MB"] = oneSecondIn;
+        state.counters["peak_after_10s_MB"] = tenSecondsIn;
+        state.counters["before_recording_MB"] = before;
+        state.counters["save_popup"] = popup ? 1 : 0;
+        app.Quit();
+        fs::remove_all(data, ec);
+    }
+}
+
+} // namespace
+
+// Argument 1 records; 0 spends the same 10 s in the AR mode without recording (the baseline).
+BENCHMARK(BM_PeakMemoryWhileRecordingInAR)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
