@@ -12,6 +12,7 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
 
     TourStart(tour);
     TourSettings(tour);
+    TourLanguage(tour);
     TourCalls(tour);
     TourFeed(tour);
     TourSoundBoard(tour);
@@ -19,5 +20,6 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourAR(tour);
     TourRecording(tour);
     TourCameraPermission(tour);
+    TourNoInternet(tour);
     return tour.Finish();
 }
