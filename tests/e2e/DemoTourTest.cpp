@@ -98,6 +98,8 @@ TEST(DemoTour, TakesEveryScreenshotAtTheGivenWindowSize)
     size_t shots = 0;
     bool home = false;
     for (auto& entry : fs::directory_iterator(out.path)) {
+        if (entry.path().extension() != ".png")
+            continue; // the tour's index.html
         ++shots;
         home |= entry.path().filename().string().ends_with("-home.png");
         EXPECT_EQ(PngSize(entry.path()), std::make_pair(540u, 960u)) << entry.path().filename();
