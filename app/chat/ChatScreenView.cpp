@@ -22,22 +22,6 @@
 
 namespace {
 
-std::shared_ptr<wp::PixelTexture> Box(int w, int h, float radius, unsigned top, unsigned bottom, unsigned outline = 0,
-    float outlineWidth = 0, float shade = 0)
-{
-    RoundedBox box;
-    box.width = w;
-    box.height = h;
-    box.radius = radius;
-    box.top = UiBuild::Hex(top);
-    box.bottom = UiBuild::Hex(bottom);
-    if (outlineWidth > 0)
-        box.outline = UiBuild::Hex(outline);
-    box.outlineWidth = outlineWidth;
-    box.shade = shade;
-    return box.Render();
-}
-
 wp::Button* IconButton(wp::Object* parent, const std::string& name, const std::string& sprite, float x, float y, float size)
 {
     wp::Object* o = UiBuild::Child(parent, name);
@@ -82,7 +66,7 @@ wp::InputField* TextField(wp::Object* parent, const std::string& name, float x, 
     wp::Object* o = UiBuild::Child(parent, name);
     UiBuild::PlaceTopLeft(o, x, y, w, h);
     auto* background = o->AddComponent<wp::Image>();
-    background->SetTexture(Box(static_cast<int>(w), static_cast<int>(h), h / 2, 0xffffff, 0xf7f4fd, 0xcfc2ea, 4));
+    background->SetTexture(RoundedBox::Texture(static_cast<int>(w), static_cast<int>(h), h / 2, 0xffffff, 0xf7f4fd, 0xcfc2ea, 4));
     auto* field = o->AddComponent<wp::InputField>();
     field->SetTargetGraphic(background);
     wp::Object* placeholder = UiBuild::Child(o, "Placeholder");
@@ -102,7 +86,7 @@ wp::Object* TopBar(wp::Object* parent, const std::string& titleKey)
 {
     wp::Object* bar = UiBuild::Child(parent, "TopBar");
     UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
-    bar->AddComponent<wp::Image>()->SetTexture(Box(1080, 180, 0, 0x8c63d6, 0x7048bd));
+    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x8c63d6, 0x7048bd));
     if (!titleKey.empty()) {
         wp::Object* title = UiBuild::Child(bar, "Title");
         UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
@@ -117,7 +101,7 @@ void BuildConversation(wp::Runtime& rt, wp::Object* sub, SingleChatContent* cont
     wp::Object* header = TopBar(sub, "");
     header->GetTransform().sizeDelta.y = 200;
     UiBuild::PlaceTopLeft(header, 0, 0, 1080, 200);
-    header->GetComponent<wp::Image>()->SetTexture(Box(1080, 200, 0, 0x8c63d6, 0x7048bd));
+    header->GetComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 200, 0, 0x8c63d6, 0x7048bd));
     content->_btnBack = IconButton(header, "_btnBack", "btn_back", 24, 40, 120);
     wp::Object* avatar = UiBuild::Child(header, "_imgAvatar");
     UiBuild::PlaceTopLeft(avatar, 164, 26, 148, 148);
@@ -160,7 +144,7 @@ void BuildConversation(wp::Runtime& rt, wp::Object* sub, SingleChatContent* cont
     // Suggested lines, on a tinted shelf between the history and the text field.
     wp::Object* shelf = UiBuild::Child(sub, "Suggestions");
     UiBuild::PlaceTopLeft(shelf, 0, 1226, 1080, 370);
-    shelf->AddComponent<wp::Image>()->SetTexture(Box(1080, 370, 0, 0xf1ebfc, 0xe7def9));
+    shelf->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 370, 0, 0xf1ebfc, 0xe7def9));
     wp::ContentSizeFitter* selectionFit = nullptr;
     content->_selectionContainer
         = ScrollList(rt, shelf, "_selectionScroll", "_selectionContainer", 0, 6, 1080, 358, 6, nullptr, &selectionFit);
@@ -168,7 +152,7 @@ void BuildConversation(wp::Runtime& rt, wp::Object* sub, SingleChatContent* cont
     wp::Object* more = UiBuild::Child(shelf, "_btnMoreSuggestion");
     UiBuild::PlaceTopLeft(more, 290, 120, 500, 130);
     auto* moreImage = more->AddComponent<wp::Image>();
-    moreImage->SetTexture(Box(500, 130, 65, 0xffd54a, 0xf0b400, 0xffffff, 5, 8));
+    moreImage->SetTexture(RoundedBox::Texture(500, 130, 65, 0xffd54a, 0xf0b400, 0xffffff, 5, 8));
     auto* moreButton = more->AddComponent<wp::Button>();
     moreButton->SetTargetGraphic(moreImage);
     wp::Object* moreLabel = UiBuild::Child(more, "Label");
@@ -180,7 +164,7 @@ void BuildConversation(wp::Runtime& rt, wp::Object* sub, SingleChatContent* cont
     // The text field and the send button.
     wp::Object* bar = UiBuild::Child(sub, "InputBar");
     UiBuild::PlaceTopLeft(bar, 0, 1600, 1080, 166);
-    bar->AddComponent<wp::Image>()->SetTexture(Box(1080, 166, 0, 0xffffff, 0xf8f5ff));
+    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 166, 0, 0xffffff, 0xf8f5ff));
     content->_inputCustomChat = TextField(bar, "_inputCustomChat", 28, 24, 840, 118, "chat_type_message");
     content->_btnSendCustomChat = IconButton(bar, "_btnSendCustomChat", "btn_send", 896, 17, 132);
 }
@@ -249,7 +233,7 @@ wp::Object* ChatScreenView::BuildNotification(wp::Object* parent)
     t.pivot = { 0.5f, 1 };
     t.sizeDelta = { 1040, 200 };
     t.anchoredPosition = { 0, -15 };
-    panel->AddComponent<wp::Image>()->SetTexture(Box(1040, 200, 50, 0xffffff, 0xf3eefc, 0x7e57c2, 5, 8));
+    panel->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1040, 200, 50, 0xffffff, 0xf3eefc, 0x7e57c2, 5, 8));
     wp::Object* item = ChatPreviewUIItem::Build(rt, panel, "_chatReviewItem");
     item->GetTransform().anchoredPosition = { 0, 0 };
     popup->_chatReviewItem = item->GetComponent<ChatPreviewUIItem>();

@@ -27,28 +27,12 @@
 
 namespace {
 
-std::shared_ptr<wp::PixelTexture> Box(int w, int h, float radius, unsigned top, unsigned bottom, unsigned outline = 0,
-    float outlineWidth = 0, float shade = 0, float alpha = 1)
-{
-    RoundedBox box;
-    box.width = w;
-    box.height = h;
-    box.radius = radius;
-    box.top = UiBuild::Hex(top, alpha);
-    box.bottom = UiBuild::Hex(bottom, alpha);
-    if (outlineWidth > 0)
-        box.outline = UiBuild::Hex(outline);
-    box.outlineWidth = outlineWidth;
-    box.shade = shade;
-    return box.Render();
-}
-
 // The purple bar of the app's list screens with a title and the corner buttons.
 wp::Object* TopBar(wp::Object* root, const char* titleKey)
 {
     wp::Object* bar = UiBuild::Child(root, "TopBar");
     UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
-    bar->AddComponent<wp::Image>()->SetTexture(Box(1080, 180, 0, 0x8c63d6, 0x7048bd));
+    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x8c63d6, 0x7048bd));
     wp::Object* title = UiBuild::Child(bar, "Title");
     UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
     UiBuild::FitText(UiBuild::AddLocalizedText(title, titleKey, 64, UiBuild::Hex(0xffffff)), 40);
@@ -83,12 +67,12 @@ wp::Object* RecordViews::BuildRecordPopup(wp::Object* parent)
     PopupLayout::Shade(rt, root);
     // The panel sits above the MREC, which the ad service shows in its custom place (lower half).
     wp::Object* panel = PopupLayout::Element(rt, root, "Panel", { 90, 300, 900, 640 });
-    panel->AddComponent<wp::Image>()->SetTexture(Box(900, 640, 56, 0xffffff, 0xf3eefc, 0xd9cff0, 6, 12));
+    panel->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(900, 640, 56, 0xffffff, 0xf3eefc, 0xd9cff0, 6, 12));
     PopupLayout::Label(rt, panel, "Title", { 60, 50, 780, 100 }, "record_save_title", 60, wp::TextAnchor::MiddleCenter,
         PopupLayout::Ink, true, true);
 
     wp::Object* field = PopupLayout::Element(rt, panel, "_inputField", { 70, 200, 760, 150 });
-    field->AddComponent<wp::Image>()->SetTexture(Box(760, 150, 36, 0xf6f2ff, 0xece4fb, 0xb9a6e6, 5));
+    field->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(760, 150, 36, 0xf6f2ff, 0xece4fb, 0xb9a6e6, 5));
     auto* input = field->AddComponent<wp::InputField>();
     input->SetCharacterLimit(60);
     auto* text = PopupLayout::Label(rt, field, "Text", { 36, 0, 688, 150 }, "", 52, wp::TextAnchor::MiddleLeft,
@@ -145,7 +129,7 @@ wp::Object* RecordViews::BuildAlbumRecordScreen(wp::Object* parent)
 
     wp::Object* empty = UiBuild::Child(root, "_emptyNote");
     UiBuild::PlaceTopLeft(empty, 120, 560, 840, 300);
-    empty->AddComponent<wp::Image>()->SetTexture(Box(840, 300, 48, 0xffffff, 0xf3eefc, 0xd9cff0, 4, 10, 0.92f));
+    empty->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(840, 300, 48, 0xffffff, 0xf3eefc, 0xd9cff0, 4, 10, 0.92f));
     wp::Object* emptyText = UiBuild::Child(empty, "Text");
     UiBuild::PlaceTopLeft(emptyText, 50, 30, 740, 240);
     UiBuild::FitText(UiBuild::AddLocalizedText(emptyText, "album_empty", 48, UiBuild::Hex(0x3a2a5c)), 30);
@@ -156,7 +140,7 @@ wp::Object* RecordViews::BuildAlbumRecordScreen(wp::Object* parent)
     // The saved-to-gallery note, over everything, never in the way of a touch.
     wp::Object* note = UiBuild::Child(root, "_notiPanel");
     UiBuild::PlaceTopLeft(note, 190, 820, 700, 200);
-    note->AddComponent<wp::Image>()->SetTexture(Box(700, 200, 100, 0x57c46a, 0x2e9e3e, 0xffffff, 6, 10));
+    note->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(700, 200, 100, 0x57c46a, 0x2e9e3e, 0xffffff, 6, 10));
     auto* noteGroup = UiBuild::AddGroup(note);
     noteGroup->SetBlocksRaycasts(false);
     noteGroup->SetInteractable(false);
@@ -188,7 +172,7 @@ wp::Object* RecordViews::BuildRecordShowerScreen(wp::Object* parent)
 
     wp::Object* bar = UiBuild::Child(root, "TopBar");
     UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
-    bar->AddComponent<wp::Image>()->SetTexture(Box(1080, 180, 0, 0x140c26, 0x140c26, 0, 0, 0, 0.55f));
+    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x140c26, 0x140c26, 0, 0, 0, 0.55f));
     wp::Object* back = UiBuild::Child(bar, "_backButton");
     UiBuild::PlaceTopLeft(back, 30, 30, 120, 120);
     screen->_backButton = UiBuild::AddButton(back, "btn_back");
@@ -215,12 +199,12 @@ RecordButton* RecordViews::BuildRecordButton(wp::Object* parent, float x, float 
     button->SetTargetGraphic(face);
 
     wp::Object* ringBack = UiBuild::Child(root, "Ring");
-    ringBack->AddComponent<wp::Image>()->SetTexture(Box(static_cast<int>(size), static_cast<int>(size), size / 2, 0xffffff,
+    ringBack->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(static_cast<int>(size), static_cast<int>(size), size / 2, 0xffffff,
         0xffffff, 0, 0, 0, 0.35f));
     UiBuild::ClickThrough(ringBack);
     wp::Object* ring = UiBuild::Child(root, "_recordLimitImage");
     auto* fill = ring->AddComponent<wp::Image>();
-    fill->SetTexture(Box(static_cast<int>(size), static_cast<int>(size), size / 2, 0xff4d5e, 0xe0303f));
+    fill->SetTexture(RoundedBox::Texture(static_cast<int>(size), static_cast<int>(size), size / 2, 0xff4d5e, 0xe0303f));
     fill->SetType(wp::ImageType::Filled);
     fill->SetFillMethod(wp::FillMethod::Radial360);
     fill->SetFillOrigin(2); // from the top

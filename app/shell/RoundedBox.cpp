@@ -1,5 +1,7 @@
 #include "app/shell/RoundedBox.h"
 
+#include "app/shell/UiBuild.h"
+
 #include "engine/ui/PixelTexture.h"
 
 #include <algorithm>
@@ -65,4 +67,20 @@ std::shared_ptr<wp::PixelTexture> RoundedBox::Render() const
             p[3] = Byte(c.a);
         }
     return texture;
+}
+
+std::shared_ptr<wp::PixelTexture> RoundedBox::Texture(int w, int h, float radius, unsigned top, unsigned bottom,
+    unsigned outline, float outlineWidth, float shade, float alpha)
+{
+    RoundedBox box;
+    box.width = w;
+    box.height = h;
+    box.radius = radius;
+    box.top = UiBuild::Hex(top, alpha);
+    box.bottom = UiBuild::Hex(bottom, alpha);
+    if (outlineWidth > 0)
+        box.outline = UiBuild::Hex(outline);
+    box.outlineWidth = outlineWidth;
+    box.shade = shade;
+    return box.Render();
 }

@@ -23,6 +23,10 @@ struct RoundedBox {
     float shade { 0 };
 
     std::shared_ptr<wp::PixelTexture> Render() const;
+    // The common case of a view's background: colours as 0xRRGGBB, no outline unless its width
+    // is given.
+    static std::shared_ptr<wp::PixelTexture> Texture(int w, int h, float radius, unsigned top, unsigned bottom,
+        unsigned outline = 0, float outlineWidth = 0, float shade = 0, float alpha = 1);
     // Coverage and colour of one pixel centre (x, y), for tests of the shape.
     wp::Color PixelAt(float x, float y) const;
 };

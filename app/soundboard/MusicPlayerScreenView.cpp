@@ -34,22 +34,6 @@ constexpr float kPanelHeight = 410;
 constexpr float kPanelWidth = 1000;
 constexpr float kTrackWidth = 860;
 
-std::shared_ptr<wp::PixelTexture> Box(int w, int h, float radius, unsigned top, unsigned bottom, unsigned outline = 0,
-    float outlineWidth = 0, float shade = 0)
-{
-    RoundedBox box;
-    box.width = w;
-    box.height = h;
-    box.radius = radius;
-    box.top = UiBuild::Hex(top);
-    box.bottom = UiBuild::Hex(bottom);
-    if (outlineWidth > 0)
-        box.outline = UiBuild::Hex(outline);
-    box.outlineWidth = outlineWidth;
-    box.shade = shade;
-    return box.Render();
-}
-
 wp::Button* PressableButton(wp::Object* parent, const std::string& name, const std::string& sprite, float x, float y,
     float size)
 {
@@ -72,14 +56,14 @@ void BuildSlider(MusicPlayerScreen* screen, wp::Object* panel)
 
     wp::Object* track = UiBuild::Child(root, "Background");
     UiBuild::PlaceTopLeft(track, 30, 28, kTrackWidth, 24);
-    track->AddComponent<wp::Image>()->SetTexture(Box(static_cast<int>(kTrackWidth), 24, 12, 0xe3dcf2, 0xd4cae9));
+    track->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(static_cast<int>(kTrackWidth), 24, 12, 0xe3dcf2, 0xd4cae9));
     UiBuild::ClickThrough(track);
 
     wp::Object* fillArea = UiBuild::Child(root, "Fill Area");
     UiBuild::PlaceTopLeft(fillArea, 30, 28, kTrackWidth, 24);
     wp::Object* fill = UiBuild::Child(fillArea, "Fill");
     auto* fillImage = fill->AddComponent<wp::Image>();
-    fillImage->SetTexture(Box(static_cast<int>(kTrackWidth), 24, 12, 0x9b6ee0, 0x7e57c2));
+    fillImage->SetTexture(RoundedBox::Texture(static_cast<int>(kTrackWidth), 24, 12, 0x9b6ee0, 0x7e57c2));
     fillImage->SetType(wp::ImageType::Filled);
     fillImage->SetFillMethod(wp::FillMethod::Horizontal);
     fillImage->SetFillAmount(0);
@@ -90,7 +74,7 @@ void BuildSlider(MusicPlayerScreen* screen, wp::Object* panel)
     UiBuild::PlaceTopLeft(handleArea, 30, 0, kTrackWidth, 80);
     wp::Object* handle = UiBuild::Child(handleArea, "Handle");
     handle->GetTransform().sizeDelta = { 60, 0 };
-    handle->AddComponent<wp::Image>()->SetTexture(Box(60, 80, 30, 0xffffff, 0xf3eefc, 0x7e57c2, 6, 4));
+    handle->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(60, 80, 30, 0xffffff, 0xf3eefc, 0x7e57c2, 6, 4));
     UiBuild::ClickThrough(handle);
     slider->SetHandleRect(handle);
     slider->SetValueWithoutNotify(0);
@@ -147,7 +131,7 @@ wp::Object* MusicPlayerScreenView::Build(wp::Object* parent)
     // ---- top bar
     wp::Object* bar = UiBuild::Child(root, "TopBar");
     UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
-    bar->AddComponent<wp::Image>()->SetTexture(Box(1080, 180, 0, 0x8c63d6, 0x7048bd));
+    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x8c63d6, 0x7048bd));
     wp::Object* title = UiBuild::Child(bar, "Title");
     UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
     UiBuild::FitText(UiBuild::AddLocalizedText(title, "soundboard_title", 64, UiBuild::Hex(0xffffff)), 40);
@@ -193,7 +177,7 @@ wp::Object* MusicPlayerScreenView::Build(wp::Object* parent)
     wp::Object* panel = UiBuild::Child(root, "Player");
     UiBuild::PlaceTopLeft(panel, 40, kPanelTop, kPanelWidth, kPanelHeight);
     panel->AddComponent<wp::Image>()->SetTexture(
-        Box(static_cast<int>(kPanelWidth), static_cast<int>(kPanelHeight), 48, 0xffffff, 0xf3eefc, 0xd9cff0, 4, 10));
+        RoundedBox::Texture(static_cast<int>(kPanelWidth), static_cast<int>(kPanelHeight), 48, 0xffffff, 0xf3eefc, 0xd9cff0, 4, 10));
     BuildSlider(screen, panel);
 
     auto timeText = [&](const char* name, float x, wp::TextAnchor anchor) {
