@@ -14,6 +14,11 @@ void WalkOneCall(TourDriver& tour)
     tour.Advance(2);
     tour.Shot("video-call");
     // A touch brings the faded controls back.
+    // The collapsible MREC opens over the call's controls: close it as a person would.
+    if (tour.Visible("//MRECCollap/Close")) {
+        tour.Tap("//MRECCollap/Close");
+        tour.Advance(0.3);
+    }
     tour.Tap("//SingleCallPopup//_btnShowUI");
     tour.Advance(0.5);
     tour.Tap("//SingleCallPopup//_btnClose");
