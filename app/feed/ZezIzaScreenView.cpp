@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -23,7 +23,7 @@ constexpr float kBarHeight = 180;
 // The list ends above the banner strip (from y = 1770 on the reference canvas).
 constexpr float kListBottom = 1760;
 
-std::shared_ptr<wp::PixelTexture> Bar()
+std::shared_ptr<wp::GeneratedTexture> Bar()
 {
     RoundedBox box;
     box.width = 1080;

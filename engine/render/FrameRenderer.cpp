@@ -56,7 +56,13 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
 
 void FrameRenderer::Draw(Runtime& runtime)
 {
+    const int64_t frame = _renderer.FrameNumber();
+    const int64_t textFrame = _renderer.Text().FrameNumber();
     DrawLayers(runtime, true);
+    // What this frame drew stays; what it did not may go, down to the budgets. Only whole frames
+    // trim: the recorder's camera-view frames leave the interface out.
+    _renderer.TrimTextures(frame);
+    _renderer.Text().Trim(textFrame);
 }
 
 bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba,
