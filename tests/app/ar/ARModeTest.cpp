@@ -413,23 +413,25 @@ TEST(ARMode, AnAnswerThatComesAfterTheARViewsAreGoneChangesNothing)
         { "the chosen item", [](ARRig& rig) { return rig.Item(CharacterType::Finstep)->GetObject(); } },
         { "the panel", [](ARRig& rig) { return rig.Screen()->_characterPanel->GetObject(); } },
     };
+    const std::vector<std::pair<std::string, nlohmann::json>> withInterstitials { { "ads.interstitial.fill", true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ARRig rig({ { "ads.interstitial.fill", true } });
+        ARRig rig(withInterstitials);
         ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
         ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
         rig.Tap(rig.Screen()->_characterPanel->_scalerButton->_showButton->GetObject());
         rig.Seconds(0.6);
+        const int stored = rig.rt.Prefs().GetInt("ARCharacterType", -1);
         rig.Tap(rig.Item(CharacterType::Finstep)->_selectButton->GetObject());
         rig.rt.Destroy(c.destroy(rig));
         ASSERT_TRUE(rig.CloseFullScreenAd(LocalAdService::InterstitialViewName));
         rig.Seconds(1);
         EXPECT_EQ(rig.Shown(), "Woodknocker");
-        EXPECT_EQ(rig.rt.Prefs().GetInt("ARCharacterType", -1), -1);
+        EXPECT_EQ(rig.rt.Prefs().GetInt("ARCharacterType", -1), stored);
     }
     {
         SCOPED_TRACE("back");
-        ARRig rig({ { "ads.interstitial.fill", true } });
+        ARRig rig(withInterstitials);
         ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
         ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
         const bool homeShown = rig.ui->GetScreen<HomeScreen>()->IsShowing();
@@ -442,7 +444,7 @@ TEST(ARMode, AnAnswerThatComesAfterTheARViewsAreGoneChangesNothing)
     }
     {
         SCOPED_TRACE("the camera dialog");
-        ARRig rig({ { "camera.permission", "denied" }, { "camera.answer", "none" } });
+        ARRig rig(std::vector<std::pair<std::string, nlohmann::json>> { { "camera.permission", "denied" }, { "camera.answer", "none" } });
         std::optional<bool> entered;
         rig.controller->SetCurrentMode(GameMode::AR);
         rig.record->Show([&entered](bool ok) { entered = ok; });

@@ -171,6 +171,7 @@ TEST(ChatScreen, AnInterstitialClosedAfterTheChatViewsAreGoneLeadsNowhere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);
         ChatRig rig;
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
         rig.SeedHistory({ kWoodknocker });
         rig.History(kWoodknocker)->LastSeen = false;
         rig.screen->OnShow();
