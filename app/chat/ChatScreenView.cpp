@@ -1,5 +1,6 @@
 #include "app/chat/ChatScreenView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/chat/ChatBoxUIItem.h"
 #include "app/chat/ChatNotificationPopup.h"
 #include "app/chat/ChatPreviewUIItem.h"
@@ -141,6 +142,9 @@ wp::Object* ChatScreenView::Build(wp::Object* parent)
     screen->_listContainer = ChatList(main, "ChatList", "_listContainer", 40, 340, 1000, 1420, 22).content;
     screen->_cellItem = wp::Template("_cellItem", [](wp::Object* parent) {
         return ChatPreviewUIItem::Build(parent->GetRuntime(), parent, "_cellItem");
+    });
+    screen->_nativeItem = wp::Template("_nativeItem", [](wp::Object* parent) {
+        return NativeAdsViews::BuildListSlot(parent, "_nativeItem", 1000, 180);
     });
     wp::Object* hand = UiBuild::Child(main, "_tfHandTutorial");
     hand->GetTransform().anchorMin = hand->GetTransform().anchorMax = { 0.5f, 0.5f };
