@@ -26,6 +26,8 @@
 #include "engine/ui/InputField.h"
 #include "framework/AudioManager.h"
 
+#include <algorithm>
+
 namespace {
 
 UserData* User()
@@ -116,6 +118,31 @@ void ChatScreen::LoadChat()
         NewRow();
     for (size_t k = 0; k < _chatList.size(); ++k)
         _chatList[k]->SetData(k < count ? &(*history)[k] : nullptr);
+    PlaceNativeSlots();
+}
+
+void ChatScreen::PlaceNativeSlots()
+{
+    wp::Object* container = _listContainer.Get();
+    if (!container || !_nativeItem)
+        return;
+    std::vector<wp::Object*> rows;
+    for (auto& child : container->Children())
+        if (auto* row = child->GetComponent<ChatPreviewUIItem>(); row && row->HasData())
+            rows.push_back(child.get());
+    const size_t wanted = std::min(rows.size() / NativeSlotEvery, MaxNativeSlots);
+    while (nativeAdsList.size() < wanted)
+        if (wp::Object* slot = _nativeItem.Clone(GetRuntime(), container))
+            nativeAdsList.push_back(slot);
+        else
+            return;
+    for (size_t i = 0; i < wanted; ++i) {
+        wp::Object* slot = nativeAdsList[i];
+        const int row = rows[(i + 1) * NativeSlotEvery - 1]->SiblingIndex();
+        const int at = slot->SiblingIndex();
+        // Taken out first, then put in: a slot above the row lands right below it either way.
+        slot->SetSiblingIndex(at < row ? row : row + 1);
+    }
 }
 
 void ChatScreen::TimerSendNewChat()
@@ -182,6 +209,7 @@ void ChatScreen::SendNewRandomChat()
         row->SetData(record);
         row->GetObject()->SetAsFirstSibling();
         row->Appear();
+        PlaceNativeSlots();
     }
     if (auto* audio = AudioManager::Find())
         audio->PlaySound(ESound::message);
@@ -226,14 +254,11 @@ void ChatScreen::FindCharacterByParameter(const std::string& input)
 void ChatScreen::ClickBack()
 {
     ClickFeedback::Play();
-    Interstitial("chat_back_home", [self = Weak()] {
-        if (auto alive = self.lock()) {
-            auto* screen = static_cast<ChatScreen*>(alive.get());
-            screen->OnHide();
-            if (screen->_uiManager)
-                screen->_uiManager->ShowScreen<HomeScreen>();
-        }
-    });
+    Interstitial("chat_back_home", WhileAlive([this] {
+        OnHide();
+        if (_uiManager)
+            _uiManager->ShowScreen<HomeScreen>();
+    }));
 }
 
 void ChatScreen::ClickSetting()
@@ -256,22 +281,18 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
     const int character = chatItem->Data().CharacterIndex;
-    Interstitial("select_chat", [self = Weak(), character] {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        auto* screen = static_cast<ChatScreen*>(alive.get());
+    Interstitial("select_chat", WhileAlive([this, character] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->ShowCollap();
-        screen->StopSendNewChat();
-        screen->ShowSingleChat();
+        StopSendNewChat();
+        ShowSingleChat();
         ChatPreviewUIItem* row = nullptr;
-        for (auto* r : screen->_chatList)
+        for (auto* r : _chatList)
             if (r->HasData() && r->Data().CharacterIndex == character)
                 row = r;
-        if (screen->_singleChatContent && row)
-            screen->_singleChatContent->SetChatData(row->Data());
-        if (auto* history = screen->History())
+        if (_singleChatContent && row)
+            _singleChatContent->SetChatData(row->Data());
+        if (auto* history = History())
             for (auto& item : *history)
                 if (item.CharacterIndex == character) {
                     item.LastSeen = true;
@@ -280,12 +301,12 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
                     if (row)
                         row->MarkAsRead();
                 }
-        if (auto* hand = screen->_tfHandTutorial.Get(); hand && hand->ActiveSelf()) {
+        if (auto* hand = _tfHandTutorial.Get(); hand && hand->ActiveSelf()) {
             hand->SetActive(false);
-            if (auto* back = screen->_btnBack.Get())
+            if (auto* back = _btnBack.Get())
                 back->GetObject()->SetActive(true);
         }
-    });
+    }));
 }
 
 void ChatScreen::ShowMainChat()

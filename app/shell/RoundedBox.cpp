@@ -106,6 +106,11 @@ std::shared_ptr<wp::GeneratedTexture> RoundedBox::Render() const
     return std::make_shared<wp::GeneratedTexture>(width, height, [box = *this](uint8_t* rgba, int, int) { box.Paint(rgba); });
 }
 
+std::shared_ptr<wp::GeneratedTexture> RoundedBox::Pill(int w, int h, unsigned top, unsigned bottom)
+{
+    return Texture(w, h, h / 2.f, top, bottom, 0xffffff, 6, 10);
+}
+
 std::shared_ptr<wp::GeneratedTexture> RoundedBox::Texture(int w, int h, float radius, unsigned top, unsigned bottom,
     unsigned outline, float outlineWidth, float shade, float alpha)
 {
