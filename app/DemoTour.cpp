@@ -14,12 +14,14 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourSettings(tour);
     TourLanguage(tour);
     TourCalls(tour);
+    TourRating(tour);
     TourFeed(tour);
     TourSoundBoard(tour);
     TourChat(tour);
     TourAR(tour);
     TourRecording(tour);
     TourCameraPermission(tour);
+    TourAppOpenOnResume(tour);
     TourNoInternet(tour);
     return tour.Finish();
 }
