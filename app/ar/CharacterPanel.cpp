@@ -16,10 +16,7 @@ void CharacterPanel::OnInit()
         auto* item = copy ? copy->GetComponent<Character3DItem>() : nullptr;
         if (!item)
             continue;
-        item->SetData(entry, [self = Weak()](Character3DItem* chosen) {
-            if (auto alive = self.lock())
-                static_cast<CharacterPanel*>(alive.get())->OnSelectCharacter(chosen);
-        });
+        item->SetData(entry, WhileAlive([this](Character3DItem* chosen) { OnSelectCharacter(chosen); }));
         _items.push_back(item);
     }
 }
@@ -46,20 +43,13 @@ void CharacterPanel::OnSelectCharacter(Character3DItem* item)
 {
     if (!item)
         return;
-    auto self = Weak();
-    auto chosen = item->Weak();
-    ArInterstitial("change_character", false, [self, chosen] {
-        auto alive = self.lock();
-        auto picked = chosen.lock();
-        if (!alive || !picked)
-            return;
-        auto* panel = static_cast<CharacterPanel*>(alive.get());
-        auto* next = static_cast<Character3DItem*>(picked.get());
-        if (panel->_currentItem)
-            panel->_currentItem->Hide();
-        panel->_currentItem = next;
+    // Only while both the panel and the chosen item are still there when the ad closes.
+    ArInterstitial("change_character", false, WhileAlive(item->WhileAlive([this, item] {
+        if (_currentItem)
+            _currentItem->Hide();
+        _currentItem = item;
         if (auto* characters = CharacterManager::Find())
-            characters->SetCharacterType(next->Content().CharacterType);
-        next->Show();
-    });
+            characters->SetCharacterType(item->Content().CharacterType);
+        item->Show();
+    })));
 }

@@ -21,18 +21,12 @@ void ScalerButton::OnShowButtonClicked()
     if (!_rectButton)
         return;
     wp::KillTweens(_rectButton);
-    auto self = Weak();
+    // The slide belongs to the button's rect; its end reaches this component only while it lives.
     if (_isShowing) {
-        wp::DOAnchorPosX(_rectButton, kShownX, kSlideSeconds).OnComplete([self] {
-            if (auto alive = self.lock())
-                static_cast<ScalerButton*>(alive.get())->onShow.Invoke();
-        });
+        wp::DOAnchorPosX(_rectButton, kShownX, kSlideSeconds).OnComplete(WhileAlive([this] { onShow.Invoke(); }));
         onShow.Invoke();
     } else {
-        wp::DOAnchorPosX(_rectButton, kHiddenX, kSlideSeconds).OnComplete([self] {
-            if (auto alive = self.lock())
-                static_cast<ScalerButton*>(alive.get())->onHide.Invoke();
-        });
+        wp::DOAnchorPosX(_rectButton, kHiddenX, kSlideSeconds).OnComplete(WhileAlive([this] { onHide.Invoke(); }));
     }
 }
 

@@ -76,15 +76,11 @@ void ScreenAR::OnAlbumButtonClicked()
 void ScreenAR::OnBackButtonClicked()
 {
     ClickFeedback::Sound();
-    ArInterstitial("back_click", true, [self = Weak()] {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        auto* screen = static_cast<ScreenAR*>(alive.get());
-        if (screen->_uiManager)
-            screen->_uiManager->ShowScreen<HomeScreen>();
+    ArInterstitial("back_click", true, WhileAlive([this] {
+        if (_uiManager)
+            _uiManager->ShowScreen<HomeScreen>();
         if (auto* controller = GameController::Find())
             controller->SetActiveARMode(false);
-        screen->OnHide();
-    });
+        OnHide();
+    }));
 }

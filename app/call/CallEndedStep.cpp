@@ -55,10 +55,7 @@ void CallEndedStep::ClickClose()
         user->UserSaveData().IsDoneVideoCall = true;
         user->SaveData();
     }
-    CallAds::AfterInterstitial("close_call", [self = Weak()] {
-        if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-            static_cast<CallEndedStep*>(alive.get())->AfterCloseAd();
-    });
+    CallAds::AfterInterstitial("close_call", WhileAlive([this] { AfterCloseAd(); }));
 }
 
 void CallEndedStep::AfterCloseAd()

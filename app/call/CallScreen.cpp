@@ -24,17 +24,6 @@
 
 namespace {
 
-// A callback that reaches the screen only while it exists (an ad or a download may outlive a
-// quitting app).
-template <typename F>
-auto Guarded(std::weak_ptr<wp::Component> self, F f)
-{
-    return [self = std::move(self), f = std::move(f)](auto&&... args) {
-        if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-            f(static_cast<CallScreen*>(alive.get()), std::forward<decltype(args)>(args)...);
-    };
-}
-
 CallVideoConfigSO* CallTable() { return DataManager::EnsureInstance()->GetConfig<CallVideoConfigSO>(); }
 
 } // namespace
@@ -70,8 +59,8 @@ void CallScreen::LoadCallData()
         if (!row)
             break;
         row->SetData(
-            &table->DataList[i], Guarded(Weak(), [](CallScreen* screen, CallUIItem* item) { screen->ClickCallCharacter(item); }),
-            Guarded(Weak(), [](CallScreen* screen, CallUIItem* item) { screen->ClickUnlockAdsCharacter(item); }));
+            &table->DataList[i], WhileAlive([this](CallUIItem* item) { ClickCallCharacter(item); }),
+            WhileAlive([this](CallUIItem* item) { ClickUnlockAdsCharacter(item); }));
         _callCharacterList.push_back(row);
         if ((i + 1) % 3 == 0 && _nativeItem) {
             if (wp::Object* slot = _nativeItem.Clone(GetRuntime(), content)) {
@@ -119,9 +108,9 @@ void CallScreen::ShowNative(bool isShow)
 void CallScreen::ClickBack()
 {
     ClickFeedback::Play();
-    CallAds::AfterInterstitial("call_back_home", Guarded(Weak(), [](CallScreen* screen) {
-        screen->OnHide();
-        screen->_uiManager->ShowScreen<HomeScreen>();
+    CallAds::AfterInterstitial("call_back_home", WhileAlive([this] {
+        OnHide();
+        _uiManager->ShowScreen<HomeScreen>();
     }));
 }
 
@@ -132,10 +121,10 @@ void CallScreen::ClickSetting()
     auto* settings = _uiManager->ShowPopup<SettingsPopup>();
     if (!settings)
         return;
-    settings->SubscribeCallback(Guarded(Weak(), [](CallScreen* screen) {
+    settings->SubscribeCallback(WhileAlive([this] {
         if (AdsManager::instance)
             AdsManager::instance->ShowMRECsCustom();
-        screen->ShowNative(true);
+        ShowNative(true);
     }));
 }
 
@@ -157,8 +146,9 @@ void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
         return;
     ClickFeedback::Play();
     const int index = row->Data()->Index;
-    std::weak_ptr<wp::Component> rowAlive = row->Weak();
-    CallAds::AfterReward(Guarded(Weak(), [index, rowAlive](CallScreen* screen) {
+    // The row may be gone by the time the ad is watched; the unlock still counts.
+    auto unlockRow = row->WhileAlive([row] { row->Unlock(); });
+    CallAds::AfterReward(WhileAlive([this, index, unlockRow] {
         auto* user = DataManager::EnsureInstance()->GetData<UserData>();
         if (user) {
             auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
@@ -167,10 +157,9 @@ void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
                 user->SaveData();
             }
         }
-        if (auto* record = screen->TableRecord(index))
-            screen->HandleClickCallCharacter(*record);
-        if (auto alive = rowAlive.lock(); alive && !alive->IsDestroyed())
-            static_cast<CallUIItem*>(alive.get())->Unlock();
+        if (auto* record = TableRecord(index))
+            HandleClickCallCharacter(*record);
+        unlockRow();
     }));
 }
 
@@ -188,14 +177,14 @@ void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
     auto* permission = PermissionManager::EnsureInstance();
     if (permission->HasPermissionCamera()) {
         _selectionPending = true;
-        CallAds::AfterInterstitial("select_char", Guarded(Weak(), [record](CallScreen* screen) {
-            auto* popup = screen->_uiManager->GetPopup<SingleCallPopup>();
+        CallAds::AfterInterstitial("select_char", WhileAlive([this, record] {
+            auto* popup = _uiManager->GetPopup<SingleCallPopup>();
             if (!popup) {
-                screen->EndSelection(true);
+                EndSelection(true);
                 return;
             }
             popup->SetShowRealCam(true);
-            screen->CheckVideoFile(popup, record);
+            CheckVideoFile(popup, record);
         }));
         return;
     }
@@ -235,17 +224,17 @@ void CallScreen::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem reco
         return;
     }
     // The clip travels with the callback, so nothing that happens meanwhile can swap it.
-    store->DownloadFile(clip, Guarded(Weak(), [record, clip](CallScreen* screen, bool ok) {
+    store->DownloadFile(clip, WhileAlive([this, record, clip](bool ok) {
         if (!ok) {
             wp::Log::Error("Download {} failed", clip);
-            screen->EndSelection(true);
+            EndSelection(true);
             return;
         }
-        auto* popup = screen->_uiManager->GetPopup<SingleCallPopup>();
+        auto* popup = _uiManager->GetPopup<SingleCallPopup>();
         if (popup && DownloadManager::EnsureInstance()->IsFileExist(clip))
-            screen->ShowPopup(popup, record);
+            ShowPopup(popup, record);
         else
-            screen->EndSelection(true);
+            EndSelection(true);
     }));
 }
 

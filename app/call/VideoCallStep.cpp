@@ -72,10 +72,7 @@ void VideoCallStep::SetShow(bool isShow)
     _callStartTime = GetRuntime().GetTime().time;
     UpdateTimerText();
     if (_videoController)
-        _videoController->PlayCurrent([self = Weak()] {
-            if (auto alive = self.lock(); alive && !alive->IsDestroyed())
-                static_cast<VideoCallStep*>(alive.get())->EndCall(true);
-        });
+        _videoController->PlayCurrent(WhileAlive([this] { EndCall(true); }));
     SetIconCam(true);
     SetIconMic(true);
 }

@@ -52,10 +52,7 @@ void ChatNotificationPopup::OnClick()
 {
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
-    auto open = [self = Weak()] {
-        if (auto alive = self.lock())
-            static_cast<ChatNotificationPopup*>(alive.get())->OpenChatList();
-    };
+    auto open = WhileAlive([this] { OpenChatList(); });
     if (AdsManager::instance)
         AdsManager::instance->ShowAdUnit(open, "click_chat_popup");
     else

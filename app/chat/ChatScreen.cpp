@@ -226,14 +226,11 @@ void ChatScreen::FindCharacterByParameter(const std::string& input)
 void ChatScreen::ClickBack()
 {
     ClickFeedback::Play();
-    Interstitial("chat_back_home", [self = Weak()] {
-        if (auto alive = self.lock()) {
-            auto* screen = static_cast<ChatScreen*>(alive.get());
-            screen->OnHide();
-            if (screen->_uiManager)
-                screen->_uiManager->ShowScreen<HomeScreen>();
-        }
-    });
+    Interstitial("chat_back_home", WhileAlive([this] {
+        OnHide();
+        if (_uiManager)
+            _uiManager->ShowScreen<HomeScreen>();
+    }));
 }
 
 void ChatScreen::ClickSetting()
@@ -256,22 +253,18 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
     const int character = chatItem->Data().CharacterIndex;
-    Interstitial("select_chat", [self = Weak(), character] {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        auto* screen = static_cast<ChatScreen*>(alive.get());
+    Interstitial("select_chat", WhileAlive([this, character] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->ShowCollap();
-        screen->StopSendNewChat();
-        screen->ShowSingleChat();
+        StopSendNewChat();
+        ShowSingleChat();
         ChatPreviewUIItem* row = nullptr;
-        for (auto* r : screen->_chatList)
+        for (auto* r : _chatList)
             if (r->HasData() && r->Data().CharacterIndex == character)
                 row = r;
-        if (screen->_singleChatContent && row)
-            screen->_singleChatContent->SetChatData(row->Data());
-        if (auto* history = screen->History())
+        if (_singleChatContent && row)
+            _singleChatContent->SetChatData(row->Data());
+        if (auto* history = History())
             for (auto& item : *history)
                 if (item.CharacterIndex == character) {
                     item.LastSeen = true;
@@ -280,12 +273,12 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
                     if (row)
                         row->MarkAsRead();
                 }
-        if (auto* hand = screen->_tfHandTutorial.Get(); hand && hand->ActiveSelf()) {
+        if (auto* hand = _tfHandTutorial.Get(); hand && hand->ActiveSelf()) {
             hand->SetActive(false);
-            if (auto* back = screen->_btnBack.Get())
+            if (auto* back = _btnBack.Get())
                 back->GetObject()->SetActive(true);
         }
-    });
+    }));
 }
 
 void ChatScreen::ShowMainChat()

@@ -269,10 +269,7 @@ void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble,
                 record = &item;
     if (open) {
         ShowLast(bubble);
-        bubble->ShowWithMessage(answer, [self = Weak()] {
-            if (auto alive = self.lock())
-                static_cast<SingleChatContent*>(alive.get())->Refresh();
-        }, true);
+        bubble->ShowWithMessage(answer, WhileAlive([this] { Refresh(); }), true);
         if (playSound)
             if (auto* audio = AudioManager::Find())
                 audio->PlaySound(ESound::message);
@@ -376,34 +373,27 @@ void SingleChatContent::Refresh()
 void SingleChatContent::ClickMoreSuggestion()
 {
     ClickFeedback::Play();
-    Interstitial("more_suggestion", [self = Weak()] {
-        if (auto alive = self.lock())
-            static_cast<SingleChatContent*>(alive.get())->Load10Suggestion();
-    });
+    Interstitial("more_suggestion", WhileAlive([this] { Load10Suggestion(); }));
 }
 
 void SingleChatContent::ClickBack()
 {
     ClickFeedback::Play();
-    Interstitial("back_from_chat", [self = Weak()] {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        auto* content = static_cast<SingleChatContent*>(alive.get());
+    Interstitial("back_from_chat", WhileAlive([this] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->StopReloadCollap();
         if (auto* controller = GameController::Find())
             controller->SetCurrentMode(GameMode::Chat);
-        content->_isOpen = false;
+        _isOpen = false;
         // A pending answer to a tapped suggestion is dropped with the conversation.
-        content->_responeChatTween.Kill();
-        content->_reserved.clear();
-        if (auto* screen = content->_chatScreen) {
+        _responeChatTween.Kill();
+        _reserved.clear();
+        if (auto* screen = _chatScreen) {
             screen->ShowMainChat();
             screen->LoadChat();
             screen->TimerSendNewChat();
         }
-    });
+    }));
 }
 
 void SingleChatContent::ClickCall()
@@ -415,19 +405,15 @@ void SingleChatContent::ClickCall()
 void SingleChatContent::ClickCallAds()
 {
     ClickFeedback::Play();
-    auto reward = [self = Weak()] {
-        auto alive = self.lock();
-        if (!alive)
-            return;
-        auto* content = static_cast<SingleChatContent*>(alive.get());
-        if (auto* b = content->_btnCallAds.Get())
+    auto reward = WhileAlive([this] {
+        if (auto* b = _btnCallAds.Get())
             b->GetObject()->SetActive(false);
-        if (auto* b = content->_btnCall.Get())
+        if (auto* b = _btnCall.Get())
             b->GetObject()->SetActive(true);
-        const auto* character = content->Character(content->_cachedData.CharacterIndex);
-        CallVideoConfigItem* record = content->CallRecord(content->_cachedData.CharacterIndex);
+        const auto* character = Character(_cachedData.CharacterIndex);
+        CallVideoConfigItem* record = CallRecord(_cachedData.CharacterIndex);
         if (character && record) {
-            if (auto* user = content->User()) {
+            if (auto* user = User()) {
                 auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
                 if (std::find(unlocked.begin(), unlocked.end(), character->CallIndex) == unlocked.end())
                     unlocked.push_back(character->CallIndex);
@@ -435,8 +421,8 @@ void SingleChatContent::ClickCallAds()
                 user->SaveData();
             }
         }
-        content->HandleClickCallCharacter(record);
-    };
+        HandleClickCallCharacter(record);
+    });
     if (AdsManager::instance)
         AdsManager::instance->ShowRewardVideo(std::move(reward), "");
 }
@@ -457,16 +443,12 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
     if (permission->StillCanRequest()) {
         // The call goes on once the user has answered, with the camera as answered.
         const int callIndex = data->Index;
-        permission->RequestCameraPermission([self = Weak(), callIndex](bool granted) {
-            auto alive = self.lock();
-            if (!alive)
-                return;
-            auto* content = static_cast<SingleChatContent*>(alive.get());
+        permission->RequestCameraPermission(WhileAlive([this, callIndex](bool granted) {
             auto* data = DataManager::Find();
             auto* calls = data ? data->GetConfig<CallVideoConfigSO>() : nullptr;
             if (auto* record = calls ? calls->GetData(callIndex) : nullptr)
-                content->StartCallAfterPermission(record, granted);
-        });
+                StartCallAfterPermission(record, granted);
+        }));
         return;
     }
     auto* ui = UIManager::Find();
@@ -513,14 +495,12 @@ void SingleChatContent::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigIt
         wp::Log::Error("Download {} failed", clip);
         return;
     }
-    store->DownloadFile(clip, [self = Weak(), clip, open](bool ok) {
-        if (!self.lock())
-            return;
+    store->DownloadFile(clip, WhileAlive([clip, open](bool ok) {
         auto* store = DownloadManager::Find();
         if (!ok || !store || !store->GetFilePath(clip)) {
             wp::Log::Error("Download {} failed", clip);
             return;
         }
         open();
-    });
+    }));
 }

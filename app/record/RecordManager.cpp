@@ -43,10 +43,8 @@ wp::Routine RecordManager::Enter(std::function<void(bool)> callback)
     auto& services = GetRuntime().GetServices();
     _permission = Answer::Pending;
     if (auto* permissions = services.Get<wp::PermissionService>()) {
-        permissions->RequestCameraPermission([self = Weak()](bool granted) {
-            if (auto alive = self.lock())
-                static_cast<RecordManager*>(alive.get())->_permission = granted ? Answer::Granted : Answer::Denied;
-        });
+        permissions->RequestCameraPermission(
+            WhileAlive([this](bool granted) { _permission = granted ? Answer::Granted : Answer::Denied; }));
         co_await wp::WaitUntil([this] { return _permission != Answer::Pending; });
     } else {
         co_await wp::NextFrame();

@@ -15,13 +15,8 @@ void LocalizeText::Awake()
     if (!_hasCustomKey && _txtLocalize)
         _key = _txtLocalize->GetText();
     if (auto* service = Service()) {
-        std::weak_ptr<wp::Component> weak = Weak();
         _subscribed = service;
-        _subscription = service->SubscribeLanguageChanged([weak] {
-            auto self = weak.lock();
-            if (self && !self->IsDestroyed())
-                static_cast<LocalizeText*>(self.get())->Refresh();
-        });
+        _subscription = service->SubscribeLanguageChanged(WhileAlive([this] { Refresh(); }));
     }
     // Glyphs missing from a font are drawn by the renderer in the text's own style, so there is
     // no per-font material to carry over here.

@@ -135,12 +135,7 @@ void SettingsPopup::OnInit(UIManager* uiManager)
 
     _localization = GetRuntime().GetServices().Get<wp::Localization>();
     if (_localization) {
-        std::weak_ptr<wp::Component> weak = Weak();
-        _languageListener = _localization->SubscribeLanguageChanged([weak] {
-            auto self = weak.lock();
-            if (self && !self->IsDestroyed())
-                static_cast<SettingsPopup*>(self.get())->RefreshLanguage();
-        });
+        _languageListener = _localization->SubscribeLanguageChanged(WhileAlive([this] { RefreshLanguage(); }));
     }
     RefreshLanguage();
 }

@@ -23,7 +23,6 @@ wp::Routine LoadingControl::LoadingSequence(std::string id, float duration)
     async = rt.LoadSceneAsync(id);
     async->allowSceneActivation = false;
 
-    auto self = Weak();
     _counter = 0;
     rt.Tweens()
         .ToInt([this] { return _counter; },
@@ -34,7 +33,7 @@ wp::Routine LoadingControl::LoadingSequence(std::string id, float duration)
                 }
             },
             100, duration)
-        .SetTarget(self);
+        .SetTarget(Weak());
     if (_loadingFillImage) {
         auto fill = _loadingFillImage;
         rt.Tweens()
@@ -52,10 +51,7 @@ wp::Routine LoadingControl::LoadingSequence(std::string id, float duration)
     SetProgressText(100);
 
     if (AppOpenAdManager::instance)
-        AppOpenAdManager::instance->ShowAdIfAvailable([self] {
-            if (auto c = self.lock())
-                static_cast<LoadingControl*>(c.get())->OnAppOpenDone();
-        });
+        AppOpenAdManager::instance->ShowAdIfAvailable(WhileAlive([this] { OnAppOpenDone(); }));
     else
         OnAppOpenDone();
 }

@@ -386,6 +386,80 @@ TEST(ARMode, ThePanelSlidesInAndOutAndResetsOutOfSight)
     EXPECT_FLOAT_EQ(x(), ScalerButton::kHiddenX); // the slide in was stopped
 }
 
+TEST(ARMode, ThePanelGoneInTheFrameItsSlideEndsSaysNothingMore)
+{
+    ARRig rig;
+    ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
+    ScalerButton* scaler = rig.Screen()->_characterPanel->_scalerButton;
+    int shows = 0;
+    wp::Connection counting = scaler->onShow.AddListener([&] { ++shows; });
+    rig.Tap(scaler->_showButton->GetObject());
+    ASSERT_EQ(shows, 1);
+    rig.rt.Destroy(scaler->GetObject());
+    rig.rt.Step(1.0); // the slide ends in the frame that frees the panel
+    rig.Frames(2);
+    EXPECT_EQ(shows, 1);
+}
+
+// The AR views are gone (the scene is torn down) while one of their interstitials is up, or
+// while the camera dialog is open: the late answer reaches nothing of them.
+TEST(ARMode, AnAnswerThatComesAfterTheARViewsAreGoneChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<wp::Object*(ARRig&)> destroy;
+    };
+    const Case cases[] = {
+        { "the chosen item", [](ARRig& rig) { return rig.Item(CharacterType::Finstep)->GetObject(); } },
+        { "the panel", [](ARRig& rig) { return rig.Screen()->_characterPanel->GetObject(); } },
+    };
+    const std::vector<std::pair<std::string, nlohmann::json>> withInterstitials { { "ads.interstitial.fill", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ARRig rig(withInterstitials);
+        ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
+        rig.Tap(rig.Screen()->_characterPanel->_scalerButton->_showButton->GetObject());
+        rig.Seconds(0.6);
+        const int stored = rig.rt.Prefs().GetInt("ARCharacterType", -1);
+        rig.Tap(rig.Item(CharacterType::Finstep)->_selectButton->GetObject());
+        rig.rt.Destroy(c.destroy(rig));
+        ASSERT_TRUE(rig.CloseFullScreenAd(LocalAdService::InterstitialViewName));
+        rig.Seconds(1);
+        EXPECT_EQ(rig.Shown(), "Woodknocker");
+        EXPECT_EQ(rig.rt.Prefs().GetInt("ARCharacterType", -1), stored);
+    }
+    {
+        SCOPED_TRACE("back");
+        ARRig rig(withInterstitials);
+        ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
+        const bool homeShown = rig.ui->GetScreen<HomeScreen>()->IsShowing();
+        rig.Tap(rig.Screen()->_backButton->GetObject());
+        rig.rt.Destroy(rig.Screen()->GetObject());
+        ASSERT_TRUE(rig.CloseFullScreenAd(LocalAdService::InterstitialViewName));
+        rig.Seconds(1);
+        EXPECT_EQ(rig.ui->GetScreen<HomeScreen>()->IsShowing(), homeShown);
+        EXPECT_TRUE(rig.Root()->ActiveSelf()) << "AR mode was not left by a dead screen";
+    }
+    {
+        SCOPED_TRACE("the camera dialog");
+        ARRig rig(std::vector<std::pair<std::string, nlohmann::json>> { { "camera.permission", "denied" }, { "camera.answer", "none" } });
+        std::optional<bool> entered;
+        rig.controller->SetCurrentMode(GameMode::AR);
+        rig.record->Show([&entered](bool ok) { entered = ok; });
+        rig.Frames(2);
+        ASSERT_EQ(rig.rt.Events().OfKind("permission_dialog").size(), 1u);
+        const int64_t logs = wp::Log::Next();
+        rig.rt.Destroy(rig.record->GetObject());
+        rig.Frames(1);
+        rig.knobs->Set("camera.permission", "granted"); // answered from the settings page
+        rig.Frames(3);
+        EXPECT_FALSE(entered.has_value());
+        EXPECT_FALSE(wp::Log::Contains("camera", logs));
+    }
+}
+
 TEST(ARMode, TheJoystickOnTheScreenWalksTheCharacter)
 {
     ARRig rig;

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <future>
 
 using namespace calltest;
 
@@ -241,6 +242,73 @@ TEST(CallScreen, BackGoesHomeAndSettingsHidesTheSlotsUntilItCloses)
     rig.Tap(rig.screen->_btnBack->GetObject());
     EXPECT_FALSE(rig.screen->IsShowing());
     EXPECT_TRUE(rig.ui->GetScreen<HomeScreen>()->IsShowing());
+}
+
+// An ad or a download may answer after the list is gone (the scene is torn down): the answer
+// reaches nothing of it.
+TEST(CallScreen, AClipThatArrivesAfterTheListIsGoneRingsNothing)
+{
+    auto table = Callers(3);
+    table->DataList[0].ClipName = { "call_gnawbert_1.mp4" };
+    CallRig rig({ .callers = table, .knobs = { { "camera.answer", "none" } } });
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::string bytes = ClipBytes("call_gnawbert_1.mp4", false);
+    rig.server.Route("/videos/call_gnawbert_1.mp4", [released, bytes](const wp::test::LoopbackRequest&) {
+        released.wait_for(std::chrono::seconds(30));
+        return wp::test::LoopbackResponse { .body = bytes };
+    });
+    rig.TapCall(0);
+    ASSERT_TRUE(rig.screen->IsSelectionPending());
+    ASSERT_TRUE(rig.server.WaitForRequests(1));
+    const int64_t since = wp::Log::Next();
+    rig.rt.Destroy(rig.screen->GetObject());
+    rig.Frames(1);
+    release.set_value();
+    ASSERT_TRUE(rig.Settle([&] { return rig.store->IsIdle(); }));
+    rig.Frames(2);
+    EXPECT_TRUE(rig.store->IsFileExist("call_gnawbert_1.mp4")) << "the download itself is kept";
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_FALSE(Logged("failed", since));
+}
+
+TEST(CallScreen, AnInterstitialClosedAfterTheListIsGoneLeadsNowhere)
+{
+    struct Case {
+        const char* placement;
+        std::function<void(CallRig&)> click;
+    };
+    const Case cases[] = {
+        { "call_back_home", [](CallRig& rig) { rig.Tap(rig.screen->_btnBack->GetObject()); } },
+        { "select_char", [](CallRig& rig) { rig.TapCall(0); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placement);
+        CallRig rig({ .callers = Callers(3), .knobs = { { "ads.interstitial.fill", true }, { "camera.permission", "granted" } } });
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
+        const int64_t since = wp::Log::Next();
+        c.click(rig);
+        ASSERT_TRUE(Logged(std::string("===Show Full Ads: ") + c.placement, since));
+        rig.rt.Destroy(rig.screen->GetObject());
+        ASSERT_TRUE(rig.CloseFullScreenAd(LocalAdService::InterstitialViewName));
+        rig.Seconds(1);
+        EXPECT_FALSE(rig.ui->GetScreen<HomeScreen>()->IsShowing());
+        EXPECT_FALSE(rig.popup->IsShowing());
+    }
+}
+
+TEST(CallScreen, AnUnlockWatchedAfterItsRowIsGoneStillCountsAndCalls)
+{
+    CallRig rig({ .callers = Callers(3, { false, true, false }) });
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsRewardedAdReady(rig.adsManager->settings.RewardedAdUnitId); }));
+    rig.Tap(rig.Row(1)->_btnUnlock->GetObject());
+    rig.rt.Destroy(rig.Row(1)->GetObject());
+    rig.Frames(1);
+    ASSERT_TRUE(rig.RunUntil([&] { return !rig.User().UnlockedCallCharacter.empty(); }, 15));
+    rig.CloseFullScreenAd(LocalAdService::RewardedViewName);
+    EXPECT_EQ(rig.User().UnlockedCallCharacter, std::vector<int> { 1 });
+    EXPECT_TRUE(rig.popup->IsShowing());
+    EXPECT_EQ(rig.Ring()->_txtName->GetText(), "Caller 1");
 }
 
 // ---------------------------------------------------------------- the random incoming call

@@ -1,6 +1,7 @@
 #include "tests/app/chat/ChatTestRig.h"
 
 #include "app/shell/GameController.h"
+#include "app/shell/HomeScreen.h"
 #include "engine/core/Object.h"
 
 namespace {
@@ -142,6 +143,52 @@ TEST(ChatScreen, BadStoredRecordsHideTheirRowOrTheirTimeWithoutCrashing)
     for (auto& line : wp::Log::Since(mark))
         logged = logged || line.text.find("character 999") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+} // namespace
+
+namespace {
+
+// The chat views are gone (the scene is torn down) while one of their interstitials is up:
+// closing it reaches nothing of them.
+TEST(ChatScreen, AnInterstitialClosedAfterTheChatViewsAreGoneLeadsNowhere)
+{
+    struct Case {
+        const char* placement;
+        std::function<void(ChatRig&)> click;
+    };
+    const Case cases[] = {
+        { "chat_back_home", [](ChatRig& rig) { rig.screen->ClickBack(); } },
+        { "select_chat", [](ChatRig& rig) { rig.screen->OnChatClick(rig.screen->_chatList.front()); } },
+        { "back_from_chat", [](ChatRig& rig) { rig.Open(kWoodknocker); rig.content->ClickBack(); } },
+        { "more_suggestion", [](ChatRig& rig) { rig.Open(kWoodknocker); rig.content->ClickMoreSuggestion(); } },
+        { "click_chat_popup", [](ChatRig& rig) {
+             rig.screen->OnHide();
+             rig.screen->SendNewRandomChat();
+             rig.ui->GetPopup<ChatNotificationPopup>()->OnClick();
+         } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placement);
+        ChatRig rig;
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
+        rig.SeedHistory({ kWoodknocker });
+        rig.History(kWoodknocker)->LastSeen = false;
+        rig.screen->OnShow();
+        rig.controller->SetCurrentMode(GameMode::MusicPlayer);
+        const bool homeShown = rig.ui->GetScreen<HomeScreen>()->IsShowing();
+        c.click(rig);
+        auto* note = rig.ui->GetPopup<ChatNotificationPopup>();
+        rig.rt.Destroy(rig.screen->GetObject());
+        if (note)
+            rig.rt.Destroy(note->GetObject());
+        ASSERT_TRUE(rig.CloseFullScreenAd("AdsInterstitial"));
+        rig.Seconds(1);
+        EXPECT_EQ(rig.controller->CurrentMode(), GameMode::MusicPlayer);
+        EXPECT_EQ(rig.ui->GetScreen<HomeScreen>()->IsShowing(), homeShown);
+        EXPECT_FALSE(rig.History(kWoodknocker)->LastSeen);
+        EXPECT_LE(rig.History(kWoodknocker)->LatestChatContent.size(), 2u);
+    }
 }
 
 } // namespace
