@@ -59,13 +59,26 @@ function(wp_add_test_dirs)
     if(rel MATCHES "^e2e")
       add_dependencies(${tname} wobblepop)
     endif()
+    # The window soak runs for minutes of real time on an X server of its own: one CTest test
+    # through the script that starts the server, labelled "soak" and "window" (ctest -L / -LE).
+    # It is started first (cost) and runs beside the others: it checks only that the app
+    # answers, so a loaded machine slows it without failing it.
+    if(rel STREQUAL "e2e/windowsoak")
+      add_test(NAME WindowSoak COMMAND ${CMAKE_SOURCE_DIR}/scripts/soak-window $<TARGET_FILE:${tname}>)
+      set_tests_properties(WindowSoak PROPERTIES LABELS "soak;window" TIMEOUT 600 COST 100000)
+      continue()
+    endif()
     # Installing, packing and the long soak load the machine for seconds: they run alone, so
     # they neither slow nor get slowed by the timing-sensitive end-to-end tests.
     set(serial FALSE)
+    set(labels "")
     if(rel MATCHES "^e2e/(install|soak)$")
       set(serial TRUE)
     endif()
-    gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial})
+    if(rel STREQUAL "e2e/soak")
+      set(labels LABELS soak)
+    endif()
+    gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial} ${labels})
   endforeach()
 endfunction()
 

@@ -16,7 +16,11 @@ class AppProcess {
 public:
     // Window: the SDL build (without --headless) on SDL's offscreen video and dummy audio
     // drivers, in real time.
-    enum class Backend { Headless, Window };
+    // Display: the SDL build in a real window on the X display of $DISPLAY (an Xvfb of its own in
+    // tests: scripts/soak-window), dummy audio, real time. The desktop stays private to the run:
+    // its own home (the gallery's Videos folder: HomeDir()), no session bus, and stand-ins that
+    // succeed for the programs the app would start (xdg-open, the settings tools, systemctl).
+    enum class Backend { Headless, Window, Display };
 
     explicit AppProcess(std::vector<std::string> extraArgs = {}, std::filesystem::path dataDir = {},
         Backend backend = Backend::Headless);
@@ -24,7 +28,9 @@ public:
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;
 
-    // Sends one request and returns its reply; a dead app or a 60 s silence fails the test.
+    // Sends one request and returns its reply; a dead app or a silence longer than the answer
+    // timeout (60 s; 180 s on a display, where a loaded machine slows real frames) fails the test
+    // with the end of the app's log.
     nlohmann::json Send(const nlohmann::json& request);
     // Sends a raw line (for malformed input tests).
     nlohmann::json SendLine(const std::string& line);
@@ -42,6 +48,10 @@ public:
     // Ends the app at once with SIGKILL, as a crash or the system would (status 128 + 9).
     int Kill();
     const std::filesystem::path& DataDir() const { return _dataDir; }
+    // Display: the run's private home folder (removed with the data folder); otherwise empty.
+    const std::filesystem::path& HomeDir() const { return _homeDir; }
+    // The last lines the app wrote to its standard error (its log, and any sanitizer report).
+    std::string ErrorOutput(size_t lastLines = 40) const;
     void KeepData() { _ownsData = false; }
 
     static std::filesystem::path Binary();
@@ -50,12 +60,15 @@ public:
 private:
     int Wait();
     std::string ReadLine();
+    std::vector<std::string> ChildEnvironment(Backend backend);
     int _pid { -1 };
     int _in { -1 };
     int _out { -1 };
     std::string _buffer;
     std::filesystem::path _dataDir;
     std::filesystem::path _stderrFile;
+    std::filesystem::path _homeDir;
+    int _answerTimeoutMs { 60'000 };
     bool _ownsData { true };
     int _exitStatus { -1 };
 };

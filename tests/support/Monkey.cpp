@@ -40,6 +40,16 @@ const char* const AdFormats[] = { "interstitial", "rewarded", "banner", "mrec", 
 
 } // namespace
 
+double SoakSetting(const char* name, double fallback)
+{
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return fallback;
+    char* end = nullptr;
+    double d = std::strtod(v, &end);
+    return end && *end == '\0' && d > 0 ? d : fallback;
+}
+
 Monkey::Monkey(AppProcess& app, uint64_t seed) : _app(app), _random(seed) { }
 
 nlohmann::json Monkey::Send(const nlohmann::json& request)

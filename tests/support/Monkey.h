@@ -2,6 +2,7 @@
 #include "tests/support/AppProcess.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -53,5 +54,9 @@ private:
     int _refused { 0 };
     std::deque<std::string> _recent;
 };
+
+// A positive number from the environment (WP_SOAK_MINUTES, WP_SOAK_SEED, ...), or the fallback
+// when it is unset or not a positive number.
+double SoakSetting(const char* name, double fallback);
 
 } // namespace wp::test
