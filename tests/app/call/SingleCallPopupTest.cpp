@@ -381,3 +381,36 @@ TEST(CallEnded, TheRatingPromptOverTheCallListCanBeAnsweredBesideItsMrec)
     rig.Seconds(1.2);
     EXPECT_FALSE(rate->IsShowing());
 }
+
+TEST(VideoCall, WhileTheCollapsibleMrecIsOpenTheControlsRiseAboveItAndHangUpStillWorks)
+{
+    CallRig rig = Granted();
+    auto* controls = rig.Video()->_btnClose->GetObject()->Parent();
+    const wp::Rect atRest = wp::RectTransformUtility::CanvasRect(*controls);
+    rig.TapCall(0);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Ringing(); }, 1));
+    rig.Seconds(PhoneRingStep::kSlideSeconds + 0.1);
+    ASSERT_TRUE(rig.adsManager->IsMrecLoaded());
+    // Accepted as a person would, leaving the collapsible MREC open.
+    rig.Tap(rig.Ring()->_btnAccept->GetObject());
+    ASSERT_TRUE(rig.Video()->IsShown());
+    // Hold the call open: a clip that never ends keeps the step up.
+    rig.Video()->_videoController->RemoveEndedAction();
+    rig.Video()->_videoController->StopVideo();
+    rig.Seconds(0.5);
+    auto* collap = MRECCollapManager::EnsureInstance();
+    ASSERT_TRUE(collap->IsOpen()) << "the call opens the collapsible MREC ";
+    const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*controls);
+    EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
+    EXPECT_LT(lifted.y, atRest.y);
+    rig.Seconds(MRECCollapManager::LifeTime());
+    EXPECT_FALSE(collap->IsOpen());
+    EXPECT_EQ(wp::RectTransformUtility::CanvasRect(*controls).y, atRest.y) << "back once it collapsed";
+    rig.Seconds(MRECCollapManager::ReloadTime() - MRECCollapManager::LifeTime() + 0.5);
+    ASSERT_TRUE(collap->IsOpen()) << "open again";
+    // A touch brings the faded controls back; hang-up is reached through the touch routing.
+    rig.Tap(rig.Video()->_btnShowUI->GetObject());
+    rig.Seconds(0.3);
+    rig.Tap(rig.Video()->_btnClose->GetObject());
+    EXPECT_TRUE(rig.Ended()->IsShown());
+}
