@@ -14,10 +14,12 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourSettings(tour);
     TourLanguage(tour);
     TourCalls(tour);
-    TourRating(tour);
     TourFeed(tour);
     TourSoundBoard(tour);
+    // The random call armed by the last closed call rings early in the chat walk, as before.
+    TourRating(tour);
     TourChat(tour);
+    TourNative(tour);
     TourAR(tour);
     TourRecording(tour);
     TourCameraPermission(tour);

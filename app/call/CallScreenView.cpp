@@ -1,5 +1,6 @@
 #include "app/call/CallScreenView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/call/CallScreen.h"
 #include "app/call/CallUIItem.h"
 #include "app/shell/UiBuild.h"
@@ -21,14 +22,10 @@ constexpr float kListTop = 196;
 constexpr float kListBottom = 930;
 constexpr float kRowGap = 25;
 
-// Empty until a native ad fills it: no height, so a slot without an ad leaves no gap.
+// A native ad row as wide and as high as a caller's row; it loads its ad once.
 wp::Object* NativeSlot(wp::Object* parent)
 {
-    wp::Object* slot = parent->GetRuntime().CreateObject("_nativeItem", parent);
-    auto* size = slot->AddComponent<wp::LayoutElement>();
-    size->SetPreferredWidth(CallUIItem::kWidth);
-    size->SetPreferredHeight(0);
-    return slot;
+    return NativeAdsViews::BuildListSlot(parent, "_nativeItem", CallUIItem::kWidth, CallUIItem::kHeight);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/chat/ChatScreenView.h"
 
 #include "app/ads/MRECCollapClearance.h"
+#include "app/ads/NativeAdsViews.h"
 #include "app/chat/ChatBoxUIItem.h"
 #include "app/chat/ChatNotificationPopup.h"
 #include "app/chat/ChatPreviewUIItem.h"
@@ -209,6 +210,9 @@ wp::Object* ChatScreenView::Build(wp::Object* parent)
     screen->_listContainer = ScrollList(rt, main, "ChatList", "_listContainer", 40, 340, 1000, 1420, 22, nullptr, nullptr);
     screen->_cellItem = wp::Template("_cellItem", [](wp::Object* parent) {
         return ChatPreviewUIItem::Build(parent->GetRuntime(), parent, "_cellItem");
+    });
+    screen->_nativeItem = wp::Template("_nativeItem", [](wp::Object* parent) {
+        return NativeAdsViews::BuildListSlot(parent, "_nativeItem", 1000, 180);
     });
     wp::Object* hand = UiBuild::Child(main, "_tfHandTutorial");
     hand->GetTransform().anchorMin = hand->GetTransform().anchorMax = { 0.5f, 0.5f };

@@ -1,5 +1,6 @@
 #include "app/shell/IntroPopupView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/shell/IntroPopup.h"
 #include "app/shell/IntroStep.h"
 #include "app/shell/RoundedBox.h"
@@ -137,6 +138,7 @@ wp::Object* IntroPopupView::Build(wp::Object* parent)
     // page but the last).
     wp::Object* native = UiBuild::Child(root, "nativeAdsLoadOnce");
     UiBuild::PlaceTopLeft(native, 90, 786, 900, 750);
+    NativeAdsViews::BuildBigCard(native, 900, 750);
     intro->nativeAdsLoadOnce = native;
 
     wp::Object* controls = UiBuild::Child(root, "Controls");

@@ -1,5 +1,6 @@
 #include "app/soundboard/MusicPlayerScreenView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "app/soundboard/MusicPlayerItem.h"
@@ -165,12 +166,9 @@ wp::Object* MusicPlayerScreenView::Build(wp::Object* parent)
 
     screen->_itemTemplate = wp::Template("_itemTemplate",
         [](wp::Object* parent) { return MusicPlayerItem::Build(parent->GetRuntime(), parent); });
-    // Empty until a native ad fills it: no height, so a slot without an ad leaves no gap.
+    // A native ad row a little taller than a sound's row; it loads its ad once.
     screen->_nativeAdsLoadOnce = wp::Template("_nativeAdsLoadOnce", [](wp::Object* parent) {
-        wp::Object* slot = parent->GetRuntime().CreateObject("_nativeAdsLoadOnce", parent);
-        auto* size = slot->AddComponent<wp::LayoutElement>();
-        size->SetPreferredHeight(0);
-        return slot;
+        return NativeAdsViews::BuildListSlot(parent, "_nativeAdsLoadOnce", 1000, 172);
     });
 
     // ---- the player

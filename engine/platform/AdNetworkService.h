@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/platform/AdService.h"
+#include "engine/platform/NativeAd.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace wp {
@@ -20,8 +22,8 @@ struct DirectBannerResponse {
 };
 
 // An ad network used directly, without the mediation layer: its own interstitial (the fallback
-// when the mediation service has none ready) and the app-open ad, a full-screen ad shown while
-// the app starts or comes back to the foreground. Events reach the app on the main thread in a
+// when the mediation service has none ready), the app-open ad (a full-screen ad shown while the
+// app starts or comes back to the foreground) and native ads (NativeAd.h). Events reach the app on the main thread in a
 // later frame; they reuse the full-screen event set: hidden is "closed", displayFailed is
 // "failed to show", displayed is "opened" (the impression is recorded with it) and revenuePaid
 // is "paid".
@@ -41,6 +43,10 @@ public:
     virtual void LoadAppOpenAd(const std::string& adUnitId) = 0;
     virtual bool IsAppOpenAdReady(const std::string& adUnitId) const = 0;
     virtual void ShowAppOpenAd(const std::string& adUnitId) = 0;
+
+    // A loader of native ads for the ad unit; each LoadAd is one request. None from a network
+    // that serves no native ads.
+    virtual std::shared_ptr<NativeAdLoader> CreateNativeAdLoader(const std::string& /*adUnitId*/) { return nullptr; }
 
     // ---- the network's banner view: the width of the screen, at its bottom. A network without
     // one ignores these calls and raises no banner events.
