@@ -24,7 +24,10 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -159,6 +162,26 @@ wp::DesktopNotificationOptions DesktopReminderOptions(const fs::path& dataDir, b
     return o;
 }
 
+// The demo tour shows what a first-time user meets, so without --data-dir it runs on a fresh
+// folder of its own, removed at the end, and never reads or changes the user's real data.
+struct TourDataFolder {
+    fs::path path;
+    TourDataFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "wobblepop-tour-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TourDataFolder()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            fs::remove_all(path, ec);
+    }
+    TourDataFolder(const TourDataFolder&) = delete;
+    TourDataFolder& operator=(const TourDataFolder&) = delete;
+};
+
 int Fail(int status, const std::string& message)
 {
     std::fprintf(stderr, "wobblepop: %s\n", message.c_str());
@@ -174,7 +197,16 @@ int RunApp(const AppOptions& options)
         || width > 8192 || height > 8192)
         return Fail(2, "--size must be WxH (for example 540x960), not " + options.windowSize);
 
-    const fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : fs::path(options.dataDir);
+    const bool tour = !options.tourDir.empty() || (options.headless && !options.automation);
+    std::optional<TourDataFolder> tourData;
+    if (tour && options.dataDir.empty() && !options.postDueReminders) {
+        tourData.emplace();
+        if (tourData->path.empty())
+            return Fail(2, "cannot create a data folder for the demo tour in " + fs::temp_directory_path().string());
+    }
+    const fs::path dataDir = tourData ? tourData->path
+        : options.dataDir.empty()      ? DefaultDataDir()
+                                       : fs::path(options.dataDir);
     if (options.postDueReminders) {
         int posted = wp::DesktopNotifications::PostDue(DesktopReminderOptions(dataDir, false),
             wp::DesktopNotifications::LocalNow());
@@ -265,7 +297,7 @@ int RunApp(const AppOptions& options)
     wp::AutomationServer server(registry, context);
 
     int status = 0;
-    if (!options.tourDir.empty() || (options.headless && !options.automation))
+    if (tour)
         status = RunDemoTour(server, options.tourDir.empty() ? "out/tour" : options.tourDir);
     else if (options.automation)
         RunAutomation(server, rt, *host, options.headless);

@@ -17,6 +17,7 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourFeed(tour);
     TourSoundBoard(tour);
     TourChat(tour);
+    TourNative(tour);
     TourAR(tour);
     TourRecording(tour);
     TourCameraPermission(tour);

@@ -55,9 +55,12 @@ const HouseAdFormatSettings& HouseAdInventory::Format(const std::string& format)
 std::vector<const HouseAdCreative*> HouseAdInventory::CreativesFor(const std::string& format) const
 {
     std::vector<const HouseAdCreative*> out;
-    for (auto& c : creatives)
+    for (auto& c : creatives) {
+        if (format == "native" && c.native.icon.empty())
+            continue;
         if (c.formats.empty() || std::find(c.formats.begin(), c.formats.end(), format) != c.formats.end())
             out.push_back(&c);
+    }
     return out;
 }
 
@@ -70,12 +73,14 @@ HouseAdInventory HouseAdInventory::Defaults()
     inv.formats["app_open"] = { true, 1.0, 0, 0, 0.006, "APP_OPEN", 2, 0 };
     inv.formats["banner"] = { true, 0.5, 0, 0, 0.0004, "BANNER", 0, 0 };
     inv.formats["mrec"] = { true, 0.5, 0, 0, 0.0009, "MREC", 0, 0 };
+    inv.formats["native"] = { true, 0.5, 0, 0, 0.0006, "NATIVE", 0, 0 };
     HouseAdCreative c;
     c.id = "wobblepop";
     c.headline = "Wobblepop";
     c.body = "Calls, chats and dances with your favourite characters.";
     c.cta = "Play now";
     c.advertiser = "Wobblepop";
+    c.native = { "app_icon.png", "logo.png", 900, 192 };
     inv.creatives.push_back(c);
     return inv;
 }
@@ -96,6 +101,8 @@ std::optional<HouseAdInventory> HouseAdInventory::Parse(const std::string& text,
         inv.screenDensity = root.value("screen_density", inv.screenDensity);
         if (!(inv.screenDensity > 0))
             return fail("screen_density must be above 0");
+        inv.adChoicesLogo = root.value("adchoices_logo", inv.adChoicesLogo);
+        inv.nativeAdapter = root.value("native_adapter", inv.nativeAdapter);
         if (root.contains("reward") && root["reward"].is_object()) {
             inv.rewardLabel = root["reward"].value("label", inv.rewardLabel);
             inv.rewardAmount = root["reward"].value("amount", inv.rewardAmount);
@@ -140,6 +147,19 @@ std::optional<HouseAdInventory> HouseAdInventory::Parse(const std::string& text,
                     cr.accent = *col;
                 if (c.contains("formats"))
                     cr.formats = c["formats"].get<std::vector<std::string>>();
+                if (c.contains("native")) {
+                    const json& n = c["native"];
+                    if (!n.is_object())
+                        return fail("creative " + cr.id + ": native must be an object");
+                    cr.native.icon = n.value("icon", std::string());
+                    cr.native.image = n.value("image", std::string());
+                    cr.native.imageWidth = n.value("image_width", 0);
+                    cr.native.imageHeight = n.value("image_height", 0);
+                    if (cr.native.icon.empty())
+                        return fail("creative " + cr.id + ": a native ad needs an icon");
+                    if (!cr.native.image.empty() && (cr.native.imageWidth <= 0 || cr.native.imageHeight <= 0))
+                        return fail("creative " + cr.id + ": the native image needs its width and height");
+                }
                 inv.creatives.push_back(std::move(cr));
             }
             if (inv.creatives.empty())

@@ -20,6 +20,17 @@ struct HouseAdCreative {
     std::string picture {};
     // Formats this creative serves ("interstitial", ...); empty: all of them.
     std::vector<std::string> formats {};
+
+    // What a native ad of this creative is made of (pictures of the content pack). A creative
+    // without an icon serves no native ads. The main picture's size is stated here, as a network
+    // reports it; its height decides the app's layout.
+    struct NativeParts {
+        std::string icon {};
+        std::string image {};
+        int imageWidth { 0 };
+        int imageHeight { 0 };
+    };
+    NativeParts native {};
 };
 
 // How the local ad service serves one format.
@@ -42,10 +53,13 @@ struct HouseAdInventory {
     int rewardAmount { 1 };
     std::map<std::string, HouseAdFormatSettings> formats {};
     std::vector<HouseAdCreative> creatives {};
+    // Native ads: the AdChoices logo every one carries, and the adapter named in their response.
+    std::string adChoicesLogo { "native_adchoices.png" };
+    std::string nativeAdapter { "HouseAdsNativeAdapter" };
 
     // The settings of a format (the built-in ones when the inventory does not name it).
     const HouseAdFormatSettings& Format(const std::string& format) const;
-    // Creatives serving the format.
+    // Creatives serving the format (for "native": only those with native parts).
     std::vector<const HouseAdCreative*> CreativesFor(const std::string& format) const;
 
     // Built-in inventory: used when the file is missing, and as the base the file overrides.

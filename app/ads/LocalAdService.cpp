@@ -3,6 +3,7 @@
 #include "engine/platform/Reachability.h"
 
 #include "app/ads/HouseAdPlayback.h"
+#include "app/ads/HouseNativeAd.h"
 #include "app/ads/HouseAdViews.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +23,7 @@ const char* kDirectInterstitial = "direct_interstitial";
 const char* kAppOpen = "app_open";
 const char* kBanner = "banner";
 const char* kMrec = "mrec";
+const char* kNative = "native";
 
 constexpr float kDefaultBannerWidthDp = 320;
 
@@ -60,6 +63,23 @@ struct LocalAdService::ViewSlot {
     HouseAdCreative creative;
     std::weak_ptr<wp::Object> view;
     std::vector<wp::Connection> clicks; // of the current view
+};
+
+class LocalAdService::NativeLoader : public wp::NativeAdLoader, public std::enable_shared_from_this<NativeLoader> {
+public:
+    NativeLoader(std::weak_ptr<LocalAdService> service, std::string adUnitId)
+        : service(std::move(service))
+        , adUnitId(std::move(adUnitId))
+    {
+    }
+    void LoadAd() override
+    {
+        if (auto s = service.lock())
+            s->LoadNative(shared_from_this());
+    }
+
+    std::weak_ptr<LocalAdService> service;
+    std::string adUnitId;
 };
 
 struct LocalAdService::Showing {
@@ -392,6 +412,85 @@ bool LocalAdService::IsAppOpenAdReady(const std::string& adUnitId) const
 }
 
 void LocalAdService::ShowAppOpenAd(const std::string& adUnitId) { Show(*_appOpen, adUnitId, ""); }
+
+// ---------------------------------------------------------------- native ads
+
+std::shared_ptr<wp::NativeAdLoader> LocalAdService::CreateNativeAdLoader(const std::string& adUnitId)
+{
+    return std::make_shared<NativeLoader>(weak_from_this(), adUnitId);
+}
+
+void LocalAdService::LoadNative(const std::shared_ptr<NativeLoader>& loader)
+{
+    Emit(kNative, "load", { { "ad_unit", loader->adUnitId } });
+    // A loader its owner dropped hears nothing more.
+    std::weak_ptr<NativeLoader> weak = loader;
+    After(LoadSeconds(kNative), [this, weak] {
+        auto l = weak.lock();
+        if (!l)
+            return;
+        if (auto error = LoadOutcome(kNative)) {
+            Emit(kNative, "load_failed", { { "ad_unit", l->adUnitId }, { "error", error->message } });
+            l->failedToLoad.Emit(*error);
+            return;
+        }
+        auto ad = MakeNativeAd(l);
+        Emit(kNative, "loaded", { { "ad_unit", l->adUnitId }, { "headline", ad->GetHeadlineText() } });
+        l->loaded.Emit(ad);
+    });
+}
+
+std::shared_ptr<wp::NativeAd> LocalAdService::MakeNativeAd(const std::shared_ptr<NativeLoader>& loader)
+{
+    HouseAdCreative c = PickCreative(kNative);
+    HouseNativeAd::Parts parts;
+    parts.icon = { c.native.icon, 0, 0 };
+    parts.adChoicesLogo = { _inventory.adChoicesLogo, 0, 0 };
+    parts.headline = c.headline;
+    parts.callToAction = c.cta;
+    parts.advertiser = c.advertiser;
+    parts.response = { _inventory.nativeAdapter, _inventory.network };
+    if (!c.native.image.empty()) {
+        wp::NativeAdImage image { c.native.image, c.native.imageWidth, c.native.imageHeight };
+        if (auto* knobs = Knobs(); knobs && knobs->Has("ads.native.image_height")) {
+            int h = static_cast<int>(knobs->GetNumber("ads.native.image_height", image.height));
+            if (h > 0) {
+                // The same picture, reported at the stated height with its aspect kept.
+                if (image.height > 0)
+                    image.width = static_cast<int>(std::lround(static_cast<double>(image.width) * h / image.height));
+                image.height = h;
+            }
+        }
+        parts.image = image;
+    }
+    std::weak_ptr<NativeLoader> weak = loader;
+    std::string adUnitId = loader->adUnitId;
+    auto onClick = [this, weak, adUnitId] {
+        Post([this, weak, adUnitId] {
+            Emit(kNative, "clicked", { { "ad_unit", adUnitId } });
+            if (auto l = weak.lock())
+                l->clicked.Emit();
+            // The advertiser's page: the user comes back a moment later.
+            After(NativeLandingSeconds, [this, weak, adUnitId] {
+                Emit(kNative, "hidden", { { "ad_unit", adUnitId } });
+                if (auto l = weak.lock())
+                    l->closed.Emit();
+            });
+        });
+    };
+    auto ad = std::make_shared<HouseNativeAd>(std::move(parts), onClick);
+    wp::AdValue value { "USD", static_cast<int64_t>(std::llround(_inventory.Format(kNative).revenueUsd * MicrosPerUnit)) };
+    std::weak_ptr<HouseNativeAd> weakAd = ad;
+    ad->SetImpressionHandler([this, weakAd, value, adUnitId] {
+        Post([this, weakAd, value, adUnitId] {
+            Emit(kNative, "displayed", { { "ad_unit", adUnitId } });
+            Emit(kNative, "revenue", { { "ad_unit", adUnitId }, { "revenue", value.valueMicros / MicrosPerUnit } });
+            if (auto a = weakAd.lock())
+                a->paid.Emit(value);
+        });
+    });
+    return ad;
+}
 
 // ---------------------------------------------------------------- banner and MREC
 

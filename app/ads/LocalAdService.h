@@ -27,7 +27,10 @@ class Runtime;
 //
 // It is also the direct ad network (AdNetworkService): its own interstitial
 // ("direct_interstitial") and the app-open ad ("app_open") are full-screen house ads like the
-// mediation ones, with their own knobs; only one full-screen ad is up at a time.
+// mediation ones, with their own knobs; only one full-screen ad is up at a time. Its native ads
+// ("native") are the parts of a house creative (icon, headline, advertiser, call to action, the
+// AdChoices logo, a main picture) that the app lays out itself; ads.native.image_height states
+// another height for the main picture.
 class LocalAdService : public wp::AdService, public wp::AdNetworkService, public std::enable_shared_from_this<LocalAdService> {
 public:
     LocalAdService(wp::Runtime& runtime, HouseAdInventory inventory);
@@ -66,6 +69,7 @@ public:
     void LoadAppOpenAd(const std::string& adUnitId) override;
     bool IsAppOpenAdReady(const std::string& adUnitId) const override;
     void ShowAppOpenAd(const std::string& adUnitId) override;
+    std::shared_ptr<wp::NativeAdLoader> CreateNativeAdLoader(const std::string& adUnitId) override;
 
     // ---- what a person does with the ads (the same as the views' buttons)
     bool IsShowingFullScreenAd() const;
@@ -90,11 +94,17 @@ public:
     static constexpr const char* BannerViewName = "AdsBanner";
     static constexpr const char* MRecViewName = "AdsMREC";
     static constexpr float BannerHeightDp = 50;
+    // A click on a native ad leaves for the advertiser's page; the user is back (the loader's
+    // closed event) this many seconds of real time later.
+    static constexpr double NativeLandingSeconds = 1;
+    // The adapter class and the micro-units of the currency a native ad's paid event reports.
+    static constexpr double MicrosPerUnit = 1000000;
 
 private:
     struct FullScreenSlot;
     struct ViewSlot;
     struct Showing;
+    class NativeLoader;
 
     // ---- shared
     wp::Knobs* Knobs() const;
@@ -116,6 +126,10 @@ private:
     void FailDisplay(FullScreenSlot& slot, const std::string& adUnitId, const std::string& placement, wp::AdError error);
     void OnWatched();
     void Close();
+
+    // ---- native ads
+    void LoadNative(const std::shared_ptr<NativeLoader>& loader);
+    std::shared_ptr<wp::NativeAd> MakeNativeAd(const std::shared_ptr<NativeLoader>& loader);
 
     // ---- views
     void Create(ViewSlot& slot, const std::string& adUnitId, wp::AdViewPosition position);

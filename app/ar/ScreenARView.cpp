@@ -105,10 +105,7 @@ void ScreenARView::Register(wp::Runtime& runtime)
 
 wp::Object* ScreenARView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("ScreenAR", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "ScreenAR");
     auto* screen = root->AddComponent<ScreenAR>();
 
     screen->_backButton = RoundButton(root, "_backButton", "btn_back", 40, 70, kTopButton);

@@ -1,5 +1,6 @@
 #include "app/call/CallScreenView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/call/CallScreen.h"
 #include "app/call/CallUIItem.h"
 #include "app/shell/UiBuild.h"
@@ -21,14 +22,10 @@ constexpr float kListTop = 196;
 constexpr float kListBottom = 930;
 constexpr float kRowGap = 25;
 
-// Empty until a native ad fills it: no height, so a slot without an ad leaves no gap.
+// A native ad row as wide and as high as a caller's row; it loads its ad once.
 wp::Object* NativeSlot(wp::Object* parent)
 {
-    wp::Object* slot = parent->GetRuntime().CreateObject("_nativeItem", parent);
-    auto* size = slot->AddComponent<wp::LayoutElement>();
-    size->SetPreferredWidth(CallUIItem::kWidth);
-    size->SetPreferredHeight(0);
-    return slot;
+    return NativeAdsViews::BuildListSlot(parent, "_nativeItem", CallUIItem::kWidth, CallUIItem::kHeight);
 }
 
 } // namespace
@@ -40,48 +37,26 @@ void CallScreenView::Register(wp::Runtime& runtime)
 
 wp::Object* CallScreenView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("CallScreen", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "CallScreen");
+    wp::Runtime& runtime = root->GetRuntime();
     auto* screen = root->AddComponent<CallScreen>();
 
     UiBuild::AddImage(UiBuild::Child(root, "Background"), "bg_home", false);
 
-    wp::Object* back = UiBuild::Child(root, "_btnBack");
-    UiBuild::PlaceTopLeft(back, 24, 44, 120, 120);
-    screen->_btnBack = UiBuild::AddButton(back, "btn_back");
+    screen->_btnBack = UiBuild::IconButton(root, "_btnBack", "btn_back", 24, 44, 120);
 
     wp::Object* title = UiBuild::Child(root, "Title");
     UiBuild::PlaceTopCentre(title, 0, 44, 720, 120);
     UiBuild::FitText(UiBuild::AddLocalizedText(title, "call_title", 68, UiBuild::Hex(0x2b2140)), 44);
 
-    wp::Object* setting = UiBuild::Child(root, "_btnSetting");
-    UiBuild::PlaceTopLeft(setting, 936, 44, 120, 120);
-    screen->_btnSetting = UiBuild::AddButton(setting, "btn_settings");
+    screen->_btnSetting = UiBuild::IconButton(root, "_btnSetting", "btn_settings", 936, 44, 120);
 
     wp::Object* viewport = UiBuild::Child(root, "_scrollRect");
     UiBuild::PlaceTopLeft(viewport, 0, kListTop, 1080, kListBottom - kListTop);
-    // Transparent, but it takes the drags that scroll the list.
-    UiBuild::AddFill(viewport, { 1, 1, 1, 0 });
-    viewport->AddComponent<wp::RectMask>();
-    auto* scroll = viewport->AddComponent<wp::ScrollRect>();
-    screen->_scrollRect = scroll;
-
-    wp::Object* content = runtime.CreateObject("_contentTransform", viewport);
-    auto& t = content->GetTransform();
-    t.anchorMin = { 0, 1 };
-    t.anchorMax = { 1, 1 };
-    t.pivot = { 0.5f, 1 };
-    t.sizeDelta = {};
-    auto* column = content->AddComponent<wp::VerticalLayoutGroup>();
-    column->SetSpacing(kRowGap);
-    column->SetPadding({ 0, 0, 12, 24 });
-    column->SetChildAlignment(wp::TextAnchor::UpperCenter);
-    column->SetChildControlSize(false, true);
-    column->SetChildForceExpand(false, false);
-    content->AddComponent<wp::ContentSizeFitter>()->SetVerticalFit(wp::FitMode::PreferredSize);
-    scroll->SetContent(content);
+    UiBuild::ScrollList list = UiBuild::AddScrollList(viewport, "_contentTransform",
+        { .spacing = kRowGap, .padding = { 0, 0, 12, 24 }, .stretchRows = false });
+    screen->_scrollRect = list.scroll;
+    wp::Object* content = list.content;
     screen->_contentTransform = content;
 
     screen->_cellTemplate

@@ -87,38 +87,17 @@ void CallUIItem::ShowLock(bool show)
 
 CallUIItem::Look CallUIItem::MakeLook()
 {
+    const int w = static_cast<int>(kWidth);
+    const int h = static_cast<int>(kHeight);
     Look look;
-    RoundedBox card;
-    card.width = static_cast<int>(kWidth);
-    card.height = static_cast<int>(kHeight);
-    card.radius = 48;
-    card.top = UiBuild::Hex(0xffffff);
-    card.bottom = UiBuild::Hex(0xf1ecff);
-    card.outline = UiBuild::Hex(0x7e57c2);
-    card.outlineWidth = 5;
-    card.shade = 12;
-    look.card = card.Render();
-
-    RoundedBox shade = card;
+    look.card = RoundedBox::Texture(w, h, 48, 0xffffff, 0xf1ecff, 0x7e57c2, 5, 12);
+    // Over the whole card, darker towards the bottom.
+    RoundedBox shade { .width = w, .height = h, .radius = 48 };
     shade.top = UiBuild::Hex(0x2b2140, 0.30f);
     shade.bottom = UiBuild::Hex(0x2b2140, 0.42f);
-    shade.outline = {};
-    shade.outlineWidth = 0;
-    shade.shade = 0;
     look.lockShade = shade.Render();
-
-    RoundedBox pill;
-    pill.width = 200;
-    pill.height = 64;
-    pill.radius = 32;
-    pill.top = UiBuild::Hex(0x5ccc5c);
-    pill.bottom = UiBuild::Hex(0x2e9e3e);
-    pill.outline = UiBuild::Hex(0xffffff);
-    pill.outlineWidth = 4;
-    look.callPill = pill.Render();
-    pill.top = UiBuild::Hex(0xffb300);
-    pill.bottom = UiBuild::Hex(0xf57c00);
-    look.unlockPill = pill.Render();
+    look.callPill = RoundedBox::Texture(200, 64, 32, 0x5ccc5c, 0x2e9e3e, 0xffffff, 4);
+    look.unlockPill = RoundedBox::Texture(200, 64, 32, 0xffb300, 0xf57c00, 0xffffff, 4);
     return look;
 }
 
@@ -134,10 +113,7 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     wp::Object* card = UiBuild::Child(row, "Card");
     card->AddComponent<wp::Image>()->SetTexture(look.card);
 
-    wp::Object* avatar = UiBuild::Child(row, "_imgAvatar");
-    UiBuild::PlaceTopLeft(avatar, 28, 15, 186, 186);
-    item->_imgAvatar = UiBuild::AddImage(avatar, "");
-    UiBuild::ClickThrough(avatar);
+    item->_imgAvatar = UiBuild::AddPicture(row, "_imgAvatar", 28, 15, 186, 186, "");
 
     wp::Object* name = UiBuild::Child(row, "_txtName");
     UiBuild::PlaceTopLeft(name, 250, 20, 480, kHeight - 40);
@@ -153,13 +129,8 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     // Over the whole card: the shade takes the touches meant for the call button beneath it.
     wp::Object* lock = UiBuild::Child(row, "_goLock");
     lock->AddComponent<wp::Image>()->SetTexture(look.lockShade);
-    wp::Object* lockIcon = UiBuild::Child(lock, "Icon");
-    UiBuild::PlaceTopLeft(lockIcon, 150, 108, 100, 100);
-    UiBuild::AddImage(lockIcon, "icon_lock");
-    UiBuild::ClickThrough(lockIcon);
-    wp::Object* unlock = UiBuild::Child(lock, "_btnUnlock");
-    UiBuild::PlaceTopLeft(unlock, kButtonX + 30, 8, 140, 140);
-    item->_btnUnlock = UiBuild::AddButton(unlock, "btn_video_call_ad");
+    UiBuild::AddPicture(lock, "Icon", 150, 108, 100, 100, "icon_lock");
+    item->_btnUnlock = UiBuild::IconButton(lock, "_btnUnlock", "btn_video_call_ad", kButtonX + 30, 8, 140);
     Pill(lock, "UnlockLabel", look.unlockPill, "call_unlock", kButtonX, 142);
     item->_goLock = lock;
     return row;

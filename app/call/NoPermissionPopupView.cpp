@@ -15,22 +15,11 @@ namespace {
 constexpr float PanelWidth = 820;
 constexpr float PanelHeight = 1000;
 
-wp::Button* PillButton(wp::Object* object, unsigned top, unsigned bottom, const char* key)
+wp::Button* PillButton(wp::Object* panel, const char* name, float y, unsigned top, unsigned bottom, const char* key)
 {
-    RoundedBox box;
-    box.width = 560;
-    box.height = 130;
-    box.radius = 65;
-    box.top = UiBuild::Hex(top);
-    box.bottom = UiBuild::Hex(bottom);
-    box.outline = UiBuild::Hex(0xffffff);
-    box.outlineWidth = 6;
-    box.shade = 10;
-    object->AddComponent<wp::Image>()->SetTexture(box.Render());
-    auto* button = object->AddComponent<wp::Button>();
-    wp::Object* label = UiBuild::Child(object, "Label");
-    UiBuild::FitText(UiBuild::AddLocalizedText(label, key, 54, UiBuild::Hex(0xffffff)), 34);
-    return button;
+    wp::Object* object = UiBuild::Child(panel, name);
+    UiBuild::PlaceTopLeft(object, (PanelWidth - 560) / 2, y, 560, 130);
+    return UiBuild::AddCaptionButton(object, RoundedBox::Pill(560, 130, top, bottom), key, 54, 34, UiBuild::Tint::None);
 }
 
 } // namespace
@@ -42,42 +31,22 @@ void NoPermissionPopupView::Register(wp::Runtime& runtime)
 
 wp::Object* NoPermissionPopupView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("NoPermissionPopup", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "NoPermissionPopup");
     auto* popup = root->AddComponent<NoPermissionPopup>();
 
-    // The dim layer takes every touch outside the panel.
-    UiBuild::AddFill(UiBuild::Child(root, "Dim"), UiBuild::Hex(0x000000, 0.6f));
-
     // High on the screen, so an MREC below it stays clear.
-    wp::Object* panel = UiBuild::Child(root, "_panel");
-    UiBuild::PlaceTopCentre(panel, 0, 100, PanelWidth, PanelHeight);
-    UiBuild::AddImage(panel, "panel", false);
+    wp::Object* panel = UiBuild::PopupPanel(root, 100, PanelWidth, PanelHeight);
     popup->SetPanel(panel);
 
-    wp::Object* title = UiBuild::Child(panel, "Title");
-    UiBuild::PlaceTopLeft(title, 40, 70, PanelWidth - 80, 100);
-    UiBuild::FitText(UiBuild::AddLocalizedText(title, "permission_title", 66, UiBuild::Hex(0x7e57c2)), 40);
+    UiBuild::AddLocalizedLabel(
+        panel, "Title", 40, 70, PanelWidth - 80, 100, "permission_title", 66, 40, UiBuild::Hex(0x7e57c2));
 
-    wp::Object* icon = UiBuild::Child(panel, "Camera");
-    UiBuild::PlaceTopLeft(icon, (PanelWidth - 240) / 2, 190, 240, 240);
-    UiBuild::AddImage(icon, "camera_placeholder");
-    UiBuild::ClickThrough(icon);
+    UiBuild::AddPicture(panel, "Camera", (PanelWidth - 240) / 2, 190, 240, 240, "camera_placeholder");
 
-    wp::Object* message = UiBuild::Child(panel, "Message");
-    UiBuild::PlaceTopLeft(message, 70, 450, PanelWidth - 140, 200);
-    UiBuild::FitText(UiBuild::AddLocalizedText(message, "permission_text", 44, UiBuild::Hex(0x2b2140),
-                         wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal),
-        30);
+    UiBuild::AddLocalizedLabel(panel, "Message", 70, 450, PanelWidth - 140, 200, "permission_text", 44, 30,
+        UiBuild::Hex(0x2b2140), wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal);
 
-    wp::Object* go = UiBuild::Child(panel, "_btnGoToSetting");
-    UiBuild::PlaceTopLeft(go, (PanelWidth - 560) / 2, 680, 560, 130);
-    popup->_btnGoToSetting = PillButton(go, 0x66dd66, 0x2e9e3e, "permission_go_settings");
-
-    wp::Object* later = UiBuild::Child(panel, "_btnDontCare");
-    UiBuild::PlaceTopLeft(later, (PanelWidth - 560) / 2, 835, 560, 130);
-    popup->_btnDontCare = PillButton(later, 0xb0a8c4, 0x7d7395, "permission_dont_care");
+    popup->_btnGoToSetting = PillButton(panel, "_btnGoToSetting", 680, 0x66dd66, 0x2e9e3e, "permission_go_settings");
+    popup->_btnDontCare = PillButton(panel, "_btnDontCare", 835, 0xb0a8c4, 0x7d7395, "permission_dont_care");
     return root;
 }

@@ -96,9 +96,7 @@ void BuildRingStep(wp::Object* root, SingleCallPopup* popup)
         t.sizeDelta = { 210, 210 };
         t.anchoredPosition = { x, PhoneRingStep::kButtonY };
         wp::Button* b = UiBuild::AddButton(button, sprite);
-        wp::Object* caption = UiBuild::Child(button, "Label");
-        UiBuild::PlaceTopLeft(caption, -45, 214, 300, 60);
-        UiBuild::FitText(UiBuild::AddLocalizedText(caption, key, 44, UiBuild::Hex(0xffffff)), 30);
+        UiBuild::AddLocalizedLabel(button, "Label", -45, 214, 300, 60, key, 44, 30, UiBuild::Hex(0xffffff));
         return b;
     };
     step->_btnDecline = answer("_btnDecline", "btn_call_decline", "call_decline", -PhoneRingStep::kButtonStartX);
@@ -168,9 +166,8 @@ void BuildVideoStep(wp::Object* root, SingleCallPopup* popup)
     UiBuild::AddFill(frame, UiBuild::Hex(0x263238));
     UiBuild::ClickThrough(frame);
     frame->AddComponent<wp::RectMask>();
-    wp::Object* offLabel = UiBuild::Child(frame, "CamOff");
-    UiBuild::PlaceTopLeft(offLabel, 20, kInsetH / 2 - 60, kInsetW - 40, 120);
-    UiBuild::FitText(UiBuild::AddLocalizedText(offLabel, "call_camera_off", 38, UiBuild::Hex(0xcfd8dc)), 26);
+    UiBuild::AddLocalizedLabel(frame, "CamOff", 20, kInsetH / 2 - 60, kInsetW - 40, 120, "call_camera_off", 38, 26,
+        UiBuild::Hex(0xcfd8dc));
     wp::Object* placeholder = UiBuild::Child(frame, "_alternativeCamDisplay");
     UiBuild::AddImage(placeholder, "camera_placeholder", false);
     UiBuild::ClickThrough(placeholder);
@@ -233,10 +230,7 @@ void SingleCallPopupView::Register(wp::Runtime& runtime)
 
 wp::Object* SingleCallPopupView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("SingleCallPopup", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "SingleCallPopup");
     auto* popup = root->AddComponent<SingleCallPopup>();
     BuildVideoStep(root, popup);
     BuildRingStep(root, popup);

@@ -125,26 +125,13 @@ wp::Object* ChatPreviewUIItem::Build(wp::Runtime& runtime, wp::Object* parent, c
     row->GetTransform().sizeDelta = { kRowWidth, kRowHeight };
     auto* size = row->AddComponent<wp::LayoutElement>();
     size->SetPreferredHeight(kRowHeight);
-    RoundedBox box;
-    box.width = static_cast<int>(kRowWidth);
-    box.height = static_cast<int>(kRowHeight);
-    box.radius = 44;
-    box.top = UiBuild::Hex(0xffffff);
-    box.bottom = UiBuild::Hex(0xf5f0ff);
-    box.outline = UiBuild::Hex(0xd9cff0);
-    box.outlineWidth = 4;
-    box.shade = 8;
-    auto* background = row->AddComponent<wp::Image>();
-    background->SetTexture(box.Render());
-    auto* button = row->AddComponent<wp::Button>();
-    button->SetTargetGraphic(background);
+    auto card = RoundedBox::Texture(static_cast<int>(kRowWidth), static_cast<int>(kRowHeight), 44, 0xffffff, 0xf5f0ff,
+        0xd9cff0, 4, 8);
+    auto* button = UiBuild::AddBackgroundButton(row, card);
 
     auto* item = row->AddComponent<ChatPreviewUIItem>();
     item->_button = button;
-    wp::Object* avatar = UiBuild::Child(row, "_imgAvatar");
-    UiBuild::PlaceTopLeft(avatar, 24, 15, 140, 140);
-    item->_imgAvatar = UiBuild::AddImage(avatar, "avatar_woodknocker");
-    UiBuild::ClickThrough(avatar);
+    item->_imgAvatar = UiBuild::AddPicture(row, "_imgAvatar", 24, 15, 140, 140, "avatar_woodknocker");
     wp::Object* online = UiBuild::Child(row, "_goOnlineStatus");
     UiBuild::PlaceTopLeft(online, 128, 112, 40, 40);
     UiBuild::AddImage(online, "dot_online");

@@ -26,6 +26,8 @@
 #include "engine/ui/InputField.h"
 #include "framework/AudioManager.h"
 
+#include <algorithm>
+
 namespace {
 
 UserData* User()
@@ -116,6 +118,31 @@ void ChatScreen::LoadChat()
         NewRow();
     for (size_t k = 0; k < _chatList.size(); ++k)
         _chatList[k]->SetData(k < count ? &(*history)[k] : nullptr);
+    PlaceNativeSlots();
+}
+
+void ChatScreen::PlaceNativeSlots()
+{
+    wp::Object* container = _listContainer.Get();
+    if (!container || !_nativeItem)
+        return;
+    std::vector<wp::Object*> rows;
+    for (auto& child : container->Children())
+        if (auto* row = child->GetComponent<ChatPreviewUIItem>(); row && row->HasData())
+            rows.push_back(child.get());
+    const size_t wanted = std::min(rows.size() / NativeSlotEvery, MaxNativeSlots);
+    while (nativeAdsList.size() < wanted)
+        if (wp::Object* slot = _nativeItem.Clone(GetRuntime(), container))
+            nativeAdsList.push_back(slot);
+        else
+            return;
+    for (size_t i = 0; i < wanted; ++i) {
+        wp::Object* slot = nativeAdsList[i];
+        const int row = rows[(i + 1) * NativeSlotEvery - 1]->SiblingIndex();
+        const int at = slot->SiblingIndex();
+        // Taken out first, then put in: a slot above the row lands right below it either way.
+        slot->SetSiblingIndex(at < row ? row : row + 1);
+    }
 }
 
 void ChatScreen::TimerSendNewChat()
@@ -182,6 +209,7 @@ void ChatScreen::SendNewRandomChat()
         row->SetData(record);
         row->GetObject()->SetAsFirstSibling();
         row->Appear();
+        PlaceNativeSlots();
     }
     if (auto* audio = AudioManager::Find())
         audio->PlaySound(ESound::message);

@@ -36,6 +36,10 @@ public:
     SingleChatContent* _singleChatContent { nullptr };
     wp::UiRef<wp::InputField> _inputSearch;
     std::vector<wp::Object*> nativeAdsList;
+    // The native ad slot: one after every NativeSlotEvery rows, at most MaxNativeSlots.
+    wp::Template _nativeItem;
+    static constexpr size_t NativeSlotEvery = 3;
+    static constexpr size_t MaxNativeSlots = 3;
 
     void OnInit(UIManager* uiManager) override;
     void OnShow() override;
@@ -57,6 +61,9 @@ public:
 
 private:
     ChatPreviewUIItem* NewRow();
+    // Puts the native slots after every third row of the list as it is shown now (rows move to
+    // the top when a message comes in), making the ones a longer list needs.
+    void PlaceNativeSlots();
     std::vector<ChatHistoryItem>* History();
 
     wp::ScopedTween _sendRandomChatTimer;

@@ -1,5 +1,6 @@
 #include "app/chat/ChatScreenView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/chat/ChatBoxUIItem.h"
 #include "app/chat/ChatNotificationPopup.h"
 #include "app/chat/ChatPreviewUIItem.h"
@@ -22,42 +23,13 @@
 
 namespace {
 
-wp::Button* IconButton(wp::Object* parent, const std::string& name, const std::string& sprite, float x, float y, float size)
-{
-    wp::Object* o = UiBuild::Child(parent, name);
-    UiBuild::PlaceTopLeft(o, x, y, size, size);
-    return UiBuild::AddButton(o, sprite);
-}
-
-// A vertical scroll list at a rectangle; returns its content (a column sized by its fitter).
-wp::Object* ScrollList(wp::Runtime& rt, wp::Object* parent, const std::string& name, const std::string& contentName,
-    float x, float y, float w, float h, float spacing, wp::ScrollRect** scrollOut, wp::ContentSizeFitter** fitterOut)
+// A vertical scroll list of the chat views at a rectangle of its parent.
+UiBuild::ScrollList ChatList(wp::Object* parent, const std::string& name, const std::string& contentName, float x,
+    float y, float w, float h, float spacing)
 {
     wp::Object* view = UiBuild::Child(parent, name);
     UiBuild::PlaceTopLeft(view, x, y, w, h);
-    UiBuild::AddFill(view, UiBuild::Hex(0xffffff, 0.001f));
-    view->AddComponent<wp::RectMask>();
-    auto* scroll = view->AddComponent<wp::ScrollRect>();
-    wp::Object* content = rt.CreateObject(contentName, view);
-    wp::Transform& t = content->GetTransform();
-    t.anchorMin = { 0, 1 };
-    t.anchorMax = { 1, 1 };
-    t.pivot = { 0.5f, 1 };
-    t.sizeDelta = { 0, 0 };
-    auto* column = content->AddComponent<wp::VerticalLayoutGroup>();
-    column->SetSpacing(spacing);
-    column->SetPadding({ 0, 0, 16, 24 });
-    column->SetChildAlignment(wp::TextAnchor::UpperCenter);
-    column->SetChildControlSize(true, true);
-    column->SetChildForceExpand(true, false);
-    auto* fitter = content->AddComponent<wp::ContentSizeFitter>();
-    fitter->SetVerticalFit(wp::FitMode::PreferredSize);
-    scroll->SetContent(content);
-    if (scrollOut)
-        *scrollOut = scroll;
-    if (fitterOut)
-        *fitterOut = fitter;
-    return content;
+    return UiBuild::AddScrollList(view, contentName, { .spacing = spacing, .padding = { 0, 0, 16, 24 } });
 }
 
 wp::InputField* TextField(wp::Object* parent, const std::string& name, float x, float y, float w, float h,
@@ -82,55 +54,29 @@ wp::InputField* TextField(wp::Object* parent, const std::string& name, float x, 
     return field;
 }
 
-wp::Object* TopBar(wp::Object* parent, const std::string& titleKey)
+void BuildConversation(wp::Object* sub, SingleChatContent* content)
 {
-    wp::Object* bar = UiBuild::Child(parent, "TopBar");
-    UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
-    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x8c63d6, 0x7048bd));
-    if (!titleKey.empty()) {
-        wp::Object* title = UiBuild::Child(bar, "Title");
-        UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
-        UiBuild::FitText(UiBuild::AddLocalizedText(title, titleKey, 64, UiBuild::Hex(0xffffff)), 40);
-        UiBuild::ClickThrough(title);
-    }
-    return bar;
-}
-
-void BuildConversation(wp::Runtime& rt, wp::Object* sub, SingleChatContent* content)
-{
-    wp::Object* header = TopBar(sub, "");
+    wp::Object* header = UiBuild::TopBar(sub, "");
     header->GetTransform().sizeDelta.y = 200;
     UiBuild::PlaceTopLeft(header, 0, 0, 1080, 200);
     header->GetComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 200, 0, 0x8c63d6, 0x7048bd));
-    content->_btnBack = IconButton(header, "_btnBack", "btn_back", 24, 40, 120);
-    wp::Object* avatar = UiBuild::Child(header, "_imgAvatar");
-    UiBuild::PlaceTopLeft(avatar, 164, 26, 148, 148);
-    content->_imgAvatar = UiBuild::AddImage(avatar, "avatar_woodknocker");
-    UiBuild::ClickThrough(avatar);
-    wp::Object* name = UiBuild::Child(header, "_txtName");
-    UiBuild::PlaceTopLeft(name, 336, 36, 520, 76);
-    auto* nameText = UiBuild::AddText(name, "", 54, UiBuild::Hex(0xffffff), wp::TextAnchor::MiddleLeft);
-    UiBuild::FitText(nameText, 36);
-    content->_txtName = nameText;
-    UiBuild::ClickThrough(name);
-    wp::Object* dot = UiBuild::Child(header, "Online");
-    UiBuild::PlaceTopLeft(dot, 336, 122, 34, 34);
-    UiBuild::AddImage(dot, "dot_online");
-    UiBuild::ClickThrough(dot);
+    content->_btnBack = UiBuild::IconButton(header, "_btnBack", "btn_back", 24, 40, 120);
+    content->_imgAvatar = UiBuild::AddPicture(header, "_imgAvatar", 164, 26, 148, 148, "avatar_woodknocker");
+    content->_txtName = UiBuild::AddLabel(header, "_txtName", 336, 36, 520, 76, "", 54, 36, UiBuild::Hex(0xffffff),
+        wp::TextAnchor::MiddleLeft);
+    UiBuild::AddPicture(header, "Online", 336, 122, 34, 34, "dot_online");
     wp::Object* online = UiBuild::Child(header, "OnlineLabel");
     UiBuild::PlaceTopLeft(online, 380, 112, 400, 54);
     UiBuild::AddLocalizedText(online, "chat_online", 36, UiBuild::Hex(0xe9e0ff), wp::TextAnchor::MiddleLeft,
         wp::FontStyle::Normal);
     UiBuild::ClickThrough(online);
-    content->_btnCall = IconButton(header, "_btnCall", "btn_video_call", 906, 36, 140);
-    content->_btnCallAds = IconButton(header, "_btnCallAds", "btn_video_call_ad", 906, 36, 140);
+    content->_btnCall = UiBuild::IconButton(header, "_btnCall", "btn_video_call", 906, 36, 140);
+    content->_btnCallAds = UiBuild::IconButton(header, "_btnCallAds", "btn_video_call_ad", 906, 36, 140);
 
-    wp::ScrollRect* history = nullptr;
-    wp::ContentSizeFitter* historyFit = nullptr;
-    wp::Object* chat = ScrollList(rt, sub, "_historyScroll", "_chatContainer", 0, 210, 1080, 1010, 14, &history, &historyFit);
-    content->_historyScroll = history;
-    content->_historyFilter = historyFit;
-    content->_chatContainer = chat;
+    UiBuild::ScrollList history = ChatList(sub, "_historyScroll", "_chatContainer", 0, 210, 1080, 1010, 14);
+    content->_historyScroll = history.scroll;
+    content->_historyFilter = history.fitter;
+    content->_chatContainer = history.content;
     content->_leftChatBox = wp::Template("_leftChatBox", [](wp::Object* parent) {
         return ChatBoxUIItem::Build(parent->GetRuntime(), parent, ChatBoxUIItem::Kind::Left, "_leftChatBox");
     });
@@ -145,19 +91,13 @@ void BuildConversation(wp::Runtime& rt, wp::Object* sub, SingleChatContent* cont
     wp::Object* shelf = UiBuild::Child(sub, "Suggestions");
     UiBuild::PlaceTopLeft(shelf, 0, 1226, 1080, 370);
     shelf->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 370, 0, 0xf1ebfc, 0xe7def9));
-    wp::ContentSizeFitter* selectionFit = nullptr;
-    content->_selectionContainer
-        = ScrollList(rt, shelf, "_selectionScroll", "_selectionContainer", 0, 6, 1080, 358, 6, nullptr, &selectionFit);
-    content->_selectionFilter = selectionFit;
+    UiBuild::ScrollList selection = ChatList(shelf, "_selectionScroll", "_selectionContainer", 0, 6, 1080, 358, 6);
+    content->_selectionContainer = selection.content;
+    content->_selectionFilter = selection.fitter;
     wp::Object* more = UiBuild::Child(shelf, "_btnMoreSuggestion");
     UiBuild::PlaceTopLeft(more, 290, 120, 500, 130);
-    auto* moreImage = more->AddComponent<wp::Image>();
-    moreImage->SetTexture(RoundedBox::Texture(500, 130, 65, 0xffd54a, 0xf0b400, 0xffffff, 5, 8));
-    auto* moreButton = more->AddComponent<wp::Button>();
-    moreButton->SetTargetGraphic(moreImage);
-    wp::Object* moreLabel = UiBuild::Child(more, "Label");
-    UiBuild::FitText(UiBuild::AddLocalizedText(moreLabel, "chat_more", 46, UiBuild::Hex(0x5a3b00)), 30);
-    UiBuild::ClickThrough(moreLabel);
+    auto* moreButton = UiBuild::AddCaptionButton(more, RoundedBox::Texture(500, 130, 65, 0xffd54a, 0xf0b400, 0xffffff, 5, 8),
+        "chat_more", 46, 30, UiBuild::Tint::Background, UiBuild::Hex(0x5a3b00));
     content->_btnMoreSuggestion = moreButton;
     more->SetActive(false);
 
@@ -166,7 +106,7 @@ void BuildConversation(wp::Runtime& rt, wp::Object* sub, SingleChatContent* cont
     UiBuild::PlaceTopLeft(bar, 0, 1600, 1080, 166);
     bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 166, 0, 0xffffff, 0xf8f5ff));
     content->_inputCustomChat = TextField(bar, "_inputCustomChat", 28, 24, 840, 118, "chat_type_message");
-    content->_btnSendCustomChat = IconButton(bar, "_btnSendCustomChat", "btn_send", 896, 17, 132);
+    content->_btnSendCustomChat = UiBuild::IconButton(bar, "_btnSendCustomChat", "btn_send", 896, 17, 132);
 }
 
 } // namespace
@@ -179,10 +119,8 @@ void ChatScreenView::Register(wp::Runtime& runtime)
 
 wp::Object* ChatScreenView::Build(wp::Object* parent)
 {
-    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = rt.CreateObject("ChatScreen", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "ChatScreen");
+    wp::Runtime& rt = root->GetRuntime();
     UiBuild::AddImage(UiBuild::Child(root, "Background"), "bg_home", false);
 
     // The conversation is built first: its component wakes with its widgets in place.
@@ -191,19 +129,22 @@ wp::Object* ChatScreenView::Build(wp::Object* parent)
     UiBuild::AddFill(UiBuild::Child(sub, "Backdrop"), UiBuild::Hex(0xfbf9ff));
     rt.BeginConstruction();
     auto* conversation = sub->AddComponent<SingleChatContent>();
-    BuildConversation(rt, sub, conversation);
+    BuildConversation(sub, conversation);
     rt.EndConstruction();
 
     wp::Object* main = UiBuild::Child(root, "_goMainContent");
     auto* mainGroup = UiBuild::AddGroup(main);
-    wp::Object* bar = TopBar(main, "chat_title");
+    wp::Object* bar = UiBuild::TopBar(main, "chat_title");
     auto* screen = root->AddComponent<ChatScreen>();
-    screen->_btnBack = IconButton(bar, "_btnBack", "btn_back", 30, 30, 120);
-    screen->_btnSetting = IconButton(bar, "_btnSetting", "btn_settings", 930, 30, 120);
+    screen->_btnBack = UiBuild::IconButton(bar, "_btnBack", "btn_back", 30, 30, 120);
+    screen->_btnSetting = UiBuild::IconButton(bar, "_btnSetting", "btn_settings", 930, 30, 120);
     screen->_inputSearch = TextField(main, "_inputSearch", 40, 204, 1000, 116, "chat_search");
-    screen->_listContainer = ScrollList(rt, main, "ChatList", "_listContainer", 40, 340, 1000, 1420, 22, nullptr, nullptr);
+    screen->_listContainer = ChatList(main, "ChatList", "_listContainer", 40, 340, 1000, 1420, 22).content;
     screen->_cellItem = wp::Template("_cellItem", [](wp::Object* parent) {
         return ChatPreviewUIItem::Build(parent->GetRuntime(), parent, "_cellItem");
+    });
+    screen->_nativeItem = wp::Template("_nativeItem", [](wp::Object* parent) {
+        return NativeAdsViews::BuildListSlot(parent, "_nativeItem", 1000, 180);
     });
     wp::Object* hand = UiBuild::Child(main, "_tfHandTutorial");
     hand->GetTransform().anchorMin = hand->GetTransform().anchorMax = { 0.5f, 0.5f };
@@ -219,10 +160,8 @@ wp::Object* ChatScreenView::Build(wp::Object* parent)
 
 wp::Object* ChatScreenView::BuildNotification(wp::Object* parent)
 {
-    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = rt.CreateObject("ChatNotificationPopup", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "ChatNotificationPopup");
+    wp::Runtime& rt = root->GetRuntime();
     auto* popup = root->AddComponent<ChatNotificationPopup>();
 
     // Anchored at the top edge: y -15 is in view, 200 is above the screen.

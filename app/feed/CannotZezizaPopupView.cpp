@@ -18,55 +18,27 @@ void CannotZezizaPopupView::Register(wp::Runtime& runtime)
 
 wp::Object* CannotZezizaPopupView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("CannotZezizaPopup", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "CannotZezizaPopup");
     auto* popup = root->AddComponent<CannotZezizaPopup>();
     popup->SetMoveDuration(kMoveDuration);
 
-    // The dim layer takes every touch outside the panel, so the home screen stays untouched.
-    UiBuild::AddFill(UiBuild::Child(root, "Dim"), UiBuild::Hex(0x000000, 0.6f));
-
-    // High on the screen: the home screen's MREC stays up below it.
-    wp::Object* panel = UiBuild::Child(root, "_panel");
-    UiBuild::PlaceTopCentre(panel, 0, 110, 800, 800);
-    UiBuild::AddImage(panel, "panel", false);
+    // The dim layer takes every touch outside the panel, so the home screen stays untouched. The
+    // panel is high on the screen: the home screen's MREC stays up below it.
+    wp::Object* panel = UiBuild::PopupPanel(root, 110, 800, 800);
     popup->SetPanel(panel);
 
-    wp::Object* title = UiBuild::Child(panel, "Title");
-    UiBuild::PlaceTopLeft(title, 40, 70, 720, 100);
-    UiBuild::FitText(UiBuild::AddLocalizedText(title, "cannot_feed_title", 72, UiBuild::Hex(0x7e57c2)), 44);
+    UiBuild::AddLocalizedLabel(panel, "Title", 40, 70, 720, 100, "cannot_feed_title", 72, 44, UiBuild::Hex(0x7e57c2));
 
-    wp::Object* lock = UiBuild::Child(panel, "Lock");
-    UiBuild::PlaceTopLeft(lock, 300, 190, 200, 200);
-    UiBuild::AddImage(lock, "icon_lock");
-    UiBuild::ClickThrough(lock);
+    UiBuild::AddPicture(panel, "Lock", 300, 190, 200, 200, "icon_lock");
 
-    wp::Object* message = UiBuild::Child(panel, "Message");
-    UiBuild::PlaceTopLeft(message, 70, 410, 660, 180);
-    UiBuild::FitText(UiBuild::AddLocalizedText(message, "cannot_feed_text", 46, UiBuild::Hex(0x2b2140),
-                         wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal),
-        32);
+    UiBuild::AddLocalizedLabel(panel, "Message", 70, 410, 660, 180, "cannot_feed_text", 46, 32, UiBuild::Hex(0x2b2140),
+        wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal);
 
     wp::Object* confirm = UiBuild::Child(panel, "_btnConfirm");
     UiBuild::PlaceTopLeft(confirm, 200, 620, 400, 130);
-    RoundedBox box;
-    box.width = 400;
-    box.height = 130;
-    box.radius = 65;
-    box.top = UiBuild::Hex(0x66dd66);
-    box.bottom = UiBuild::Hex(0x2e9e3e);
-    box.outline = UiBuild::Hex(0xffffff);
-    box.outlineWidth = 6;
-    box.shade = 10;
-    confirm->AddComponent<wp::Image>()->SetTexture(box.Render());
-    popup->_btnConfirm = confirm->AddComponent<wp::Button>();
-    wp::Object* confirmLabel = UiBuild::Child(confirm, "Label");
-    UiBuild::FitText(UiBuild::AddLocalizedText(confirmLabel, "ok", 56, UiBuild::Hex(0xffffff)), 36);
+    popup->_btnConfirm = UiBuild::AddCaptionButton(confirm, RoundedBox::Pill(400, 130, 0x66dd66, 0x2e9e3e), "ok", 56, 36,
+        UiBuild::Tint::None);
 
-    wp::Object* close = UiBuild::Child(panel, "_btnClose");
-    UiBuild::PlaceTopLeft(close, 800 - 110, -18, 128, 128);
-    popup->_btnClose = UiBuild::AddButton(close, "btn_close");
+    popup->_btnClose = UiBuild::IconButton(panel, "_btnClose", "btn_close", 800 - 110, -18, 128);
     return root;
 }

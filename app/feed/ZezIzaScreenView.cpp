@@ -23,17 +23,6 @@ constexpr float kBarHeight = 180;
 // The list ends above the banner strip (from y = 1770 on the reference canvas).
 constexpr float kListBottom = 1760;
 
-std::shared_ptr<wp::PixelTexture> Bar()
-{
-    RoundedBox box;
-    box.width = 1080;
-    box.height = static_cast<int>(kBarHeight);
-    box.radius = 0;
-    box.top = UiBuild::Hex(0x8c63d6);
-    box.bottom = UiBuild::Hex(0x7048bd);
-    return box.Render();
-}
-
 } // namespace
 
 void ZezIzaScreenView::Register(wp::Runtime& runtime)
@@ -45,10 +34,8 @@ void ZezIzaScreenView::Register(wp::Runtime& runtime)
 
 wp::Object* ZezIzaScreenView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("ZezIzaScreen", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "ZezIzaScreen");
+    wp::Runtime& runtime = root->GetRuntime();
     auto* screen = root->AddComponent<ZezIzaScreen>();
 
     // ---- the list
@@ -80,19 +67,9 @@ wp::Object* ZezIzaScreenView::Build(wp::Object* parent)
     screen->_cellGapX = 45;
     screen->_listPadding = 45;
 
-    wp::Object* bar = UiBuild::Child(main, "TopBar");
-    UiBuild::PlaceTopLeft(bar, 0, 0, 1080, kBarHeight);
-    bar->AddComponent<wp::Image>()->SetTexture(Bar());
-    wp::Object* title = UiBuild::Child(bar, "Title");
-    UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
-    UiBuild::FitText(UiBuild::AddLocalizedText(title, "feed_title", 64, UiBuild::Hex(0xffffff)), 40);
-    UiBuild::ClickThrough(title);
-    wp::Object* back = UiBuild::Child(bar, "_btnBack");
-    UiBuild::PlaceTopLeft(back, 30, 30, 120, 120);
-    screen->_btnBack = UiBuild::AddButton(back, "btn_back");
-    wp::Object* setting = UiBuild::Child(bar, "_btnSetting");
-    UiBuild::PlaceTopLeft(setting, 930, 30, 120, 120);
-    screen->_btnSetting = UiBuild::AddButton(setting, "btn_settings");
+    wp::Object* bar = UiBuild::TopBar(main, "feed_title");
+    screen->_btnBack = UiBuild::IconButton(bar, "_btnBack", "btn_back", 30, 30, 120);
+    screen->_btnSetting = UiBuild::IconButton(bar, "_btnSetting", "btn_settings", 930, 30, 120);
 
     // ---- the player
     wp::Object* sub = UiBuild::Child(root, "_goSubContent");
@@ -104,26 +81,13 @@ wp::Object* ZezIzaScreenView::Build(wp::Object* parent)
     wp::Object* waiting = UiBuild::Child(player, "_goWaitingDownload");
     waiting->SetSiblingIndex(1);
     UiBuild::PlaceTopLeft(waiting, 90, 760, 900, 400);
-    RoundedBox box;
-    box.width = 900;
-    box.height = 400;
-    box.radius = 48;
-    box.top = UiBuild::Hex(0x2b2140, 0.92f);
-    box.bottom = UiBuild::Hex(0x1a1030, 0.92f);
-    box.outline = UiBuild::Hex(0x9b6ee0);
-    box.outlineWidth = 6;
-    waiting->AddComponent<wp::Image>()->SetTexture(box.Render());
+    waiting->AddComponent<wp::Image>()->SetTexture(
+        RoundedBox::Texture(900, 400, 48, 0x2b2140, 0x1a1030, 0x9b6ee0, 6, 0, 0.92f));
     UiBuild::ClickThrough(waiting);
-    wp::Object* heading = UiBuild::Child(waiting, "Title");
-    UiBuild::PlaceTopLeft(heading, 40, 40, 820, 100);
-    UiBuild::FitText(UiBuild::AddLocalizedText(heading, "feed_not_downloaded", 60, UiBuild::Hex(0xffffff)), 40);
-    UiBuild::ClickThrough(heading);
-    wp::Object* hint = UiBuild::Child(waiting, "Message");
-    UiBuild::PlaceTopLeft(hint, 50, 150, 800, 200);
-    UiBuild::FitText(UiBuild::AddLocalizedText(hint, "feed_waiting_download", 42, UiBuild::Hex(0xe3dcf2),
-                         wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal),
-        28);
-    UiBuild::ClickThrough(hint);
+    UiBuild::AddLocalizedLabel(waiting, "Title", 40, 40, 820, 100, "feed_not_downloaded", 60, 40,
+        UiBuild::Hex(0xffffff));
+    UiBuild::AddLocalizedLabel(waiting, "Message", 50, 150, 800, 200, "feed_waiting_download", 42, 28,
+        UiBuild::Hex(0xe3dcf2), wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal);
     waiting->SetActive(false);
     screen->_goWaitingDownload = waiting;
     sub->SetActive(false);

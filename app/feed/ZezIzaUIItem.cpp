@@ -82,18 +82,10 @@ wp::Object* ZezIzaUIItem::Build(wp::Runtime& runtime, wp::Object* parent)
     UiBuild::PlaceTopLeft(root, 0, 0, kWidth, kHeight);
     auto* item = root->AddComponent<ZezIzaUIItem>();
 
-    RoundedBox frame;
-    frame.width = static_cast<int>(kWidth);
-    frame.height = static_cast<int>(kThumbHeight);
-    frame.radius = 28;
-    frame.top = UiBuild::Hex(0xffffff);
-    frame.bottom = UiBuild::Hex(0xf1ecfa);
-    frame.outline = UiBuild::Hex(0xffffff);
-    frame.outlineWidth = 8;
-    frame.shade = 6;
     wp::Object* card = UiBuild::Child(root, "Card");
     UiBuild::PlaceTopLeft(card, 0, 0, kWidth, kThumbHeight);
-    card->AddComponent<wp::Image>()->SetTexture(frame.Render());
+    card->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(static_cast<int>(kWidth), static_cast<int>(kThumbHeight),
+        28, 0xffffff, 0xf1ecfa, 0xffffff, 8, 6));
     UiBuild::ClickThrough(card);
 
     wp::Object* thumb = UiBuild::Child(root, "_imgThumbnail");
@@ -109,10 +101,8 @@ wp::Object* ZezIzaUIItem::Build(wp::Runtime& runtime, wp::Object* parent)
     UiBuild::PlaceTopLeft(missing, 8, kThumbHeight - 8 - 90, kWidth - 16, 90);
     UiBuild::AddFill(missing, UiBuild::Hex(0x2b2140, 0.78f));
     UiBuild::ClickThrough(missing);
-    wp::Object* missingText = UiBuild::Child(missing, "Label");
-    UiBuild::PlaceTopLeft(missingText, 10, 0, kWidth - 36, 90);
-    UiBuild::FitText(UiBuild::AddLocalizedText(missingText, "feed_not_downloaded", 32, UiBuild::Hex(0xffffff)), 22);
-    UiBuild::ClickThrough(missingText);
+    UiBuild::AddLocalizedLabel(missing, "Label", 10, 0, kWidth - 36, 90, "feed_not_downloaded", 32, 22,
+        UiBuild::Hex(0xffffff));
     item->_goNotDownloaded = missing;
 
     // The lock covers the whole picture, so a tap on a locked video lands on it.
@@ -122,23 +112,13 @@ wp::Object* ZezIzaUIItem::Build(wp::Runtime& runtime, wp::Object* parent)
     auto* unlock = lock->AddComponent<wp::Button>();
     unlock->SetTargetGraphic(shade);
     item->_btnUnlock = unlock;
-    wp::Object* lockIcon = UiBuild::Child(lock, "Icon");
-    UiBuild::PlaceTopLeft(lockIcon, (kWidth - 16 - 150) / 2, 150, 150, 150);
-    UiBuild::AddImage(lockIcon, "icon_lock");
-    UiBuild::ClickThrough(lockIcon);
-    wp::Object* lockText = UiBuild::Child(lock, "Label");
-    UiBuild::PlaceTopLeft(lockText, 10, 310, kWidth - 36, 60);
-    UiBuild::FitText(UiBuild::AddLocalizedText(lockText, "feed_locked", 40, UiBuild::Hex(0xffffff)), 26);
-    UiBuild::ClickThrough(lockText);
+    UiBuild::AddPicture(lock, "Icon", (kWidth - 16 - 150) / 2, 150, 150, 150, "icon_lock");
+    UiBuild::AddLocalizedLabel(lock, "Label", 10, 310, kWidth - 36, 60, "feed_locked", 40, 26, UiBuild::Hex(0xffffff));
     item->_goLock = lock;
     // Drawn over the lock's shade, so it reads on locked videos too.
     missing->SetSiblingIndex(lock->SiblingIndex() + 1);
 
-    wp::Object* name = UiBuild::Child(root, "_txtVideoName");
-    UiBuild::PlaceTopLeft(name, -6, kThumbHeight + 6, kWidth + 12, kHeight - kThumbHeight - 6);
-    auto* text = UiBuild::AddText(name, "", 34, UiBuild::Hex(0x2b2140));
-    UiBuild::FitText(text, 22);
-    UiBuild::ClickThrough(name);
-    item->_txtVideoName = text;
+    item->_txtVideoName = UiBuild::AddLabel(root, "_txtVideoName", -6, kThumbHeight + 6, kWidth + 12,
+        kHeight - kThumbHeight - 6, "", 34, 22, UiBuild::Hex(0x2b2140));
     return root;
 }

@@ -107,21 +107,11 @@ wp::Object* RecordVideoItem::Build(wp::Runtime& runtime, wp::Object* parent)
     wp::Object* root = runtime.CreateObject("_recordVideoItemTemplate", parent);
     auto* size = root->AddComponent<wp::LayoutElement>();
     size->SetPreferredHeight(kCardHeight);
-    RoundedBox card;
-    card.width = static_cast<int>(kCardWidth);
-    card.height = static_cast<int>(kCardHeight);
-    card.radius = 40;
-    card.top = UiBuild::Hex(0xffffff);
-    card.bottom = UiBuild::Hex(0xf3eefc);
-    card.outline = UiBuild::Hex(0xd9cff0);
-    card.outlineWidth = 4;
-    card.shade = 10;
-    auto* face = root->AddComponent<wp::Image>();
-    face->SetTexture(card.Render());
-    auto* item = root->AddComponent<RecordVideoItem>();
     // The whole card opens the clip; the gallery button sits on top of it.
-    auto* select = root->AddComponent<wp::Button>();
-    select->SetTargetGraphic(face);
+    auto card = RoundedBox::Texture(static_cast<int>(kCardWidth), static_cast<int>(kCardHeight), 40, 0xffffff, 0xf3eefc,
+        0xd9cff0, 4, 10);
+    auto* select = UiBuild::AddBackgroundButton(root, card);
+    auto* item = root->AddComponent<RecordVideoItem>();
     item->_selectButton = select;
 
     wp::Object* frame = UiBuild::Child(root, "Frame");
@@ -134,15 +124,10 @@ wp::Object* RecordVideoItem::Build(wp::Runtime& runtime, wp::Object* parent)
     item->_previewImage = preview;
     UiBuild::ClickThrough(still);
 
-    wp::Object* name = UiBuild::Child(root, "_videoNameText");
-    UiBuild::PlaceTopLeft(name, 240, 40, 560, 280);
-    auto* text = UiBuild::AddText(name, "", 48, UiBuild::Hex(0x3a2a5c), wp::TextAnchor::MiddleLeft);
-    UiBuild::FitText(text, 30);
-    item->_videoNameText = text;
-    UiBuild::ClickThrough(name);
+    item->_videoNameText = UiBuild::AddLabel(root, "_videoNameText", 240, 40, 560, 280, "", 48, 30,
+        UiBuild::Hex(0x3a2a5c), wp::TextAnchor::MiddleLeft);
 
-    wp::Object* download = UiBuild::Child(root, "_downloadButton");
-    UiBuild::PlaceTopLeft(download, kCardWidth - 40 - 140, (kCardHeight - 140) / 2, 140, 140);
-    item->_downloadButton = UiBuild::AddButton(download, "btn_save");
+    item->_downloadButton = UiBuild::IconButton(root, "_downloadButton", "btn_save", kCardWidth - 40 - 140,
+        (kCardHeight - 140) / 2, 140);
     return root;
 }

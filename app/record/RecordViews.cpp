@@ -25,30 +25,6 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/ViewTemplates.h"
 
-namespace {
-
-// The purple bar of the app's list screens with a title and the corner buttons.
-wp::Object* TopBar(wp::Object* root, const char* titleKey)
-{
-    wp::Object* bar = UiBuild::Child(root, "TopBar");
-    UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
-    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x8c63d6, 0x7048bd));
-    wp::Object* title = UiBuild::Child(bar, "Title");
-    UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
-    UiBuild::FitText(UiBuild::AddLocalizedText(title, titleKey, 64, UiBuild::Hex(0xffffff)), 40);
-    UiBuild::ClickThrough(title);
-    return bar;
-}
-
-wp::Button* CornerButton(wp::Object* bar, const std::string& name, const std::string& sprite, float x)
-{
-    wp::Object* o = UiBuild::Child(bar, name);
-    UiBuild::PlaceTopLeft(o, x, 30, 120, 120);
-    return UiBuild::AddButton(o, sprite);
-}
-
-} // namespace
-
 void RecordViews::Register(wp::Runtime& runtime)
 {
     auto& templates = wp::ViewTemplates::Of(runtime);
@@ -59,10 +35,8 @@ void RecordViews::Register(wp::Runtime& runtime)
 
 wp::Object* RecordViews::BuildRecordPopup(wp::Object* parent)
 {
-    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = rt.CreateObject("RecordPopup", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "RecordPopup");
+    wp::Runtime& rt = root->GetRuntime();
     auto* popup = root->AddComponent<RecordPopup>();
     PopupLayout::Shade(rt, root);
     // The panel sits above the MREC, which the ad service shows in its custom place (lower half).
@@ -92,48 +66,25 @@ wp::Object* RecordViews::BuildRecordPopup(wp::Object* parent)
 
 wp::Object* RecordViews::BuildAlbumRecordScreen(wp::Object* parent)
 {
-    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = rt.CreateObject("AlbumRecordScreen", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "AlbumRecordScreen");
     auto* screen = root->AddComponent<AlbumRecordScreen>();
     UiBuild::AddImage(UiBuild::Child(root, "Background"), "bg_home", false);
 
-    wp::Object* bar = TopBar(root, "album_title");
-    screen->_backButton = CornerButton(bar, "_backButton", "btn_back", 30);
-    screen->_settingButton = CornerButton(bar, "_settingButton", "btn_settings", 930);
+    wp::Object* bar = UiBuild::TopBar(root, "album_title");
+    screen->_backButton = UiBuild::IconButton(bar, "_backButton", "btn_back", 30, 30, 120);
+    screen->_settingButton = UiBuild::IconButton(bar, "_settingButton", "btn_settings", 930, 30, 120);
 
     // The list ends above the collapsible MREC's strip at the bottom.
     wp::Object* view = UiBuild::Child(root, "Scroll");
     UiBuild::PlaceTopLeft(view, 40, 200, 1000, 1340);
-    UiBuild::AddFill(view, UiBuild::Hex(0xffffff, 0.001f));
-    view->AddComponent<wp::RectMask>();
-    auto* scroll = view->AddComponent<wp::ScrollRect>();
-    wp::Object* content = rt.CreateObject("_content", view);
-    wp::Transform& t = content->GetTransform();
-    t.anchorMin = { 0, 1 };
-    t.anchorMax = { 1, 1 };
-    t.pivot = { 0.5f, 1 };
-    t.sizeDelta = { 0, 0 };
-    auto* column = content->AddComponent<wp::VerticalLayoutGroup>();
-    column->SetSpacing(24);
-    column->SetPadding({ 0, 0, 10, 30 });
-    column->SetChildAlignment(wp::TextAnchor::UpperCenter);
-    column->SetChildControlSize(true, true);
-    column->SetChildForceExpand(true, false);
-    content->AddComponent<wp::ContentSizeFitter>()->SetVerticalFit(wp::FitMode::PreferredSize);
-    scroll->SetContent(content);
-    screen->_content = content;
+    screen->_content = UiBuild::AddScrollList(view, "_content", { .spacing = 24, .padding = { 0, 0, 10, 30 } }).content;
     screen->_recordVideoItemTemplate = wp::Template("_recordVideoItemTemplate",
         [](wp::Object* parent) { return RecordVideoItem::Build(parent->GetRuntime(), parent); });
 
     wp::Object* empty = UiBuild::Child(root, "_emptyNote");
     UiBuild::PlaceTopLeft(empty, 120, 560, 840, 300);
     empty->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(840, 300, 48, 0xffffff, 0xf3eefc, 0xd9cff0, 4, 10, 0.92f));
-    wp::Object* emptyText = UiBuild::Child(empty, "Text");
-    UiBuild::PlaceTopLeft(emptyText, 50, 30, 740, 240);
-    UiBuild::FitText(UiBuild::AddLocalizedText(emptyText, "album_empty", 48, UiBuild::Hex(0x3a2a5c)), 30);
-    UiBuild::ClickThrough(emptyText);
+    UiBuild::AddLocalizedLabel(empty, "Text", 50, 30, 740, 240, "album_empty", 48, 30, UiBuild::Hex(0x3a2a5c));
     UiBuild::ClickThrough(empty);
     screen->_emptyNote = empty;
 
@@ -147,19 +98,14 @@ wp::Object* RecordViews::BuildAlbumRecordScreen(wp::Object* parent)
     wp::Object* check = UiBuild::Child(note, "Check");
     UiBuild::PlaceTopLeft(check, 40, 40, 120, 120);
     UiBuild::AddImage(check, "icon_check");
-    wp::Object* noteText = UiBuild::Child(note, "Text");
-    UiBuild::PlaceTopLeft(noteText, 180, 20, 490, 160);
-    UiBuild::FitText(UiBuild::AddLocalizedText(noteText, "album_saved", 52, UiBuild::Hex(0xffffff)), 32);
+    UiBuild::AddLocalizedLabel(note, "Text", 180, 20, 490, 160, "album_saved", 52, 32, UiBuild::Hex(0xffffff));
     screen->_notiPanel = noteGroup;
     return root;
 }
 
 wp::Object* RecordViews::BuildRecordShowerScreen(wp::Object* parent)
 {
-    wp::Runtime& rt = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = rt.CreateObject("RecordShowerScreen", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "RecordShowerScreen");
     auto* screen = root->AddComponent<RecordShowerScreen>();
     UiBuild::AddFill(UiBuild::Child(root, "Backdrop"), UiBuild::Hex(0x140c26));
 
@@ -173,15 +119,9 @@ wp::Object* RecordViews::BuildRecordShowerScreen(wp::Object* parent)
     wp::Object* bar = UiBuild::Child(root, "TopBar");
     UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
     bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x140c26, 0x140c26, 0, 0, 0, 0.55f));
-    wp::Object* back = UiBuild::Child(bar, "_backButton");
-    UiBuild::PlaceTopLeft(back, 30, 30, 120, 120);
-    screen->_backButton = UiBuild::AddButton(back, "btn_back");
-    wp::Object* name = UiBuild::Child(bar, "_videoNameText");
-    UiBuild::PlaceTopLeft(name, 180, 30, 720, 120);
-    auto* nameText = UiBuild::AddText(name, "", 56, UiBuild::Hex(0xffffff));
-    UiBuild::FitText(nameText, 32);
-    screen->_videoNameText = nameText;
-    UiBuild::ClickThrough(name);
+    screen->_backButton = UiBuild::IconButton(bar, "_backButton", "btn_back", 30, 30, 120);
+    screen->_videoNameText = UiBuild::AddLabel(bar, "_videoNameText", 180, 30, 720, 120, "", 56, 32,
+        UiBuild::Hex(0xffffff));
 
     auto* toggle = PlayVideoButton::Build(root, "_playVideoButton");
     UiBuild::PlaceTopLeft(toggle->GetObject(), 440, 860, 200, 200);

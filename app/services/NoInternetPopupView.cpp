@@ -35,10 +35,8 @@ wp::Object* NoInternetPopupView::BuildContent(wp::Runtime& runtime, wp::Object* 
 
 wp::Object* NoInternetPopupView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("NoInternetPopup", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "NoInternetPopup");
+    wp::Runtime& runtime = root->GetRuntime();
     auto* popup = root->AddComponent<NoInternetPopup>();
     popup->_okButton = BuildContent(runtime, root)->GetComponent<wp::Button>();
     return root;

@@ -7,6 +7,7 @@
 #include "app/ads/CloudServicesManager.h"
 #include "app/ads/DirectAdsManager.h"
 #include "app/ads/GDPRManager.h"
+#include "app/ads/NativeFullScreen.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/call/FlashManager.h"
 #include "app/call/PermissionManager.h"
@@ -135,6 +136,8 @@ void BuildHomeScene(wp::Runtime& rt)
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
     controller->_recordManager = ARRoot::Build(rt);
     rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
+    // The full-screen native view after interstitials; it makes its own overlay on first use.
+    rt.CreateObject("NativeFullScreen")->AddComponent<NativeFullScreen>();
 
     wp::Object* musicObject = rt.CreateObject("MusicPlayerManager");
     auto* songSaver = musicObject->AddComponent<GameSaver>();

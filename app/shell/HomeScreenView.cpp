@@ -55,10 +55,7 @@ void HomeScreenView::Register(wp::Runtime& runtime)
 
 wp::Object* HomeScreenView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("HomeScreen", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "HomeScreen");
     auto* home = root->AddComponent<HomeScreen>();
 
     UiBuild::AddImage(UiBuild::Child(root, "Background"), "bg_home", false);
@@ -68,9 +65,7 @@ wp::Object* HomeScreenView::Build(wp::Object* parent)
     UiBuild::AddImage(logo, "logo");
     UiBuild::ClickThrough(logo);
 
-    wp::Object* setting = UiBuild::Child(root, "_btnSetting");
-    UiBuild::PlaceTopLeft(setting, 936, 44, 120, 120);
-    home->_btnSetting = UiBuild::AddButton(setting, "btn_settings");
+    home->_btnSetting = UiBuild::IconButton(root, "_btnSetting", "btn_settings", 936, 44, 120);
 
     wp::Object* tiles = UiBuild::Child(root, "Tiles");
     Tile call = MakeTile(tiles, "ClickCall", "home_btn_call", "home_call", RowX(0, 3), kRowTop[0]);

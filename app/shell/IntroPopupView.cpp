@@ -1,5 +1,6 @@
 #include "app/shell/IntroPopupView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/shell/IntroPopup.h"
 #include "app/shell/IntroStep.h"
 #include "app/shell/RoundedBox.h"
@@ -72,9 +73,7 @@ wp::Button* MakeButton(wp::Object* parent, const std::string& name, const std::s
     image->SetTexture(box.Render());
     auto* button = root->AddComponent<wp::Button>();
 
-    wp::Object* caption = UiBuild::Child(root, "Label");
-    UiBuild::PlaceTopLeft(caption, 0, -4, kButtonW, kButtonH);
-    UiBuild::FitText(UiBuild::AddLocalizedText(caption, labelKey, 54, UiBuild::Hex(0xffffff)), 36);
+    UiBuild::AddLocalizedLabel(root, "Label", 0, -4, kButtonW, kButtonH, labelKey, 54, 36, UiBuild::Hex(0xffffff));
     return button;
 }
 
@@ -94,9 +93,7 @@ wp::Image* MakePage(wp::Object* parent, int index)
     fade->AddComponent<wp::Image>()->SetTexture(Fade(kCaptionFade, kCaptionAlpha, 0.f));
     UiBuild::ClickThrough(fade);
 
-    wp::Object* title = UiBuild::Child(band, "Title");
-    UiBuild::PlaceTopLeft(title, 40, 60, 1000, 84);
-    UiBuild::FitText(UiBuild::AddLocalizedText(title, text.title, 62, UiBuild::Hex(0xffeb04)), 40);
+    UiBuild::AddLocalizedLabel(band, "Title", 40, 60, 1000, 84, text.title, 62, 40, UiBuild::Hex(0xffeb04));
 
     wp::Object* body = UiBuild::Child(band, "Body");
     UiBuild::PlaceTopLeft(body, 70, 156, 940, 170);
@@ -116,10 +113,7 @@ void IntroPopupView::Register(wp::Runtime& runtime)
 
 wp::Object* IntroPopupView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("IntroPopup", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "IntroPopup");
     auto* intro = root->AddComponent<IntroPopup>();
 
     UiBuild::AddFill(UiBuild::Child(root, "Backdrop"), UiBuild::Hex(0x1a1030));
@@ -137,6 +131,7 @@ wp::Object* IntroPopupView::Build(wp::Object* parent)
     // page but the last).
     wp::Object* native = UiBuild::Child(root, "nativeAdsLoadOnce");
     UiBuild::PlaceTopLeft(native, 90, 786, 900, 750);
+    NativeAdsViews::BuildBigCard(native, 900, 750);
     intro->nativeAdsLoadOnce = native;
 
     wp::Object* controls = UiBuild::Child(root, "Controls");
@@ -148,10 +143,7 @@ wp::Object* IntroPopupView::Build(wp::Object* parent)
     wp::Object* stepRoot = UiBuild::Child(controls, "_introStep");
     UiBuild::PlaceTopLeft(stepRoot, 40, kControlsTop, 560, kButtonH);
     auto* step = stepRoot->AddComponent<IntroStep>();
-    wp::Object* badge = UiBuild::Child(stepRoot, "_imgStep");
-    UiBuild::PlaceTopLeft(badge, 8, 8, 120, 120);
-    step->_imgStep = UiBuild::AddImage(badge, kPages[0].step);
-    UiBuild::ClickThrough(badge);
+    step->_imgStep = UiBuild::AddPicture(stepRoot, "_imgStep", 8, 8, 120, 120, kPages[0].step);
     for (int i = 0; i < kPageCount; ++i) {
         step->_spriteSteps.push_back(kPages[i].step);
         wp::Object* dot = UiBuild::Child(stepRoot, "_imgSteps (" + std::to_string(i) + ")");

@@ -69,6 +69,11 @@ std::shared_ptr<wp::PixelTexture> RoundedBox::Render() const
     return texture;
 }
 
+std::shared_ptr<wp::PixelTexture> RoundedBox::Pill(int w, int h, unsigned top, unsigned bottom)
+{
+    return Texture(w, h, h / 2.f, top, bottom, 0xffffff, 6, 10);
+}
+
 std::shared_ptr<wp::PixelTexture> RoundedBox::Texture(int w, int h, float radius, unsigned top, unsigned bottom,
     unsigned outline, float outlineWidth, float shade, float alpha)
 {

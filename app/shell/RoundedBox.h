@@ -27,6 +27,8 @@ struct RoundedBox {
     // is given.
     static std::shared_ptr<wp::PixelTexture> Texture(int w, int h, float radius, unsigned top, unsigned bottom,
         unsigned outline = 0, float outlineWidth = 0, float shade = 0, float alpha = 1);
+    // The pill of a popup's buttons: fully rounded ends, a white outline and a lower shade.
+    static std::shared_ptr<wp::PixelTexture> Pill(int w, int h, unsigned top, unsigned bottom);
     // Coverage and colour of one pixel centre (x, y), for tests of the shape.
     wp::Color PixelAt(float x, float y) const;
 };

@@ -1,12 +1,18 @@
 #include "app/shell/UiBuild.h"
 
 #include "app/services/LocalizeText.h"
+#include "app/shell/RoundedBox.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PixelTexture.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 wp::Object* UiBuild::Child(wp::Object* parent, const std::string& name)
 {
@@ -110,6 +116,115 @@ void UiBuild::ClickThrough(wp::Object* object)
         image->SetRaycastTarget(false);
     if (auto* text = object->GetComponent<wp::Text>())
         text->SetRaycastTarget(false);
+}
+
+wp::Object* UiBuild::ViewRoot(wp::Object* parent, const std::string& name)
+{
+    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
+    wp::Object* root = runtime.CreateObject(name, parent);
+    Stretch(root);
+    AddGroup(root);
+    return root;
+}
+
+wp::Object* UiBuild::TopBar(wp::Object* parent, const std::string& titleKey)
+{
+    wp::Object* bar = Child(parent, "TopBar");
+    PlaceTopLeft(bar, 0, 0, 1080, 180);
+    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x8c63d6, 0x7048bd));
+    if (!titleKey.empty())
+        AddLocalizedLabel(bar, "Title", 180, 30, 720, 120, titleKey, 64, 40, Hex(0xffffff));
+    return bar;
+}
+
+wp::Button* UiBuild::IconButton(wp::Object* parent, const std::string& name, const std::string& sprite, float x,
+    float y, float size)
+{
+    wp::Object* object = Child(parent, name);
+    PlaceTopLeft(object, x, y, size, size);
+    return AddButton(object, sprite);
+}
+
+wp::Object* UiBuild::PopupPanel(wp::Object* root, float top, float width, float height)
+{
+    AddFill(Child(root, "Dim"), Hex(0x000000, 0.6f));
+    wp::Object* panel = Child(root, "_panel");
+    PlaceTopCentre(panel, 0, top, width, height);
+    AddImage(panel, "panel", false);
+    return panel;
+}
+
+wp::Image* UiBuild::AddPicture(wp::Object* parent, const std::string& name, float x, float y, float w, float h,
+    const std::string& sprite)
+{
+    wp::Object* object = Child(parent, name);
+    PlaceTopLeft(object, x, y, w, h);
+    wp::Image* image = AddImage(object, sprite);
+    ClickThrough(object);
+    return image;
+}
+
+wp::Text* UiBuild::AddLabel(wp::Object* parent, const std::string& name, float x, float y, float w, float h,
+    const std::string& text, int fontSize, int minSize, wp::Color color, wp::TextAnchor alignment)
+{
+    wp::Object* object = Child(parent, name);
+    PlaceTopLeft(object, x, y, w, h);
+    wp::Text* label = AddText(object, text, fontSize, color, alignment);
+    FitText(label, minSize);
+    return label;
+}
+
+wp::Text* UiBuild::AddLocalizedLabel(wp::Object* parent, const std::string& name, float x, float y, float w, float h,
+    const std::string& key, int fontSize, int minSize, wp::Color color, wp::TextAnchor alignment, wp::FontStyle style)
+{
+    wp::Object* object = Child(parent, name);
+    PlaceTopLeft(object, x, y, w, h);
+    wp::Text* label = AddLocalizedText(object, key, fontSize, color, alignment, style);
+    FitText(label, minSize);
+    return label;
+}
+
+wp::Button* UiBuild::AddBackgroundButton(wp::Object* object, std::shared_ptr<wp::PixelTexture> background, Tint tint)
+{
+    auto* image = object->AddComponent<wp::Image>();
+    image->SetTexture(std::move(background));
+    auto* button = object->AddComponent<wp::Button>();
+    if (tint == Tint::Background)
+        button->SetTargetGraphic(image);
+    return button;
+}
+
+wp::Button* UiBuild::AddCaptionButton(wp::Object* object, std::shared_ptr<wp::PixelTexture> background,
+    const std::string& captionKey, int fontSize, int minSize, Tint tint, wp::Color captionColor)
+{
+    wp::Button* button = AddBackgroundButton(object, std::move(background), tint);
+    FitText(AddLocalizedText(Child(object, "Label"), captionKey, fontSize, captionColor), minSize);
+    return button;
+}
+
+UiBuild::ScrollList UiBuild::AddScrollList(wp::Object* viewport, const std::string& contentName,
+    const ListColumn& column)
+{
+    ScrollList list;
+    AddFill(viewport, Hex(0xffffff, 0.001f));
+    viewport->AddComponent<wp::RectMask>();
+    list.scroll = viewport->AddComponent<wp::ScrollRect>();
+    list.content = viewport->GetRuntime().CreateObject(contentName, viewport);
+    wp::Transform& t = list.content->GetTransform();
+    t.anchorMin = { 0, 1 };
+    t.anchorMax = { 1, 1 };
+    t.pivot = { 0.5f, 1 };
+    t.sizeDelta = { 0, 0 };
+    auto* rows = list.content->AddComponent<wp::VerticalLayoutGroup>();
+    rows->SetSpacing(column.spacing);
+    rows->SetPadding(column.padding);
+    rows->SetChildAlignment(wp::TextAnchor::UpperCenter);
+    rows->SetChildControlSize(column.stretchRows, true);
+    rows->SetChildForceExpand(column.stretchRows, false);
+    list.fitter = list.content->AddComponent<wp::ContentSizeFitter>();
+    list.fitter->SetVerticalFit(wp::FitMode::PreferredSize);
+    list.scroll->SetContent(list.content);
+    return list;
 }
 
 wp::Color UiBuild::Hex(unsigned rgb, float alpha)

@@ -110,33 +110,14 @@ wp::Object* MusicPlayerItem::Build(wp::Runtime& runtime, wp::Object* parent)
 
     // White card tinted by the highlight colour; the whole card is the touch target.
     wp::Object* bg = UiBuild::Child(root, "_bgImage");
-    RoundedBox box;
-    box.width = static_cast<int>(kRowWidth);
-    box.height = static_cast<int>(kRowHeight);
-    box.radius = 36;
-    box.top = UiBuild::Hex(0xffffff);
-    box.bottom = UiBuild::Hex(0xf1ecfa);
-    box.outline = UiBuild::Hex(0xd9cff0);
-    box.outlineWidth = 4;
-    box.shade = 8;
-    auto* bgImage = bg->AddComponent<wp::Image>();
-    bgImage->SetTexture(box.Render());
-    item->_bgImage = bgImage;
-    auto* select = bg->AddComponent<wp::Button>();
-    select->SetTargetGraphic(bgImage);
-    item->_selectButton = select;
+    auto card = RoundedBox::Texture(static_cast<int>(kRowWidth), static_cast<int>(kRowHeight), 36, 0xffffff, 0xf1ecfa,
+        0xd9cff0, 4, 8);
+    item->_selectButton = UiBuild::AddBackgroundButton(bg, card);
+    item->_bgImage = bg->GetComponent<wp::Image>();
 
-    wp::Object* icon = UiBuild::Child(root, "_iconImage");
-    UiBuild::PlaceTopLeft(icon, 20, 15, 120, 120);
-    item->_iconImage = UiBuild::AddImage(icon, "");
-    UiBuild::ClickThrough(icon);
-
-    wp::Object* name = UiBuild::Child(root, "_nameText");
-    UiBuild::PlaceTopLeft(name, 170, 15, 680, 120);
-    auto* text = UiBuild::AddText(name, "", 50, UiBuild::Hex(0x2b2140), wp::TextAnchor::MiddleLeft);
-    UiBuild::FitText(text, 32);
-    item->_nameText = text;
-    UiBuild::ClickThrough(name);
+    item->_iconImage = UiBuild::AddPicture(root, "_iconImage", 20, 15, 120, 120, "");
+    item->_nameText = UiBuild::AddLabel(root, "_nameText", 170, 15, 680, 120, "", 50, 32, UiBuild::Hex(0x2b2140),
+        wp::TextAnchor::MiddleLeft);
 
     wp::Object* badge = UiBuild::Child(root, "_adGo");
     UiBuild::PlaceTopLeft(badge, kRowWidth - 130, 27, 96, 96);

@@ -1,5 +1,6 @@
 #include "app/soundboard/MusicPlayerScreenView.h"
 
+#include "app/ads/NativeAdsViews.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "app/soundboard/MusicPlayerItem.h"
@@ -120,57 +121,29 @@ void MusicPlayerScreenView::Register(wp::Runtime& runtime)
 
 wp::Object* MusicPlayerScreenView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("MusicPlayerSpace.MusicPlayerScreen", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "MusicPlayerSpace.MusicPlayerScreen");
     auto* screen = root->AddComponent<MusicPlayerScreen>();
 
     UiBuild::AddImage(UiBuild::Child(root, "Background"), "bg_home", false);
 
     // ---- top bar
-    wp::Object* bar = UiBuild::Child(root, "TopBar");
-    UiBuild::PlaceTopLeft(bar, 0, 0, 1080, 180);
-    bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 180, 0, 0x8c63d6, 0x7048bd));
-    wp::Object* title = UiBuild::Child(bar, "Title");
-    UiBuild::PlaceTopLeft(title, 180, 30, 720, 120);
-    UiBuild::FitText(UiBuild::AddLocalizedText(title, "soundboard_title", 64, UiBuild::Hex(0xffffff)), 40);
-    UiBuild::ClickThrough(title);
+    wp::Object* bar = UiBuild::TopBar(root, "soundboard_title");
     screen->_backButton = PressableButton(bar, "_backButton", "btn_back", 30, 30, 120);
     screen->_settingButton = PressableButton(bar, "_settingButton", "btn_settings", 930, 30, 120);
 
     // ---- the list
     wp::Object* view = UiBuild::Child(root, "_scollRect");
     UiBuild::PlaceTopLeft(view, 40, kListTop, 1000, kListHeight);
-    UiBuild::AddFill(view, UiBuild::Hex(0xffffff, 0.001f));
-    view->AddComponent<wp::RectMask>();
-    auto* scroll = view->AddComponent<wp::ScrollRect>();
-    screen->_scollRect = scroll;
-
-    wp::Object* content = runtime.CreateObject("_container", view);
-    wp::Transform& t = content->GetTransform();
-    t.anchorMin = { 0, 1 };
-    t.anchorMax = { 1, 1 };
-    t.pivot = { 0.5f, 1 };
-    t.sizeDelta = { 0, 0 };
-    auto* column = content->AddComponent<wp::VerticalLayoutGroup>();
-    column->SetSpacing(22);
-    column->SetPadding({ 0, 0, 10, 30 });
-    column->SetChildAlignment(wp::TextAnchor::UpperCenter);
-    column->SetChildControlSize(true, true);
-    column->SetChildForceExpand(true, false);
-    content->AddComponent<wp::ContentSizeFitter>()->SetVerticalFit(wp::FitMode::PreferredSize);
-    scroll->SetContent(content);
-    screen->_container = content;
+    UiBuild::ScrollList list = UiBuild::AddScrollList(view, "_container", { .spacing = 22, .padding = { 0, 0, 10,
+        30 } });
+    screen->_scollRect = list.scroll;
+    screen->_container = list.content;
 
     screen->_itemTemplate = wp::Template("_itemTemplate",
         [](wp::Object* parent) { return MusicPlayerItem::Build(parent->GetRuntime(), parent); });
-    // Empty until a native ad fills it: no height, so a slot without an ad leaves no gap.
+    // A native ad row a little taller than a sound's row; it loads its ad once.
     screen->_nativeAdsLoadOnce = wp::Template("_nativeAdsLoadOnce", [](wp::Object* parent) {
-        wp::Object* slot = parent->GetRuntime().CreateObject("_nativeAdsLoadOnce", parent);
-        auto* size = slot->AddComponent<wp::LayoutElement>();
-        size->SetPreferredHeight(0);
-        return slot;
+        return NativeAdsViews::BuildListSlot(parent, "_nativeAdsLoadOnce", 1000, 172);
     });
 
     // ---- the player

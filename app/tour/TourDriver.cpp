@@ -85,6 +85,18 @@ void TourDriver::CloseAd()
         Tap(close);
         Advance(1);
     }
+    // An interstitial may be followed by the full-screen native ad; its close buttons come after
+    // a few seconds.
+    const std::string native = "//NativeFullScreenHolder//_closeBtn";
+    if (Exists("//NativeFullScreenHolder//itemNativeAds") && Visible("//NativeFullScreenHolder//Backdrop")) {
+        if (!_nativeShot) {
+            Shot("native-full-screen");
+            _nativeShot = true;
+        }
+        WaitVisible(native, 10);
+        Tap(native);
+        Advance(1);
+    }
 }
 
 namespace {

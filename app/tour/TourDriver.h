@@ -32,8 +32,9 @@ public:
     // Waits (in steps of 0.25 s, up to seconds) until path is visible; true when it is.
     bool WaitVisible(const std::string& path, double seconds);
 
-    // A full-screen house ad may stand between a button and what it opens: photograph the first
-    // one, wait for its close button and close it, as a person would.
+    // A full-screen house ad (and the full-screen native ad after it) may stand between a button
+    // and what it opens: photograph the first one, wait for its close button and close it, as a
+    // person would.
     void CloseAd();
 
     // The random incoming call may ring in the middle of another walk: decline it, as a person
@@ -51,6 +52,7 @@ private:
     std::filesystem::path _dir;
     int _count { 0 };
     bool _adShot { false };
+    bool _nativeShot { false };
     std::vector<std::string> _shots;
     std::vector<std::string> _problems;
 };

@@ -34,10 +34,7 @@ VideoPlayContent* VideoPlayContentView::VideoPlayContentOf(wp::Object* root)
 
 wp::Object* VideoPlayContentView::Build(wp::Object* parent)
 {
-    wp::Runtime& runtime = parent ? parent->GetRuntime() : wp::Runtime::Current();
-    wp::Object* root = runtime.CreateObject("VideoPlayContent", parent);
-    UiBuild::Stretch(root);
-    UiBuild::AddGroup(root);
+    wp::Object* root = UiBuild::ViewRoot(parent, "VideoPlayContent");
     UiBuild::AddFill(root, UiBuild::Hex(0x000000));
 
     // The clips are portrait 9:16 like the reference canvas; other shapes are letterboxed.

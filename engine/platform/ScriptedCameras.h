@@ -14,8 +14,8 @@ struct Time;
 
 // The scripted phone's cameras (AUTOMATION.md knobs). `camera.devices` lists them (default
 // "Back Camera", "Front Camera"; a name containing "Front" faces the user); each offers 640×480,
-// 1280×720 and 1920×1080 at 30 fps. The picture is synthetic and deterministic: colour bars, a
-// marker that steps one place per picture and the picture number, counted in real time from the
+// 1280×720 and 1920×1080 at 30 fps. The picture is synthetic and deterministic: a room, a
+// ball that rolls one place per picture and the picture number, counted in real time from the
 // opening, so the same frames give the same screenshots. `camera.rotation` and `camera.mirrored`
 // are read live. A device taken out of the list while open stops with an error line; opening
 // fails for an unknown device and without the camera permission.

@@ -10,8 +10,10 @@ namespace wp {
 
 struct Time;
 
-// The scripted phone's live picture (see ScriptedCameras). Cheap per picture: the bars are drawn
-// once, each new picture rewrites only the marker and the number.
+// The scripted phone's live picture (see ScriptedCameras): a room (a living room for the back
+// camera, a bedroom wall for the front one) with a ball rolling across the floor and the picture
+// number in the top left corner. Cheap per picture: the room is drawn once, each new picture
+// rewrites only the ball's band and the number.
 class SyntheticCameraPicture : public CameraPicture {
 public:
     struct Options {
@@ -51,6 +53,10 @@ private:
     void Refresh() const;
     void DrawBackground();
     void DrawPicture(int64_t number) const;
+    struct Band {
+        int radius, centreY, top, bottom;
+    };
+    Band BallBand() const;
 
     const Time& _clock;
     Options _options;

@@ -27,6 +27,7 @@ import clips  # noqa: E402
 import models3d  # noqa: E402
 import scenes  # noqa: E402
 import ui_art  # noqa: E402
+import native_art  # noqa: E402
 import verify  # noqa: E402
 from draw import Mvg, OUTLINE, PNG_OPTS, convert_cmd, shade  # noqa: E402
 from jobs import Job, Runner  # noqa: E402
@@ -130,7 +131,7 @@ class Pack:
             o = self.pic(cast.call_bg(slug))
             bg, m, post = scenes.scene_cmd_parts(theme, (540, 960), seed=len(theme), dim=0.35, blur=5)
             jobs.append(Job("callbg/" + slug, [o], [convert_cmd(m, (540, 960), o, bg, post=post)]))
-        for group in (ui_art.icons(), ui_art.tiles(), ui_art.flags()):
+        for group in (ui_art.icons(), ui_art.tiles(), ui_art.flags(), native_art.pictures()):
             for name, (size, bg, m) in group.items():
                 jobs.append(Job("ui/" + name, [self.pic(name)], [convert_cmd(m, size, self.pic(name), bg)]))
         jobs.append(Job("ui/logo.png", [self.pic("logo.png")], [ui_art.logo_cmd(self.pic("logo.png"))]))

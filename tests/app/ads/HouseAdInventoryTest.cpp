@@ -20,12 +20,42 @@ TEST(HouseAdInventory, ShippedInventoryIsValid)
     std::string error;
     auto inv = HouseAdInventory::Parse(text.str(), &error);
     ASSERT_TRUE(inv) << error;
-    for (const char* f : { "interstitial", "rewarded", "banner", "mrec" }) {
+    for (const char* f : { "interstitial", "rewarded", "banner", "mrec", "native" }) {
         EXPECT_FALSE(inv->CreativesFor(f).empty()) << f;
         EXPECT_FALSE(inv->Format(f).serviceFormat.empty()) << f;
         EXPECT_GT(inv->Format(f).revenueUsd, 0) << f;
     }
     EXPECT_GT(inv->Format("rewarded").watchSeconds, 0);
+    // Both layouts of the native views have creatives: a picture exactly 512 high and others.
+    int vertical = 0, horizontal = 0;
+    for (auto* c : inv->CreativesFor("native"))
+        (c->native.imageHeight == 512 ? vertical : horizontal) += 1;
+    EXPECT_GT(vertical, 0);
+    EXPECT_GT(horizontal, 0);
+}
+
+TEST(HouseAdInventory, NativePartsAreReadAndCreativesWithoutThemServeNoNativeAds)
+{
+    auto inv = HouseAdInventory::Parse(R"({"adchoices_logo":"choices.png","native_adapter":"A",
+        "creatives":[{"id":"plain","headline":"Plain"},
+                     {"id":"nat","headline":"Native","native":{"icon":"i.png","image":"m.png","image_width":1200,"image_height":628}}]})");
+    ASSERT_TRUE(inv);
+    EXPECT_EQ(inv->adChoicesLogo, "choices.png");
+    EXPECT_EQ(inv->nativeAdapter, "A");
+    auto natives = inv->CreativesFor("native");
+    ASSERT_EQ(natives.size(), 1u);
+    EXPECT_EQ(natives[0]->id, "nat");
+    EXPECT_EQ(natives[0]->native.image, "m.png");
+    EXPECT_EQ(natives[0]->native.imageHeight, 628);
+    EXPECT_EQ(inv->CreativesFor("banner").size(), 2u);
+    for (const char* bad : {
+             R"({"creatives":[{"id":"x","headline":"X","native":{"image":"m.png","image_width":1,"image_height":1}}]})",
+             R"({"creatives":[{"id":"x","headline":"X","native":{"icon":"i.png","image":"m.png"}}]})",
+             R"({"creatives":[{"id":"x","headline":"X","native":"i.png"}]})" }) {
+        std::string error;
+        EXPECT_FALSE(HouseAdInventory::Parse(bad, &error)) << bad;
+        EXPECT_NE(error.find("creative x"), std::string::npos) << error;
+    }
 }
 
 TEST(HouseAdInventory, ParseTakesFieldsClampsRatesAndRefusesBadInput)

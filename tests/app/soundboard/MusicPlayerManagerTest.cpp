@@ -1,4 +1,5 @@
 #include "tests/app/soundboard/SoundBoardRig.h"
+#include "engine/ui/ScrollRect.h"
 
 #include <cmath>
 #include <fstream>
@@ -243,6 +244,9 @@ TEST(MusicPlayerMemory, TheChosenSongIsSavedAtOnceAndComesBackHighlightedButSile
     {
         SoundBoardRig rig({ .dataDir = data.path });
         rig.OpenBoard();
+        // The sixth entry lies below the native ad row: scrolled into view first.
+        rig.screen->_scollRect->SetVerticalNormalizedPosition(0.7f);
+        rig.Frames(2);
         rig.Tap(rig.Row(5)->_bgImage->GetObject());
         ASSERT_EQ(rig.player->_currentSong(), 5);
         // On disk already, before any orderly quit.

@@ -87,8 +87,9 @@ TEST_F(Install, TheInstalledAppRunsItsTourFromAnotherFolderOnItsOwnContent)
     for (const auto& url : urls)
         EXPECT_EQ(url.rfind(Installed("share/wobblepop").string() + "/", 0), 0u) << url;
 
-    // The user's data is in the XDG data home; nothing lands in the working folder.
-    EXPECT_TRUE(fs::is_regular_file(dataHome / "wobblepop" / "prefs.json"));
+    // The tour meets the app as a first-time user on a folder of its own: the user's data home is
+    // left alone and nothing lands in the working folder.
+    EXPECT_FALSE(fs::exists(dataHome / "wobblepop"));
     EXPECT_TRUE(fs::is_empty(elsewhere.path));
 
     // Every store screenshot the metainfo names is a picture the tour still takes.
