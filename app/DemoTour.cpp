@@ -16,11 +16,14 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourCalls(tour);
     TourFeed(tour);
     TourSoundBoard(tour);
+    // The random call armed by the last closed call rings early in the chat walk, as before.
+    TourRating(tour);
     TourChat(tour);
     TourNative(tour);
     TourAR(tour);
     TourRecording(tour);
     TourCameraPermission(tour);
+    TourAppOpenOnResume(tour);
     TourNoInternet(tour);
     return tour.Finish();
 }

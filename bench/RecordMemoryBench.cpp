@@ -37,7 +37,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> args = { std::string(WP_BINARY_DIR) + "/wobblepop", "--headless", "--automation",
             "--data-dir", data.string(), "--set", "LoadingDuration=0", "--knob", "camera.permission=granted", "--knob",
-            "ads.interstitial.fill=false", "--knob", "ads.app_open.fill=false" };
+            "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob",
+            "ads.app_open.fill=false" };
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

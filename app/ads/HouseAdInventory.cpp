@@ -71,6 +71,7 @@ HouseAdInventory HouseAdInventory::Defaults()
     inv.formats["rewarded"] = { true, 1.0, 0, 0, 0.025, "REWARDED", 3, 5 };
     inv.formats["direct_interstitial"] = { true, 1.0, 0, 0, 0.008, "INTER", 3, 0 };
     inv.formats["app_open"] = { true, 1.0, 0, 0, 0.006, "APP_OPEN", 2, 0 };
+    inv.formats["direct_banner"] = { true, 0.5, 0, 0, 0.0004, "BANNER", 0, 0 };
     inv.formats["banner"] = { true, 0.5, 0, 0, 0.0004, "BANNER", 0, 0 };
     inv.formats["mrec"] = { true, 0.5, 0, 0, 0.0009, "MREC", 0, 0 };
     inv.formats["native"] = { true, 0.5, 0, 0, 0.0006, "NATIVE", 0, 0 };

@@ -23,6 +23,7 @@ const char* kDirectInterstitial = "direct_interstitial";
 const char* kAppOpen = "app_open";
 const char* kBanner = "banner";
 const char* kMrec = "mrec";
+const char* kDirectBanner = "direct_banner";
 const char* kNative = "native";
 
 constexpr float kDefaultBannerWidthDp = 320;
@@ -45,6 +46,12 @@ struct LocalAdService::FullScreenSlot {
 struct LocalAdService::ViewSlot {
     std::string format;
     wp::AdViewEvents* events { nullptr };
+    const char* viewName { "" };
+    HouseAdViews::BoxLayout layout { HouseAdViews::BoxLayout::Rectangle };
+    // The direct network is initialised on its own: its loads need no Initialize.
+    bool needsInitialize { true };
+    // Raised with a click, where the format tells that the user opened the ad.
+    wp::AdSignal<const std::string&, const wp::AdInfo&>* opened { nullptr };
     std::string adUnitId;
     bool created { false };
     bool loaded { false };
@@ -117,10 +124,22 @@ LocalAdService::LocalAdService(wp::Runtime& runtime, HouseAdInventory inventory)
     _banner->format = kBanner;
     _banner->events = &bannerEvents;
     _banner->sizeDp = { kDefaultBannerWidthDp, BannerHeightDp };
+    _banner->viewName = BannerViewName;
+    _banner->layout = HouseAdViews::BoxLayout::Strip;
     _mrec = std::make_unique<ViewSlot>();
     _mrec->format = kMrec;
     _mrec->events = &mrecEvents;
     _mrec->sizeDp = { 300, 250 };
+    _mrec->viewName = MRecViewName;
+    _directBanner = std::make_unique<ViewSlot>();
+    _directBanner->format = kDirectBanner;
+    _directBanner->events = &directBannerEvents;
+    _directBanner->opened = &directBannerEvents.opened;
+    _directBanner->viewName = DirectBannerViewName;
+    _directBanner->layout = HouseAdViews::BoxLayout::Strip;
+    _directBanner->needsInitialize = false;
+    // Anchored to the full width of the screen.
+    _directBanner->sizeDp = { wp::Canvas::kReferenceWidth / _inventory.screenDensity, BannerHeightDp };
 }
 
 // Nothing of the runtime is touched here: the service may go after the runtime's objects.
@@ -518,7 +537,7 @@ void LocalAdService::Create(ViewSlot& slot, const std::string& adUnitId, wp::AdV
     if (auto old = slot.view.lock())
         _runtime.Destroy(old.get());
     slot.view.reset();
-    if (!_initialized) {
+    if (slot.needsInitialize && !_initialized) {
         Post([this, &slot, adUnitId] {
             wp::AdError error { -1, "The ad service is not initialized" };
             Emit(slot.format, "load_failed", { { "error", error.message } });
@@ -538,14 +557,15 @@ void LocalAdService::Create(ViewSlot& slot, const std::string& adUnitId, wp::AdV
         slot.loaded = true;
         slot.creative = PickCreative(slot.format);
         float d = _inventory.screenDensity;
-        auto layout = &slot == _banner.get() ? HouseAdViews::BoxLayout::Strip : HouseAdViews::BoxLayout::Rectangle;
-        auto box = HouseAdViews::BuildBox(_runtime, ViewsCanvas(), &slot == _banner.get() ? BannerViewName : MRecViewName,
-            slot.creative, layout, { slot.sizeDp.x * d, slot.sizeDp.y * d });
+        auto box = HouseAdViews::BuildBox(_runtime, ViewsCanvas(), slot.viewName, slot.creative, slot.layout,
+            { slot.sizeDp.x * d, slot.sizeDp.y * d });
         auto click = [this, &slot] {
             auto info = Info(slot.format, slot.adUnitId, "");
             Post([this, &slot, info] {
                 Emit(slot.format, "clicked");
                 slot.events->clicked.Emit(info.adUnitId, info);
+                if (slot.opened)
+                    slot.opened->Emit(info.adUnitId, info);
             });
         };
         slot.clicks.clear();
@@ -665,3 +685,70 @@ std::optional<wp::Rect> LocalAdService::MRecRect() const
         return std::nullopt;
     return ViewRect(*_mrec);
 }
+
+// ---------------------------------------------------------------- the direct network's banner
+
+void LocalAdService::CreateDirectBanner(const std::string& adUnitId)
+{
+    ViewSlot& slot = *_directBanner;
+    DestroyDirectBanner(slot.adUnitId);
+    slot.adUnitId = adUnitId;
+    slot.created = true;
+    slot.wantShown = true;
+}
+
+void LocalAdService::LoadDirectBanner(const std::string& adUnitId, const std::map<std::string, std::string>& extras)
+{
+    _directBanner->extras = extras;
+    Create(*_directBanner, adUnitId, wp::AdViewPosition::BottomCenter);
+}
+
+void LocalAdService::ShowDirectBanner(const std::string& adUnitId)
+{
+    if (_directBanner->adUnitId == adUnitId)
+        SetShown(*_directBanner, true);
+}
+
+void LocalAdService::HideDirectBanner(const std::string& adUnitId)
+{
+    if (_directBanner->adUnitId == adUnitId)
+        SetShown(*_directBanner, false);
+}
+
+void LocalAdService::DestroyDirectBanner(const std::string& adUnitId)
+{
+    ViewSlot& slot = *_directBanner;
+    if (slot.adUnitId != adUnitId || !slot.created)
+        return;
+    Emit(slot.format, "destroy");
+    // A load still on its way finds a newer generation and is dropped.
+    ++slot.generation;
+    slot.created = false;
+    slot.loaded = false;
+    slot.clicks.clear();
+    if (auto old = slot.view.lock())
+        _runtime.Destroy(old.get());
+    slot.view.reset();
+}
+
+wp::DirectBannerResponse LocalAdService::DirectBannerResponseInfo(const std::string& adUnitId) const
+{
+    if (!_directBanner->loaded || _directBanner->adUnitId != adUnitId)
+        return {};
+    return { _inventory.network + "Adapter", _inventory.network };
+}
+
+bool LocalAdService::IsDirectBannerVisible() const
+{
+    auto v = _directBanner->view.lock();
+    return v && !v->IsDestroyed() && v->ActiveInHierarchy();
+}
+
+std::optional<wp::Rect> LocalAdService::DirectBannerRect() const
+{
+    if (!_directBanner->view.lock())
+        return std::nullopt;
+    return ViewRect(*_directBanner);
+}
+
+std::map<std::string, std::string> LocalAdService::DirectBannerExtras() const { return _directBanner->extras; }

@@ -71,6 +71,18 @@ public:
     void ShowAppOpenAd(const std::string& adUnitId) override;
     std::shared_ptr<wp::NativeAdLoader> CreateNativeAdLoader(const std::string& adUnitId) override;
 
+    // ---- the direct network's banner ("direct_banner")
+    void CreateDirectBanner(const std::string& adUnitId) override;
+    void LoadDirectBanner(const std::string& adUnitId, const std::map<std::string, std::string>& extras) override;
+    void ShowDirectBanner(const std::string& adUnitId) override;
+    void HideDirectBanner(const std::string& adUnitId) override;
+    void DestroyDirectBanner(const std::string& adUnitId) override;
+    wp::DirectBannerResponse DirectBannerResponseInfo(const std::string& adUnitId) const override;
+    bool IsDirectBannerVisible() const;
+    std::optional<wp::Rect> DirectBannerRect() const;
+    // The extras of the direct banner's last load request.
+    std::map<std::string, std::string> DirectBannerExtras() const;
+
     // ---- what a person does with the ads (the same as the views' buttons)
     bool IsShowingFullScreenAd() const;
     // The close button of the full-screen ad (works also before the button appears).
@@ -93,6 +105,7 @@ public:
     static constexpr const char* ViewsCanvasName = "AdViews";
     static constexpr const char* BannerViewName = "AdsBanner";
     static constexpr const char* MRecViewName = "AdsMREC";
+    static constexpr const char* DirectBannerViewName = "AdsDirectBanner";
     static constexpr float BannerHeightDp = 50;
     // A click on a native ad leaves for the advertiser's page; the user is back (the loader's
     // closed event) this many seconds of real time later.
@@ -148,6 +161,7 @@ private:
     std::unique_ptr<FullScreenSlot> _appOpen;
     std::unique_ptr<ViewSlot> _banner;
     std::unique_ptr<ViewSlot> _mrec;
+    std::unique_ptr<ViewSlot> _directBanner;
     std::unique_ptr<Showing> _showing;
     std::weak_ptr<wp::Object> _viewsCanvas;
 };

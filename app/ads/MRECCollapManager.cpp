@@ -63,17 +63,30 @@ void MRECCollapManager::OnDestroy()
         GetRuntime().Destroy(_mrecView);
 }
 
+namespace {
+
+// Where the MREC opens: the bottom centre, in canvas units.
+wp::Rect OpenMrecRect(wp::Runtime& rt)
+{
+    float density = 3;
+    if (auto* service = rt.GetServices().Get<wp::AdService>())
+        density = service->ScreenDensity();
+    float w = AdsManager::MRECX_DP * density, h = AdsManager::MRECY_DP * density;
+    return { (wp::Canvas::kReferenceWidth - w) / 2, wp::Canvas::kReferenceHeight - h, w, h };
+}
+
+} // namespace
+
+float MRECCollapManager::CoveredTop() { return OpenMrecRect(wp::Runtime::Current()).y - kCloseSide - kCloseGap; }
+
 void MRECCollapManager::BuildOverlay()
 {
     auto& rt = GetRuntime();
     _mrecView = HouseAdViews::BuildCanvas(rt, OverlayName, kOverlaySortingOrder);
     // The close button sits on the MREC's top-right corner, just above it (the MREC opens at the
     // bottom centre), so it covers no part of the ad.
-    float density = 3;
-    if (auto* service = rt.GetServices().Get<wp::AdService>())
-        density = service->ScreenDensity();
-    float w = AdsManager::MRECX_DP * density, h = AdsManager::MRECY_DP * density;
-    float left = (wp::Canvas::kReferenceWidth - w) / 2, top = wp::Canvas::kReferenceHeight - h;
+    wp::Rect mrec = OpenMrecRect(rt);
+    float w = mrec.w, left = mrec.x, top = mrec.y;
     wp::Object* close = rt.CreateObject("Close", _mrecView);
     HouseAdViews::Place(*close, { left + w - kCloseSide, top - kCloseSide - kCloseGap, kCloseSide, kCloseSide });
     auto* panel = close->AddComponent<wp::Image>();

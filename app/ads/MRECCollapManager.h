@@ -39,6 +39,10 @@ public:
     // The overlay's name (for automation paths) and its close button's.
     static constexpr const char* OverlayName = "MRECCollap";
 
+    // The canvas y (reference canvas, y down) where the open MREC with its close button begins:
+    // controls below it are covered while it is open.
+    static float CoveredTop();
+
     // The timer values in use: the remote ones, their defaults for 0 or less, at least 1 s.
     static float LifeTime();
     static float ReloadTime();

@@ -3,6 +3,8 @@
 #include "app/ads/NativeAds.h"
 #include "app/ads/NativeAdsBig.h"
 #include "app/ads/NativeAdsLoadOnce.h"
+#include "app/ads/NativeBanner.h"
+#include "app/ads/NativeMREC.h"
 #include "app/ads/NativeFullScreen.h"
 #include "app/ads/NativeFullScreenItem.h"
 #include "app/shell/RoundedBox.h"
@@ -101,12 +103,43 @@ Object* Placeholder(Object* parent)
 
 Object* NativeAdsViews::BuildListSlot(Object* parent, const std::string& name, float width, float height)
 {
-    const float w = width, h = height, k = height / RowHeight;
     Object* slot = UiBuild::Child(parent, name);
-    UiBuild::PlaceTopLeft(slot, 0, 0, w, h);
+    UiBuild::PlaceTopLeft(slot, 0, 0, width, height);
     auto* size = slot->AddComponent<wp::LayoutElement>();
-    size->SetPreferredWidth(w);
-    size->SetPreferredHeight(h);
+    size->SetPreferredWidth(width);
+    size->SetPreferredHeight(height);
+    NativeAds* view = BuildRow(slot, width, height);
+    auto* loader = slot->AddComponent<NativeAdsLoadOnce>();
+    loader->itemNativeAds = view;
+    return slot;
+}
+
+Object* NativeAdsViews::BuildBanner(Object* parent, const std::string& name)
+{
+    Object* root = UiBuild::Child(parent, name);
+    UiBuild::PlaceTopLeft(root, 0, 0, BannerWidth, BannerHeight);
+    NativeAds* view = BuildRow(root, BannerWidth, BannerHeight);
+    auto* loader = root->AddComponent<NativeBanner>();
+    loader->itemNativeAds = view;
+    return root;
+}
+
+Object* NativeAdsViews::BuildMrec(Object* parent, const std::string& name)
+{
+    Object* root = UiBuild::Child(parent, name);
+    UiBuild::PlaceTopLeft(root, 0, 0, MrecWidth, MrecHeight);
+    BigParts parts = BuildBig(root, MrecWidth, MrecHeight);
+    auto* loader = root->AddComponent<NativeMREC>();
+    loader->itemNativeAds = parts.view;
+    loader->_horizontalMask = parts.horizontal;
+    loader->_verticalMask = parts.vertical;
+    loader->_verticalBigImage = parts.verticalImage;
+    return root;
+}
+
+NativeAds* NativeAdsViews::BuildRow(Object* slot, float width, float height)
+{
+    const float w = width, h = height, k = height / RowHeight;
 
     // Icon on the left, the texts beside it, the button on the right; k scales the row's height.
     const float pad = std::round(24 * k), icon = h - 2 * pad, textX = pad + icon + std::round(28 * k);
@@ -141,13 +174,20 @@ Object* NativeAdsViews::BuildListSlot(Object* parent, const std::string& name, f
     view->cta = CtaButton(root, ctaX, (h - ctaH) / 2, ctaW, ctaH, static_cast<int>(38 * k));
     view->smallIconChoice = Picture(Box(root, "smallIconChoice", w - 52, 12, 36, 36));
     view->load = load;
-
-    auto* loader = slot->AddComponent<NativeAdsLoadOnce>();
-    loader->itemNativeAds = view;
-    return slot;
+    return view;
 }
 
-void NativeAdsViews::BuildBigCard(Object* root, float w, float h)
+void NativeAdsViews::BuildBigCard(Object* root, float width, float height)
+{
+    BigParts parts = BuildBig(root, width, height);
+    auto* loader = root->AddComponent<NativeAdsBig>();
+    loader->itemNativeAds = parts.view;
+    loader->_horizontalMask = parts.horizontal;
+    loader->_verticalMask = parts.vertical;
+    loader->_verticalBigImage = parts.verticalImage;
+}
+
+NativeAdsViews::BigParts NativeAdsViews::BuildBig(Object* root, float w, float h)
 {
     const float pad = std::round(w * 0.033f);
     const float icon = std::round(std::min(h * 0.16f, w * 0.15f));
@@ -201,12 +241,7 @@ void NativeAdsViews::BuildBigCard(Object* root, float w, float h)
 
     view->cta = CtaButton(card, pad, ctaY, imageW, ctaH, static_cast<int>(ctaH * 0.42f));
     view->load = load;
-
-    auto* loader = root->AddComponent<NativeAdsBig>();
-    loader->itemNativeAds = view;
-    loader->_horizontalMask = horizontal;
-    loader->_verticalMask = vertical;
-    loader->_verticalBigImage = verticalImage;
+    return { view, vertical, horizontal, verticalImage };
 }
 
 Object* NativeAdsViews::BuildFullScreenItem(Object* parent)
@@ -216,14 +251,15 @@ Object* NativeAdsViews::BuildFullScreenItem(Object* parent)
     // The backdrop takes every touch: nothing of the app behind the view can be tapped.
     UiBuild::AddFill(UiBuild::Child(root, "Backdrop"), UiBuild::Hex(0x140c26, 0.94f))->SetRaycastTarget(true);
 
-    const float cardW = 980, cardH = 1380;
-    Object* card = Box(root, "NativeCard", 50, 240, cardW, cardH);
+    // The card is as tall as a square picture needs; close buttons above and below it.
+    const float cardW = 980, cardH = 1220;
+    Object* card = Box(root, "NativeCard", 50, 300, cardW, cardH);
     BuildBigCard(card, cardW, cardH);
 
-    Object* close = Box(root, "_closeBtn", 944, 70, 110, 110);
+    Object* close = Box(root, "_closeBtn", 944, 150, 110, 110);
     item->_closeBtn = UiBuild::AddButton(close, "btn_close");
 
-    Object* later = Box(root, "_closeBtnTimeout", 315, 1690, 450, 120);
+    Object* later = Box(root, "_closeBtnTimeout", 315, 1590, 450, 120);
     Pill(later, 450, 120, 0xffffff, 0xe9e2f7);
     later->GetComponent<wp::Image>()->SetRaycastTarget(true);
     UiBuild::FitText(UiBuild::AddLocalizedText(UiBuild::Child(later, "Label"), "continue", 50, UiBuild::Hex(kInk)), 30);

@@ -1,9 +1,12 @@
 #pragma once
 #include <string>
 
+class NativeAds;
+
 namespace wp {
+class Image;
 class Object;
-}
+} // namespace wp
 
 // The house layouts of the native ad views, in units of the 1080×1920 reference canvas: the list
 // row (icon, headline, "Ad" mark, advertiser, call-to-action button, AdChoices logo), the big card
@@ -13,6 +16,10 @@ class Object;
 class NativeAdsViews {
 public:
     static constexpr float RowHeight = 216;
+    static constexpr float BannerWidth = 1080;
+    static constexpr float BannerHeight = 170;
+    static constexpr float MrecWidth = 900;
+    static constexpr float MrecHeight = 750;
 
     // A list slot (NativeAdsLoadOnce) named name, width × height, sized for a layout group.
     static wp::Object* BuildListSlot(wp::Object* parent, const std::string& name, float width, float height = RowHeight);
@@ -20,4 +27,18 @@ public:
     static void BuildBigCard(wp::Object* root, float width, float height);
     // The full-screen native view (a NativeFullScreenItem) with the big card and two close buttons.
     static wp::Object* BuildFullScreenItem(wp::Object* parent);
+    // A native banner (NativeBanner, BannerWidth × BannerHeight) and a native MREC (NativeMREC,
+    // MrecWidth × MrecHeight), for NativeHolder.
+    static wp::Object* BuildBanner(wp::Object* parent, const std::string& name);
+    static wp::Object* BuildMrec(wp::Object* parent, const std::string& name);
+
+private:
+    struct BigParts {
+        NativeAds* view;
+        wp::Object* vertical;
+        wp::Object* horizontal;
+        wp::Image* verticalImage;
+    };
+    static NativeAds* BuildRow(wp::Object* slot, float width, float height);
+    static BigParts BuildBig(wp::Object* root, float width, float height);
 };

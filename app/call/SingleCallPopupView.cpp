@@ -1,5 +1,6 @@
 #include "app/call/SingleCallPopupView.h"
 
+#include "app/ads/MRECCollapClearance.h"
 #include "app/call/CallEndedStep.h"
 #include "app/call/PhoneRingStep.h"
 #include "app/call/SingleCallPopup.h"
@@ -202,6 +203,8 @@ void BuildVideoStep(wp::Object* root, SingleCallPopup* popup)
     ControlIcon(step->_btnRotateCam->GetObject(), "Icon", "btn_rotate_cam", step);
     step->_btnClose = ControlButton(controls, "_btnClose", x(3), step);
     ControlIcon(step->_btnClose->GetObject(), "Icon", "btn_hang_up", step);
+    // The collapsible MREC opens over the bottom during the call: the row rises above it.
+    object->AddComponent<MRECCollapClearance>()->_targets = { controls };
     popup->_videoCallStep = step;
 }
 

@@ -1,5 +1,6 @@
 #include "app/chat/ChatScreenView.h"
 
+#include "app/ads/MRECCollapClearance.h"
 #include "app/ads/NativeAdsViews.h"
 #include "app/chat/ChatBoxUIItem.h"
 #include "app/chat/ChatNotificationPopup.h"
@@ -107,6 +108,10 @@ void BuildConversation(wp::Object* sub, SingleChatContent* content)
     bar->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(1080, 166, 0, 0xffffff, 0xf8f5ff));
     content->_inputCustomChat = TextField(bar, "_inputCustomChat", 28, 24, 840, 118, "chat_type_message");
     content->_btnSendCustomChat = UiBuild::IconButton(bar, "_btnSendCustomChat", "btn_send", 896, 17, 132);
+
+    // While the collapsible MREC is open over the bottom, the suggestions and the text field rise
+    // above it together, over the older part of the history.
+    sub->AddComponent<MRECCollapClearance>()->_targets = { shelf, bar };
 }
 
 } // namespace

@@ -2,17 +2,23 @@
 
 namespace {
 
+enum class Pictures { Take, Skip };
+
 // The ringing, the call with its inset and the ended step of one call already on its way.
-void WalkOneCall(TourDriver& tour)
+void WalkOneCall(TourDriver& tour, Pictures pictures = Pictures::Take)
 {
+    auto shot = [&](const char* name) {
+        if (pictures == Pictures::Take)
+            tour.Shot(name);
+    };
     if (!tour.WaitVisible("//SingleCallPopup//_phoneRingStep//_btnAccept", 20))
         return;
     // The answer buttons slide in over 2 s.
     tour.Advance(2.2);
-    tour.Shot("call-ringing");
+    shot("call-ringing");
     tour.Tap("//SingleCallPopup//_btnAccept");
     tour.Advance(2);
-    tour.Shot("video-call");
+    shot("video-call");
     // A touch brings the faded controls back.
     // The collapsible MREC opens over the call's controls: close it as a person would.
     if (tour.Visible("//MRECCollap/Close")) {
@@ -23,7 +29,7 @@ void WalkOneCall(TourDriver& tour)
     tour.Advance(0.5);
     tour.Tap("//SingleCallPopup//_btnClose");
     tour.Advance(1);
-    tour.Shot("call-ended");
+    shot("call-ended");
     tour.Tap("//SingleCallPopup//_callEndedStep//_btnClose");
     tour.Advance(1);
     tour.CloseAd();
@@ -58,6 +64,43 @@ void TourCalls(TourDriver& tour)
     tour.Advance(1);
     tour.Shot("call-list-after-call");
 
+    tour.Tap("//CallScreen//_btnBack");
+    tour.Advance(1);
+    tour.CloseAd();
+    tour.Advance(0.5);
+}
+
+void TourRating(TourDriver& tour)
+{
+    // The rating prompt comes after the third closed call: more calls until it shows.
+    tour.Set("camera.permission", "granted");
+    for (int i = 0; i < 120 && !tour.DeclineIncomingCall(); ++i) {
+        if (!tour.Showing("popups", "SingleCallPopup"))
+            break;
+        tour.Advance(0.25);
+    }
+    if (!tour.Tap("//HomeScreen//ClickCall"))
+        return;
+    tour.Advance(1);
+    tour.CloseAd();
+    for (int call = 0; call < 3 && !tour.Showing("popups", "RateUsPopup"); ++call) {
+        if (!tour.WaitVisible("//CallScreen//_cellItem (0)//_btnCall", 5))
+            break;
+        tour.Tap("//CallScreen//_cellItem (0)//_btnCall");
+        tour.Advance(0.5);
+        tour.CloseAd();
+        WalkOneCall(tour, Pictures::Skip);
+        tour.Advance(0.5);
+    }
+    if (tour.WaitVisible("//RateUsPopup//Star4", 3)) {
+        tour.Advance(0.6); // the panel pops in
+        // Four stars: they turn gold one after another, then the rate button comes on.
+        tour.Tap("//RateUsPopup//Star4");
+        tour.Advance(0.6);
+        tour.Shot("rating-stars");
+        tour.Tap("//RateUsPopup//_btnRate");
+        tour.Advance(1.2);
+    }
     tour.Tap("//CallScreen//_btnBack");
     tour.Advance(1);
     tour.CloseAd();

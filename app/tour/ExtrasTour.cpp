@@ -29,3 +29,19 @@ void TourNoInternet(TourDriver& tour)
     tour.Set("internet", 2);
     tour.Advance(1);
 }
+
+void TourAppOpenOnResume(TourDriver& tour)
+{
+    // The phone goes to the background and comes back: the app greets the user with an app-open
+    // ad (the one of the start is long closed, and the next has loaded since).
+    tour.Run({ { "cmd", "pause" } });
+    tour.Advance(0.5);
+    tour.Run({ { "cmd", "resume" } });
+    if (tour.WaitVisible("//AdsAppOpen", 2)) {
+        tour.Advance(0.5);
+        tour.Shot("app-open-ad");
+        tour.WaitVisible("//AdsAppOpen//Close", 10);
+        tour.Tap("//AdsAppOpen//Close");
+        tour.Advance(1);
+    }
+}

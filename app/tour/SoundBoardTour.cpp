@@ -8,6 +8,12 @@ void TourSoundBoard(TourDriver& tour)
     tour.Advance(1);
     tour.CloseAd();
     tour.Advance(0.5);
+    // The board opens the collapsible MREC at the bottom, over the player, with its close button.
+    if (tour.Visible("//MRECCollap/Close")) {
+        tour.Shot("soundboard-mrec-open");
+        tour.Tap("//MRECCollap/Close");
+        tour.Advance(0.3);
+    }
     tour.Shot("soundboard");
     // The second entry is free: choosing it goes through the "select_sound" interstitial.
     tour.Tap(screen + "//_itemTemplate (1)");

@@ -13,5 +13,7 @@ void TourFeed(TourDriver& tour);       // the short videos: list, a clip playing
 void TourAR(TourDriver& tour);         // AR with each character, idle, dancing, attacking, turned
 void TourCameraPermission(TourDriver& tour); // the camera refused: the no-permission popup
 void TourRecording(TourDriver& tour);        // AR mode: recording, the save popup, the album, the viewer
-void TourNoInternet(TourDriver& tour);
-void TourNative(TourDriver& tour);           // the full-screen native ad after an interstitial, a native row in a list       // the connection lost: the no-internet notice, then back online
+void TourNoInternet(TourDriver& tour);       // the connection lost: the no-internet notice, then back online
+void TourNative(TourDriver& tour);           // the full-screen native ad after an interstitial, a native row in a list
+void TourRating(TourDriver& tour);           // calls until the rating prompt: four stars chosen, rated
+void TourAppOpenOnResume(TourDriver& tour);  // the app to the background and back: the app-open ad

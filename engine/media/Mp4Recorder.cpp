@@ -343,11 +343,26 @@ Mp4Recorder::Mp4Recorder(MainThreadDispatcher& dispatcher, Mp4RecorderOptions op
         if (av_log_get_level() > AV_LOG_ERROR)
             av_log_set_level(AV_LOG_ERROR);
     });
-    const size_t bytes = static_cast<size_t>(_options.width) * static_cast<size_t>(_options.height) * 4;
-    for (int i = 0; i < std::max(1, _options.poolFrames); ++i) {
-        _pool.push_back(std::make_unique<std::vector<uint8_t>>(bytes));
+    // No memory yet: a frame gets its pixels when it is first handed out.
+    const int frames = _options.waitForFreeFrame ? std::min(2, _options.poolFrames) : _options.poolFrames;
+    for (int i = 0; i < std::max(1, frames); ++i) {
+        _pool.push_back(std::make_unique<std::vector<uint8_t>>());
         _free.push_back(_pool.back().get());
     }
+}
+
+size_t Mp4Recorder::FrameBytes() const
+{
+    return static_cast<size_t>(_options.width) * static_cast<size_t>(_options.height) * 4;
+}
+
+size_t Mp4Recorder::PoolBytes() const
+{
+    std::lock_guard lock(_mutex);
+    size_t bytes = 0;
+    for (const auto& frame : _pool)
+        bytes += frame->capacity();
+    return bytes;
 }
 
 Mp4Recorder::~Mp4Recorder()
@@ -394,6 +409,8 @@ std::vector<uint8_t>* Mp4Recorder::AcquireFrame()
     }
     auto* frame = _free.back();
     _free.pop_back();
+    lock.unlock();
+    frame->resize(FrameBytes());
     return frame;
 }
 
@@ -402,9 +419,10 @@ void Mp4Recorder::SubmitFrame(std::vector<uint8_t>* frame, double seconds)
     if (!frame)
         return;
     {
-        std::lock_guard lock(_mutex);
+        std::unique_lock lock(_mutex);
         if (_failed || _finishing) {
-            _free.push_back(frame);
+            lock.unlock();
+            GiveBack(frame);
             return;
         }
         _jobs.push_back({ frame, seconds, false });
@@ -422,6 +440,9 @@ void Mp4Recorder::GiveBack(std::vector<uint8_t>* frame)
 {
     {
         std::lock_guard lock(_mutex);
+        // Once the clip is through, no frame is needed again.
+        if (_done)
+            std::vector<uint8_t>().swap(*frame);
         _free.push_back(frame);
     }
     _frameFree.notify_all();
@@ -521,6 +542,11 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
         callback = std::move(_onFinished);
         awaited = _finishAwaited;
         _failed = !healthy;
+        // The pictures are not needed any more: give their memory back before the answer goes
+        // out (frames still held by the capture side are freed when they come back).
+        _done = true;
+        for (auto* frame : _free)
+            std::vector<uint8_t>().swap(*frame);
     }
     _frameFree.notify_all();
     // Finish counted the result as pending work; a recorder destroyed without Finish did not.

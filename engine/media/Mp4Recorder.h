@@ -30,8 +30,11 @@ struct Mp4RecorderOptions {
     int threads { 2 };
     // Scheduling priority of the worker and the encoder's threads (nice value, 0 = as the app).
     int niceness { 10 };
-    // Frames the capture side can have in flight; the queue to the encoder never holds more
-    // (6 × 3.7 MB: 200 ms of encoder hiccups at 30 fps).
+    // Frames the capture side can have in flight with a real clock; the queue to the encoder
+    // never holds more (6 × 3.7 MB: 200 ms of encoder hiccups at 30 fps). Frames are made when
+    // first needed, so an encoder that keeps up costs one or two of them, and all are freed when
+    // the clip is finished. With waitForFreeFrame two are made at most: the capture then waits
+    // instead of needing a reserve.
     int poolFrames { 6 };
     // Layout of the submitted pictures: "rgba" or "bgra" (SDL's ARGB8888 in memory).
     std::string pixelFormat { "rgba" };
@@ -87,6 +90,8 @@ public:
 
     const Mp4RecorderOptions& Options() const { return _options; }
     int FramesDropped() const;
+    // Bytes of picture memory the pool holds now.
+    size_t PoolBytes() const;
 
 private:
     struct Job {
@@ -99,10 +104,12 @@ private:
     void Run(std::filesystem::path folder, std::string stem, Callback onStarted);
     void Post(Callback callback, Mp4RecordingResult result);
     void GiveBack(std::vector<uint8_t>* frame);
+    size_t FrameBytes() const;
 
     MainThreadDispatcher& _dispatcher;
     Mp4RecorderOptions _options;
     std::vector<std::unique_ptr<std::vector<uint8_t>>> _pool;
+    // Guarded by _mutex. Frames that hold memory sit at the back, so they are taken first.
     std::vector<std::vector<uint8_t>*> _free;
     std::deque<Job> _jobs;
     mutable std::mutex _mutex;
@@ -114,6 +121,7 @@ private:
     bool _finishing { false };
     bool _failed { false }; // guarded by _mutex: the worker gave up, frames are no longer taken
     bool _finishAwaited { false }; // guarded by _mutex: Finish was called
+    bool _done { false };          // guarded by _mutex: the worker is through; frames are freed
     int _dropped { 0 };     // guarded by _mutex
 };
 

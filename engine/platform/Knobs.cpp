@@ -14,7 +14,8 @@ bool Knobs::IsKnownKey(const std::string& key)
     };
     if (fixed.count(key))
         return true;
-    static const std::array<const char*, 7> formats = { "interstitial", "rewarded", "banner", "mrec", "native", "app_open", "direct_interstitial" };
+    static const std::array<const char*, 8> formats = { "interstitial", "rewarded", "banner", "mrec", "native", "app_open",
+        "direct_interstitial", "direct_banner" };
     static const std::array<const char*, 3> fields = { "fill", "load_seconds", "image_height" };
     for (auto* f : formats)
         for (auto* field : fields)

@@ -56,7 +56,8 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
     wp::test::TempDir out("wp-tour");
     const std::string printed = RunTour(out.path);
 
-    for (const char* screen : { "loading", "intro-page-1", "home", "settings", "language", "no-internet" }) {
+    for (const char* screen : { "loading", "intro-page-1", "home", "settings", "language", "rating-stars", "soundboard-mrec-open",
+             "app-open-ad", "no-internet" }) {
         bool found = false;
         for (auto& entry : fs::directory_iterator(out.path)) {
             std::string name = entry.path().filename().string();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <type_traits>
+
 namespace {
 
 TEST(AppOpenAdManager, WithoutAnAdTheCallerGoesOnAtOnce)
@@ -250,4 +253,108 @@ TEST(AppOpenAdManagerMend, AShowWithoutAnswerCountsAsFailedAfterFiveSecondsOfRea
     rt.Step(1.0 / 60);
     manager->ShowAdIfAvailable([&] { ++done; });
     EXPECT_EQ(network->shows, 2) << "nothing is left blocked";
+}
+
+namespace {
+
+// A network that answers only when the test says so, from whichever thread the test picks.
+struct ScriptedNetwork : SilentNetwork {
+    void LoadAppOpenAd(const std::string&) override { ++loads; }
+    int loads { 0 };
+};
+
+struct ScriptedRig {
+    wp::Runtime rt;
+    std::shared_ptr<ScriptedNetwork> network { std::make_shared<ScriptedNetwork>() };
+    AppOpenAdManager* manager { nullptr };
+    std::string id;
+    ScriptedRig()
+    {
+        wp::Log::SetConsoleEnabled(false);
+        rt.GetServices().Provide<wp::AdNetworkService>(network);
+        manager = rt.CreateObject("AppOpen")->AddComponent<AppOpenAdManager>();
+        id = manager->ID_TIER_1;
+        rt.Step(1.0 / 60);
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            rt.Step(1.0 / 60);
+    }
+    // Raises one of the network's events on a thread of its own, as an ad SDK may.
+    void FromWorker(const std::function<void()>& raise)
+    {
+        std::thread worker(raise);
+        worker.join();
+    }
+};
+
+} // namespace
+
+TEST(AppOpenAdManagerMend, AFailureAfterTheOpenedEventClearsTheShowingState)
+{
+    ScriptedRig rig;
+    rig.network->appOpenEvents.loaded.Emit(rig.id, {});
+    rig.Frames(1);
+    int done = 0;
+    rig.manager->ShowAdIfAvailable([&] { ++done; });
+    rig.network->appOpenEvents.displayed.Emit(rig.id, {});
+    rig.Frames(1);
+    ASSERT_TRUE(rig.manager->isShowingAd);
+    rig.network->appOpenEvents.displayFailed.Emit(rig.id, { 1, "renderer lost" }, {});
+    rig.Frames(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(rig.manager->isShowingAd) << "left set, no later app-open ad would show";
+    EXPECT_EQ(rig.network->loads, 2) << "the next ad is asked for";
+    rig.network->appOpenEvents.loaded.Emit(rig.id, {});
+    rig.Frames(1);
+    rig.manager->ShowAdIfAvailable([&] { ++done; });
+    EXPECT_EQ(done, 1) << "the next ad shows and its caller waits";
+    EXPECT_EQ(rig.network->shows, 2);
+}
+
+TEST(AppOpenAdManagerMend, EventsFromAnotherThreadAreHandledOnTheMainThreadInTheNextFrame)
+{
+    static_assert(std::is_same_v<decltype(AppOpenAdManager::ResumeFromAds), std::atomic<bool>>);
+    ScriptedRig rig;
+    rig.FromWorker([&] { rig.network->appOpenEvents.loaded.Emit(rig.id, {}); });
+    EXPECT_FALSE(rig.manager->IsAdAvailable()) << "nothing is stored off the main thread";
+    rig.Frames(1);
+    EXPECT_TRUE(rig.manager->IsAdAvailable());
+
+    int done = 0;
+    rig.manager->ShowAdIfAvailable([&] { ++done; });
+    rig.FromWorker([&] {
+        rig.network->appOpenEvents.displayed.Emit(rig.id, {});
+        rig.network->appOpenEvents.revenuePaid.Emit(rig.id, {});
+    });
+    EXPECT_FALSE(rig.manager->isShowingAd);
+    EXPECT_EQ(done, 0);
+    rig.Frames(1);
+    EXPECT_TRUE(rig.manager->isShowingAd);
+    EXPECT_EQ(done, 1) << "the caller goes on, on the main thread";
+    rig.FromWorker([&] { rig.network->appOpenEvents.hidden.Emit(rig.id, {}); });
+    EXPECT_TRUE(rig.manager->isShowingAd);
+    rig.Frames(1);
+    EXPECT_FALSE(rig.manager->isShowingAd);
+    EXPECT_EQ(done, 1);
+}
+
+TEST(AppOpenAdManagerMend, AQuickPauseAndResumeDuringAShowLeavesTheLoadingCallerWaitingForItsAd)
+{
+    ScriptedRig rig;
+    rig.network->appOpenEvents.loaded.Emit(rig.id, {});
+    rig.Frames(1);
+    int loading = 0;
+    rig.manager->ShowAdIfAvailable([&] { ++loading; });
+    rig.manager->isStart = false;
+    // Back in the foreground before the opened event arrives: the resume check asks again.
+    rig.rt.Pause(true);
+    rig.rt.Pause(false);
+    EXPECT_EQ(rig.network->shows, 1) << "one show";
+    EXPECT_EQ(loading, 0);
+    rig.network->appOpenEvents.displayed.Emit(rig.id, {});
+    rig.network->appOpenEvents.hidden.Emit(rig.id, {});
+    rig.Frames(1);
+    EXPECT_EQ(loading, 1) << "the loading scene's callback was kept and ran";
 }

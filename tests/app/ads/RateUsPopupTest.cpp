@@ -1,5 +1,6 @@
 #include "app/ads/RateUsPopup.h"
 #include "app/ads/AppOpenAdManager.h"
+#include "app/ads/RateUsPopupUI.h"
 #include "app/ads/RateUsPopupView.h"
 #include "app/ads/ReviewClient.h"
 #include "app/data/AppSettings.h"
@@ -9,10 +10,12 @@
 #include "engine/platform/EventOpener.h"
 #include "engine/platform/ReviewService.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 
 #include "tests/support/ParamNames.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +147,8 @@ TEST_P(RateUsPopupClose, ClosesAfterTheStarsWaitAndOnlyTheFifthStarAsksForARevie
 }
 
 INSTANTIATE_TEST_SUITE_P(Stars, RateUsPopupClose,
-    ::testing::Values(CloseCase { 0, 0.5 + 0.15, 0 }, CloseCase { 3, 0.8 + 0.15, 0 }, CloseCase { 4, 0.9 + 0.15, 1 }),
+    ::testing::Values(CloseCase { 0, 0.5 + 0.15, 0 }, CloseCase { 1, 0.6 + 0.15, 0 }, CloseCase { 2, 0.7 + 0.15, 0 },
+        CloseCase { 3, 0.8 + 0.15, 0 }, CloseCase { 4, 0.9 + 0.15, 1 }),
     wp::test::PrintedName {});
 
 TEST(RateUsPopupMend, TwoTapsOnRateStartOneRating)
@@ -159,6 +163,21 @@ TEST(RateUsPopupMend, TwoTapsOnRateStartOneRating)
     EXPECT_FALSE(rig.RateEnabled());
     rig.RunFor(1.2);
     EXPECT_EQ(rig.review->requests, 1);
+}
+
+TEST(RateUsPopupMend, TwoTapsOnRateOpenOneStorePageOnTheDesktop)
+{
+    RateRig rig(true);
+    rig.popup->OnChooseStar(4);
+    rig.RunFor(0.6);
+    rig.popup->_btnRate->onClick.Invoke();
+    rig.Frames(1);
+    rig.popup->_btnRate->onClick.Invoke();
+    rig.popup->_btnArray[2]->onClick.Invoke();
+    rig.RunFor(1.2);
+    EXPECT_EQ(rig.rt.Events().OfKind("review").size(), 1u);
+    EXPECT_EQ(rig.Opened().size(), 1u);
+    EXPECT_FALSE(rig.popup->IsShowing());
 }
 
 TEST(RateUsPopupMend, StarButtonsAndImagesOfDifferentCountsUseTheSmaller)
@@ -224,3 +243,142 @@ TEST(ReviewClient, WithoutAnApplicationIdentifierTheStoreLinkIsSkipped)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the prompt that asks once per install
+
+namespace {
+
+struct PromptRig {
+    wp::test::TempDir data;
+    std::unique_ptr<wp::Runtime> rt;
+    RateUsPopupUI* prompt { nullptr };
+    std::shared_ptr<ScriptedReview> review { std::make_shared<ScriptedReview>() };
+
+    PromptRig() { Start(); }
+    // A fresh run of the app on the same data folder.
+    void Start()
+    {
+        prompt = nullptr;
+        rt.reset();
+        wp::Log::SetConsoleEnabled(false);
+        rt = std::make_unique<wp::Runtime>();
+        rt->Prefs().Open(data.path / "prefs.json");
+        wp::UiSystem::Install(*rt);
+        review->dispatcher = &rt->Dispatcher();
+        rt->GetServices().Provide<wp::ReviewService>(review);
+        rt->GetServices().Provide<wp::SystemOpener>(std::make_shared<wp::EventOpener>(rt->Events()));
+        prompt = RateUsPopupView::BuildPrompt(nullptr)->GetComponent<RateUsPopupUI>();
+        rt->Step(1.0 / 60);
+    }
+    double Now() const { return rt->GetTime().time; }
+    void RunFor(double s)
+    {
+        double end = Now() + s;
+        while (Now() < end - 1e-9)
+            rt->Step(1.0 / 60);
+    }
+    std::vector<std::string> Sprites() const
+    {
+        std::vector<std::string> out;
+        for (auto* image : prompt->_imgArray)
+            out.push_back(image->Sprite());
+        return out;
+    }
+    float Alpha() const { return prompt->_group->Alpha(); }
+};
+
+} // namespace
+
+TEST(RateUsPopupUI, TheFirstOpenShowsSilverStarsAndLaterOpensHideItAtOnce)
+{
+    PromptRig rig;
+    EXPECT_FALSE(rig.prompt->IsShown()) << "hidden until opened";
+    rig.prompt->OnOpen();
+    EXPECT_TRUE(rig.prompt->IsShown());
+    EXPECT_EQ(rig.Alpha(), 1.0f);
+    EXPECT_EQ(rig.Sprites(), (std::vector<std::string> { S, S, S, S, S }));
+    EXPECT_EQ(rig.rt->Prefs().GetInt(RateUsPopupUI::RateDoneKey, 0), 1);
+    rig.prompt->OnOpen();
+    EXPECT_FALSE(rig.prompt->IsShown()) << "a second open in the same run";
+    EXPECT_EQ(rig.Alpha(), 0.0f);
+
+    rig.Start();
+    rig.prompt->OnOpen();
+    EXPECT_FALSE(rig.prompt->IsShown()) << "the mark survives a restart";
+    rig.prompt->_btnArray[4]->onClick.Invoke();
+    rig.RunFor(1.5);
+    EXPECT_EQ(rig.Sprites(), (std::vector<std::string> { S, S, S, S, S })) << "a hidden prompt takes no stars";
+    EXPECT_EQ(rig.review->requests, 0);
+}
+
+struct PromptCase {
+    int star;
+    int reviews;
+};
+void PrintTo(const PromptCase& c, std::ostream* os) { *os << "Star" << c.star; }
+class RateUsPopupUIRates : public ::testing::TestWithParam<PromptCase> { };
+
+TEST_P(RateUsPopupUIRates, AStarColoursTheStarsThenRatesByItselfAndCloses)
+{
+    const auto& c = GetParam();
+    PromptRig rig;
+    rig.prompt->OnOpen();
+    double start = rig.Now();
+    rig.prompt->_btnArray[static_cast<size_t>(c.star)]->onClick.Invoke();
+    std::vector<std::string> want(5, S);
+    for (int i = 0; i <= c.star; ++i)
+        want[static_cast<size_t>(i)] = G;
+    // Five steps of 0.1 s colour the stars; then the rating waits star × 0.1 + 0.5 and 0.15 s more.
+    double closes = 5 * 0.1 + c.star * 0.1 + 0.5 + 0.15;
+    rig.RunFor(0.65);
+    EXPECT_EQ(rig.Sprites(), want);
+    EXPECT_TRUE(rig.prompt->IsRating());
+    EXPECT_EQ(rig.review->requests, c.reviews) << "the review starts with the rating";
+    rig.RunFor(closes - (rig.Now() - start) - 0.05);
+    EXPECT_TRUE(rig.prompt->IsShown());
+    // Each wait ends on the first frame at or after its time: up to a frame later each.
+    rig.RunFor(0.2);
+    EXPECT_FALSE(rig.prompt->IsShown()) << "after " << rig.Now() - start << " s";
+    EXPECT_EQ(rig.review->requests, c.reviews);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, RateUsPopupUIRates,
+    ::testing::Values(PromptCase { 0, 0 }, PromptCase { 3, 0 }, PromptCase { 4, 1 }), wp::test::PrintedName {});
+
+TEST(RateUsPopupUIMend, ANewStarStopsTheRunningAnimationAndOneRatingFollows)
+{
+    PromptRig rig;
+    rig.prompt->OnOpen();
+    rig.prompt->OnChooseStar(4);
+    rig.RunFor(0.25);
+    rig.prompt->OnChooseStar(1);
+    rig.RunFor(0.6);
+    EXPECT_EQ(rig.Sprites(), (std::vector<std::string> { G, G, S, S, S }));
+    EXPECT_EQ(rig.prompt->_rateCount, 1);
+    EXPECT_TRUE(rig.prompt->IsRating());
+    EXPECT_FALSE(rig.prompt->_btnArray[0]->IsInteractable()) << "the stars are off once it rates";
+    rig.prompt->OnChooseStar(4);
+    rig.prompt->RateForUs(4);
+    rig.RunFor(1.5);
+    EXPECT_EQ(rig.review->requests, 0) << "only the choice that finished its animation rates";
+    EXPECT_FALSE(rig.prompt->IsShown());
+}
+
+TEST(RateUsPopupUIMend, StarButtonsAndImagesOfDifferentCountsUseTheSmaller)
+{
+    PromptRig rig;
+    // A prompt whose template has five buttons but only four pictures, before its first frame.
+    auto* object = RateUsPopupView::BuildPrompt(nullptr);
+    auto* prompt = object->GetComponent<RateUsPopupUI>();
+    prompt->_imgArray.resize(4);
+    int64_t logs = wp::Log::Next();
+    rig.rt->Step(1.0 / 60);
+    EXPECT_TRUE(wp::Log::Contains("RateUsPopupUI: 5 star buttons but 4 star images; using the first 4", logs));
+    prompt->OnOpen();
+    prompt->_btnArray[4]->onClick.Invoke();
+    rig.RunFor(0.5);
+    EXPECT_FALSE(prompt->IsRating()) << "the fifth button is not bound";
+    prompt->_btnArray[3]->onClick.Invoke();
+    rig.RunFor(0.45);
+    EXPECT_TRUE(prompt->IsRating());
+}

@@ -9,6 +9,7 @@
 #include "engine/platform/CameraPicture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransformUtility.h"
 
 using namespace calltest;
 
@@ -348,4 +349,68 @@ TEST(CallEnded, OnlyTheThirdClosedCallAsksForARating)
         if (rate && rate->IsShowing())
             rate->OnHide();
     }
+}
+
+TEST(CallEnded, TheRatingPromptOverTheCallListCanBeAnsweredBesideItsMrec)
+{
+    CallRig rig = Granted();
+    for (int call = 1; call <= 3; ++call) {
+        rig.screen->StopRandomCall();
+        rig.TapCall(0);
+        ASSERT_TRUE(rig.RunClosingAds([&] { return rig.Ringing(); })) << "call " << call;
+        rig.Ring()->ClickDecline();
+        rig.Ended()->ClickClose();
+        ASSERT_TRUE(rig.RunClosingAds([&] { return rig.rt.Prefs().GetInt("RATE_US") == call; })) << "call " << call;
+    }
+    auto* rate = rig.ui->GetPopup<RateUsPopup>();
+    ASSERT_TRUE(rate && rate->IsShowing());
+    // The call list's MREC, drawn over every view.
+    rig.adsManager->ShowMRECsCustom();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsMRecVisible(); }, 3));
+    rig.Seconds(0.6);
+    // Touches go to the top-most element: the stars, the rate and the later button are all clear of it.
+    rig.Tap(rate->_btnArray[3]->GetObject());
+    EXPECT_EQ(rate->_rateCount, 3);
+    rig.Seconds(0.6);
+    ASSERT_TRUE(rate->_btnRate->IsInteractable());
+    wp::Rect mrec = *rig.ads->MRecRect();
+    for (wp::Button* button : { rate->_btnRate, rate->_btnLater })
+        EXPECT_LE(wp::RectTransformUtility::CanvasRect(*button->GetObject()).y
+                + wp::RectTransformUtility::CanvasRect(*button->GetObject()).h, mrec.y) << button->GetObject()->Name();
+    rig.Tap(rate->_btnRate->GetObject());
+    rig.Seconds(1.2);
+    EXPECT_FALSE(rate->IsShowing());
+}
+
+TEST(VideoCall, WhileTheCollapsibleMrecIsOpenTheControlsRiseAboveItAndHangUpStillWorks)
+{
+    CallRig rig = Granted();
+    auto* controls = rig.Video()->_btnClose->GetObject()->Parent();
+    const wp::Rect atRest = wp::RectTransformUtility::CanvasRect(*controls);
+    rig.TapCall(0);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Ringing(); }, 1));
+    rig.Seconds(PhoneRingStep::kSlideSeconds + 0.1);
+    ASSERT_TRUE(rig.adsManager->IsMrecLoaded());
+    // Accepted as a person would, leaving the collapsible MREC open.
+    rig.Tap(rig.Ring()->_btnAccept->GetObject());
+    ASSERT_TRUE(rig.Video()->IsShown());
+    // Hold the call open: a clip that never ends keeps the step up.
+    rig.Video()->_videoController->RemoveEndedAction();
+    rig.Video()->_videoController->StopVideo();
+    rig.Seconds(0.5);
+    auto* collap = MRECCollapManager::EnsureInstance();
+    ASSERT_TRUE(collap->IsOpen()) << "the call opens the collapsible MREC ";
+    const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*controls);
+    EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
+    EXPECT_LT(lifted.y, atRest.y);
+    rig.Seconds(MRECCollapManager::LifeTime());
+    EXPECT_FALSE(collap->IsOpen());
+    EXPECT_EQ(wp::RectTransformUtility::CanvasRect(*controls).y, atRest.y) << "back once it collapsed";
+    rig.Seconds(MRECCollapManager::ReloadTime() - MRECCollapManager::LifeTime() + 0.5);
+    ASSERT_TRUE(collap->IsOpen()) << "open again";
+    // A touch brings the faded controls back; hang-up is reached through the touch routing.
+    rig.Tap(rig.Video()->_btnShowUI->GetObject());
+    rig.Seconds(0.3);
+    rig.Tap(rig.Video()->_btnClose->GetObject());
+    EXPECT_TRUE(rig.Ended()->IsShown());
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "app/ads/MRECCollapManager.h"
 
 namespace {
 
@@ -174,6 +176,37 @@ TEST(SingleChatContent, CallButtonsForFreeLockedAndMissingCallers)
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), 5), unlocked.end()) << "the unlock survives a kill";
     restarted.Open(kCheddarzoom);
     EXPECT_TRUE(restarted.Shows(restarted.content->_btnCall));
+}
+
+TEST(SingleChatContent, WhileTheCollapsibleMrecIsOpenTheSuggestionsAndTheFieldRiseAboveIt)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.Open(kWoodknocker);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.adsManager->IsMrecLoaded(); }, 5));
+    wp::Object* shelf = rig.Find("Suggestions");
+    wp::Object* bar = rig.Find("InputBar");
+    ASSERT_TRUE(shelf && bar);
+    const wp::Rect shelfAtRest = wp::RectTransformUtility::CanvasRect(*shelf);
+    const wp::Rect barAtRest = wp::RectTransformUtility::CanvasRect(*bar);
+    auto* collap = MRECCollapManager::EnsureInstance();
+    collap->ShowCollap();
+    rig.Seconds(0.5);
+    ASSERT_TRUE(collap->IsOpen());
+    const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*bar);
+    EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop()) << "the field is clear of the MREC and its close button";
+    EXPECT_NEAR(wp::RectTransformUtility::CanvasRect(*shelf).y + shelfAtRest.h, lifted.y - (barAtRest.y - shelfAtRest.y - shelfAtRest.h), 0.5)
+        << "the shelf stays right above the field";
+    // A suggestion can be tapped through the touch routing while the MREC is open.
+    auto* suggestion = rig.Shown(rig.content->_selectionChat)[0];
+    const std::string line = suggestion->Message();
+    rig.Tap(suggestion->GetObject());
+    EXPECT_EQ(rig.Bubbles().back(), line);
+    // Collapsed after its life time: everything is back in its place.
+    rig.Seconds(MRECCollapManager::LifeTime());
+    EXPECT_FALSE(collap->IsOpen());
+    EXPECT_EQ(wp::RectTransformUtility::CanvasRect(*bar).y, barAtRest.y);
+    EXPECT_EQ(wp::RectTransformUtility::CanvasRect(*shelf).y, shelfAtRest.y);
 }
 
 } // namespace

@@ -229,6 +229,57 @@ TEST_F(RecorderFixture, AFullPoolDropsFramesInRealTimeAndWaitsWithAVirtualClock)
     EXPECT_EQ(result.framesDropped, 0);
 }
 
+// Pictures take memory only while they are needed: a frame is made when none of the made ones is
+// free, a capture that waits for the encoder needs no reserve, and a finished clip frees them all
+// (also the one the capture side still held).
+TEST_F(RecorderFixture, ThePoolHoldsOnlyTheFramesInUseAndIsFreedWhenTheClipIsFinished)
+{
+    const size_t frame = 720u * 1280u * 4u;
+    Mp4Recorder recorder(dispatcher, Mp4RecorderOptions {});
+    EXPECT_EQ(recorder.PoolBytes(), 0u);
+    Begin(recorder);
+    auto* a = recorder.AcquireFrame();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->size(), frame);
+    recorder.ReleaseFrame(a);
+    auto* again = recorder.AcquireFrame();
+    EXPECT_EQ(again, a) << "a frame with memory is taken before an empty one";
+    auto* b = recorder.AcquireFrame();
+    auto* c = recorder.AcquireFrame();
+    ASSERT_TRUE(b && c);
+    EXPECT_EQ(recorder.PoolBytes(), 3 * frame);
+    Paint(*a, 720, 1280, 0);
+    recorder.SubmitFrame(a, 0);
+    recorder.ReleaseFrame(b);
+    recorder.Finish([this](const Mp4RecordingResult& r) { finished = r; });
+    WaitForResults();
+    ASSERT_TRUE(finished && finished->ok) << (finished ? finished->error : "no result");
+    EXPECT_EQ(recorder.PoolBytes(), frame) << "only the frame still held keeps its memory";
+    recorder.ReleaseFrame(c);
+    EXPECT_EQ(recorder.PoolBytes(), 0u);
+
+    Mp4Recorder waiting(dispatcher, Headless());
+    waiting.Start(dir.path, "waiting", nullptr);
+    std::vector<std::vector<uint8_t>*> held;
+    for (int i = 0; i < 2; ++i)
+        held.push_back(waiting.AcquireFrame());
+    EXPECT_EQ(waiting.PoolBytes(), 2 * frame);
+    for (size_t i = 0; i < held.size(); ++i) {
+        Paint(*held[i], 720, 1280, static_cast<int>(i));
+        waiting.SubmitFrame(held[i], static_cast<double>(i) / 30);
+    }
+    auto* third = waiting.AcquireFrame(); // waits for the encoder instead of making a third
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(waiting.PoolBytes(), 2 * frame);
+    waiting.ReleaseFrame(third);
+    finished.reset();
+    waiting.Finish([this](const Mp4RecordingResult& r) { finished = r; });
+    WaitForResults();
+    ASSERT_TRUE(finished && finished->ok);
+    EXPECT_EQ(finished->framesWritten, 2);
+    EXPECT_EQ(waiting.PoolBytes(), 0u);
+}
+
 // A process killed mid-recording: everything up to the last complete fragment still plays.
 TEST_F(RecorderFixture, AKilledRecordingPlaysUpToItsLastFragment)
 {
@@ -237,6 +288,7 @@ TEST_F(RecorderFixture, AKilledRecordingPlaysUpToItsLastFragment)
     if (child == 0) {
         MainThreadDispatcher childDispatcher;
         Mp4RecorderOptions o = Headless();
+        o.poolFrames = 2;
         Mp4Recorder recorder(childDispatcher, o);
         recorder.Start(dir.path, "cut", nullptr);
         Feed(recorder, Grid(5));
