@@ -1,7 +1,9 @@
 // Recording the AR view: what one captured frame costs the main thread, whether a 10 s clip in
 // real time keeps every frame (run it as `taskset -c 0,1 bench/bench_RecordBench` for the 2-core
 // figure), and our encoder against the ffmpeg command line with the same settings on the same 300
-// captured frames (speed, size, and the PSNR of our clip against ffmpeg's).
+// captured frames (speed, size, and the PSNR of our clip against ffmpeg's). The capture runs both
+// ways the hosts use: its own offscreen drawing at 720x1280 (headless) and the read-back from the
+// screen's drawing, scaled by the encoder's worker (a window, 540x960 here).
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/Mp4Recorder.h"
@@ -80,6 +82,37 @@ struct ARView {
         frames->Draw(rt);
     }
 
+    // One picture for the recorder as the app's frame source takes it: from the screen's drawing
+    // (which the window does every frame anyway; only the hand-over counts) or drawn offscreen.
+    // Returns the main thread's milliseconds for the picture.
+    double Capture(bool fromScreen, Mp4Recorder* recorder, double seconds, std::vector<uint8_t>& spare)
+    {
+        const auto start = SteadyClock::now();
+        if (!fromScreen) {
+            std::vector<uint8_t>* buffer = recorder ? recorder->AcquireFrame() : &spare;
+            if (buffer) {
+                const bool ok = capture->Capture(W, H, *buffer, Renderer::PixelOrder::Bgra);
+                if (recorder && ok)
+                    recorder->SubmitFrame(buffer, seconds);
+                else if (recorder)
+                    recorder->ReleaseFrame(buffer);
+            }
+            return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+        }
+        const SDL_Rect area = frames->ScreenViewArea();
+        std::vector<uint8_t>* buffer = recorder ? recorder->AcquireFrame(area.w, area.h) : &spare;
+        if (buffer)
+            frames->TakeCameraViewFromNextDraw(buffer, Renderer::PixelOrder::Bgra, [&](bool ok, int w, int h) {
+                if (recorder && ok)
+                    recorder->SubmitFrame(buffer, seconds, w, h);
+                else if (recorder)
+                    recorder->ReleaseFrame(buffer);
+            });
+        const double asked = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+        frames->Draw(rt);
+        return asked + (buffer ? frames->LastStats().cameraViewMs : 0.0);
+    }
+
     // What a new frame changes: the camera's picture and the character's turn.
     void Advance()
     {
@@ -113,37 +146,31 @@ void Wait(MainThreadDispatcher& dispatcher)
     dispatcher.Drain();
 }
 
-// The main thread's share of one recorded frame: take a pooled frame, draw the camera view into
-// it, hand it to the encoder (the encoder runs meanwhile, as in the app).
+// The main thread's share of one recorded frame: take a pooled frame, get the camera view into
+// it (drawn offscreen, or read back from the screen's drawing), hand it to the encoder (the
+// encoder runs meanwhile, as in the app).
 void BM_CaptureMainThread(benchmark::State& state)
 {
+    const bool fromScreen = state.range(0) != 0;
     ARView view(540, 960);
     MainThreadDispatcher dispatcher;
     fs::path dir = fs::temp_directory_path() / fmt::format("wp_record_bench_{}", ::getpid());
     Mp4RecorderOptions options;
-    options.pixelFormat = state.range(0) ? "bgra" : "rgba";
-    const auto order = state.range(0) ? Renderer::PixelOrder::Bgra : Renderer::PixelOrder::Rgba;
+    options.pixelFormat = "bgra";
     Mp4Recorder recorder(dispatcher, options);
     if (state.range(1))
         recorder.Start(dir, "capture", nullptr);
     Wait(dispatcher);
-    std::vector<uint8_t> spare(static_cast<size_t>(W) * H * 4);
+    std::vector<uint8_t> spare;
     std::vector<double> ms;
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         view.Advance();
+        if (!fromScreen)
+            view.frames->Draw(view.rt); // the window's own frame, not the capture's cost
         state.ResumeTiming();
-        auto start = SteadyClock::now();
-        if (!state.range(1))
-            view.capture->Capture(W, H, spare, order);
-        else if (auto* buffer = recorder.AcquireFrame()) {
-            if (view.capture->Capture(W, H, *buffer, order))
-                recorder.SubmitFrame(buffer, frame / 30.0);
-            else
-                recorder.ReleaseFrame(buffer);
-        }
-        ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        ms.push_back(view.Capture(fromScreen, state.range(1) ? &recorder : nullptr, frame / 30.0, spare));
         ++frame;
         // Paced like the app (30 a second), so the encoder keeps up and pool waits stay out.
         state.PauseTiming();
@@ -162,29 +189,32 @@ void BM_CaptureMainThread(benchmark::State& state)
 // and submits; frames that find no free buffer are dropped. The figure to watch is "dropped".
 void BM_RealTimeTenSeconds(benchmark::State& state)
 {
+    const bool fromScreen = state.range(0) != 0;
     ARView view(540, 960);
+    std::vector<uint8_t> spare;
     fs::path dir = fs::temp_directory_path() / fmt::format("wp_record_bench_{}", ::getpid());
     for (auto _ : state) {
         MainThreadDispatcher dispatcher;
-        Mp4Recorder recorder(dispatcher, Mp4RecorderOptions {});
+        Mp4Recorder recorder(dispatcher, Mp4RecorderOptions { .poolFrames = static_cast<int>(state.range(1)), .pixelFormat = "bgra" });
         recorder.Start(dir, "realtime", nullptr);
         Wait(dispatcher);
         Mp4RecordingResult result;
+        size_t poolBytes = 0;
         const auto begin = SteadyClock::now();
         std::vector<double> ms;
         for (int i = 0; i < 300; ++i) {
             std::this_thread::sleep_until(begin + std::chrono::microseconds(i * 1'000'000 / 30));
             view.Advance();
             auto start = SteadyClock::now();
-            view.frames->Draw(view.rt);
-            const double seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
-            if (auto* buffer = recorder.AcquireFrame()) {
-                if (view.capture->Capture(W, H, *buffer))
-                    recorder.SubmitFrame(buffer, seconds);
-                else
-                    recorder.ReleaseFrame(buffer);
+            const double seconds = std::chrono::duration<double>(start - begin).count();
+            if (fromScreen) {
+                view.Capture(true, &recorder, seconds, spare); // draws the screen too
+            } else {
+                view.frames->Draw(view.rt);
+                view.Capture(false, &recorder, seconds, spare);
             }
             ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+            poolBytes = std::max(poolBytes, recorder.PoolBytes());
         }
         recorder.Finish([&](const Mp4RecordingResult& r) { result = r; });
         Wait(dispatcher);
@@ -192,6 +222,7 @@ void BM_RealTimeTenSeconds(benchmark::State& state)
         state.counters["written"] = result.framesWritten;
         state.counters["frame_p99_ms"] = Percentile(ms, 0.99);
         state.counters["seconds"] = result.durationSeconds;
+        state.counters["pool_MB"] = static_cast<double>(poolBytes) / (1024 * 1024);
     }
     fs::remove_all(dir);
 }
@@ -277,8 +308,9 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
 
 } // namespace
 
-// Argument: 0 reads the picture back as RGBA (converted on the main thread), 1 in the target's
-// own BGRA layout (converted by the encoder's worker).
+// Arguments: where the picture comes from (0 drawn offscreen at 720x1280, 1 read back from the
+// screen's drawing), and whether a recorder encodes meanwhile (0 no, 1 yes).
 BENCHMARK(BM_CaptureMainThread)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_RealTimeTenSeconds)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: where the picture comes from, as above, and the most frames the pool may make.
+BENCHMARK(BM_RealTimeTenSeconds)->Args({ 0, 6 })->Args({ 1, 6 })->Args({ 1, 4 })->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EncoderAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(3);

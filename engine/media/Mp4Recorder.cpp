@@ -75,7 +75,7 @@ public:
     }
 
     // False once anything failed; the clip is then abandoned.
-    bool Write(const uint8_t* pixels, double seconds, bool& dropped, std::string& error)
+    bool Write(const uint8_t* pixels, int width, int height, double seconds, bool& dropped, std::string& error)
     {
         dropped = false;
         const int64_t pts = std::llround(seconds * _options.framesPerSecond);
@@ -86,9 +86,11 @@ public:
         int code = av_frame_make_writable(_frame);
         if (code < 0)
             return Fail("cannot reuse the picture buffer", code, error);
+        if (!Converter(width, height))
+            return Fail("cannot convert the pictures", AVERROR(EINVAL), error);
         const uint8_t* src[1] = { pixels };
-        const int srcStride[1] = { _options.width * 4 };
-        sws_scale(_scaler, src, srcStride, 0, _options.height, _frame->data, _frame->linesize);
+        const int srcStride[1] = { width * 4 };
+        sws_scale(_scaler, src, srcStride, 0, height, _frame->data, _frame->linesize);
         _frame->pts = pts;
         // Key frames go by time, not by frame count, so a dropped frame does not move them.
         if (pts >= _nextKeyPts) {
@@ -197,15 +199,26 @@ private:
             error = "cannot allocate a picture: " + AvError(code);
             return false;
         }
-        const AVPixelFormat source = _options.pixelFormat == "bgra" ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
-        _scaler = sws_getContext(_options.width, _options.height, source, _options.width, _options.height,
-            AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!_scaler) {
+        if (!Converter(_options.width, _options.height)) {
             error = "cannot convert the pictures";
             return false;
         }
         _packet = av_packet_alloc();
         return true;
+    }
+
+    // RGBA/BGRA pictures of width x height to the clip's YUV 4:2:0; made again when the size
+    // changes (a window resized during the recording).
+    bool Converter(int width, int height)
+    {
+        if (_scaler && width == _scalerWidth && height == _scalerHeight)
+            return true;
+        const AVPixelFormat source = _options.pixelFormat == "bgra" ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
+        _scaler = sws_getCachedContext(_scaler, width, height, source, _options.width, _options.height,
+            AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        _scalerWidth = _scaler ? width : 0;
+        _scalerHeight = _scaler ? height : 0;
+        return _scaler != nullptr;
     }
 
     static int WritePacket(void* opaque, uint8_t* data, int size)
@@ -328,6 +341,8 @@ private:
     AVFrame* _frame { nullptr };
     AVPacket* _packet { nullptr };
     SwsContext* _scaler { nullptr };
+    int _scalerWidth { 0 };
+    int _scalerHeight { 0 };
     int64_t _lastPts { -1 };
     int64_t _nextKeyPts { 0 };
     int _framesWritten { 0 };
@@ -351,9 +366,9 @@ Mp4Recorder::Mp4Recorder(MainThreadDispatcher& dispatcher, Mp4RecorderOptions op
     }
 }
 
-size_t Mp4Recorder::FrameBytes() const
+size_t Mp4Recorder::FrameBytes(int width, int height)
 {
-    return static_cast<size_t>(_options.width) * static_cast<size_t>(_options.height) * 4;
+    return static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4;
 }
 
 size_t Mp4Recorder::PoolBytes() const
@@ -396,6 +411,11 @@ bool Mp4Recorder::Start(const std::filesystem::path& folder, const std::string& 
 
 std::vector<uint8_t>* Mp4Recorder::AcquireFrame()
 {
+    return AcquireFrame(_options.width, _options.height);
+}
+
+std::vector<uint8_t>* Mp4Recorder::AcquireFrame(int pictureWidth, int pictureHeight)
+{
     std::unique_lock lock(_mutex);
     if (!_started || _finishing || _failed)
         return nullptr;
@@ -410,22 +430,30 @@ std::vector<uint8_t>* Mp4Recorder::AcquireFrame()
     auto* frame = _free.back();
     _free.pop_back();
     lock.unlock();
-    frame->resize(FrameBytes());
+    frame->resize(FrameBytes(pictureWidth, pictureHeight));
     return frame;
 }
 
 void Mp4Recorder::SubmitFrame(std::vector<uint8_t>* frame, double seconds)
 {
+    SubmitFrame(frame, seconds, _options.width, _options.height);
+}
+
+void Mp4Recorder::SubmitFrame(std::vector<uint8_t>* frame, double seconds, int pictureWidth, int pictureHeight)
+{
     if (!frame)
         return;
     {
         std::unique_lock lock(_mutex);
-        if (_failed || _finishing) {
+        const bool fits = pictureWidth > 0 && pictureHeight > 0 && frame->size() == FrameBytes(pictureWidth, pictureHeight);
+        if (_failed || _finishing || !fits) {
+            if (!fits && !_failed && !_finishing)
+                ++_dropped;
             lock.unlock();
             GiveBack(frame);
             return;
         }
-        _jobs.push_back({ frame, seconds, false });
+        _jobs.push_back({ frame, seconds, false, pictureWidth, pictureHeight });
     }
     _jobReady.notify_one();
 }
@@ -512,7 +540,7 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
             break;
         if (healthy) {
             bool slotTaken = false;
-            healthy = writer.Write(job.frame->data(), job.seconds, slotTaken, error);
+            healthy = writer.Write(job.frame->data(), job.width, job.height, job.seconds, slotTaken, error);
             dropped += slotTaken ? 1 : 0;
             if (!healthy) {
                 Log::Error("Recording failed: {}", error);

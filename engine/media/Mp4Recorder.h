@@ -52,8 +52,9 @@ struct Mp4RecordingResult {
     double durationSeconds { 0 }; // of the written video
 };
 
-// Writes one MP4 clip from pictures handed in by the main thread. Opening, colour conversion,
-// encoding, muxing and finishing run on a worker thread behind a bounded queue of pooled frames;
+// Writes one MP4 clip from pictures handed in by the main thread. Opening, colour conversion
+// (and scaling of pictures of another size), encoding, muxing and finishing run on a worker
+// thread behind a bounded queue of pooled frames;
 // the start and finish results come back through the dispatcher (counted as pending work, so the
 // automation `settle` waits for them). The file is created exclusively ("stem.mp4", then
 // "stem_1.mp4", ...) so an existing clip is never truncated, and a clip that fails anywhere
@@ -78,9 +79,15 @@ public:
     // A free picture buffer (width x height x 4 bytes, pixelFormat) or null when all are in use
     // (the frame is counted as dropped), the recording failed or was finished.
     std::vector<uint8_t>* AcquireFrame();
+    // The same for a picture of another size (pictureWidth x pictureHeight x 4 bytes), which the
+    // worker scales to the clip's size.
+    std::vector<uint8_t>* AcquireFrame(int pictureWidth, int pictureHeight);
     // Hands a filled buffer to the encoder, stamped seconds after the recording's start (real
     // time). Stamps go onto the 1/fps grid; a frame on an already used slot is dropped.
     void SubmitFrame(std::vector<uint8_t>* frame, double seconds);
+    // A picture of pictureWidth x pictureHeight (rows of 4-byte pixels, no gaps), scaled to the
+    // clip's size on the worker. A size that does not match the buffer drops the frame.
+    void SubmitFrame(std::vector<uint8_t>* frame, double seconds, int pictureWidth, int pictureHeight);
     // Gives back a buffer that could not be filled.
     void ReleaseFrame(std::vector<uint8_t>* frame);
 
@@ -98,13 +105,15 @@ private:
         std::vector<uint8_t>* frame { nullptr };
         double seconds { 0 };
         bool finish { false };
+        int width { 0 };
+        int height { 0 };
     };
     class Writer;
 
     void Run(std::filesystem::path folder, std::string stem, Callback onStarted);
     void Post(Callback callback, Mp4RecordingResult result);
     void GiveBack(std::vector<uint8_t>* frame);
-    size_t FrameBytes() const;
+    static size_t FrameBytes(int width, int height);
 
     MainThreadDispatcher& _dispatcher;
     Mp4RecorderOptions _options;

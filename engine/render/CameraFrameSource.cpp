@@ -6,11 +6,18 @@
 #include "engine/render/CameraViewCapture.h"
 
 #include <cmath>
+#include <utility>
 
 namespace wp {
 
+CameraFrameSource::~CameraFrameSource()
+{
+    Detach();
+}
+
 void CameraFrameSource::Attach(Mp4Recorder* recorder)
 {
+    Detach();
     _recorder = recorder;
     _start = GetRuntime().GetTime().unscaledTime;
     _lastSlot = -1;
@@ -18,6 +25,22 @@ void CameraFrameSource::Attach(Mp4Recorder* recorder)
     _warned = false;
     // The first frame is the picture at the moment of the tap.
     LateUpdate();
+}
+
+void CameraFrameSource::Detach()
+{
+    if (!_recorder)
+        return;
+    auto* capture = GetRuntime().GetServices().Get<CameraViewCapture>();
+    if (_waiting) {
+        if (capture)
+            capture->Cancel(_waiting);
+        _recorder->ReleaseFrame(_waiting);
+        _waiting = nullptr;
+    }
+    if (capture)
+        capture->Release();
+    _recorder = nullptr;
 }
 
 void CameraFrameSource::LateUpdate()
@@ -37,16 +60,47 @@ void CameraFrameSource::LateUpdate()
         _warned = true;
         return;
     }
+    const auto order = options.pixelFormat == "bgra" ? Renderer::PixelOrder::Bgra : Renderer::PixelOrder::Rgba;
+    if (capture->GetSource() == CameraViewCapture::Source::ScreenFrames) {
+        if (_waiting) {
+            // The last frame was not drawn: its slot stays a gap.
+            capture->Cancel(_waiting);
+            _recorder->ReleaseFrame(_waiting);
+            _waiting = nullptr;
+        }
+        int width = 0, height = 0;
+        capture->ScreenViewSize(width, height);
+        std::vector<uint8_t>* frame = _recorder->AcquireFrame(width, height);
+        if (!frame)
+            return; // dropped (counted by the recorder), or the recorder gave up
+        _lastSlot = slot;
+        _waiting = frame;
+        _waitingSlot = slot;
+        capture->CaptureFromNextDraw(frame, order, [this](bool ok, int w, int h) { Taken(ok, w, h); });
+        return;
+    }
     std::vector<uint8_t>* frame = _recorder->AcquireFrame();
     if (!frame)
         return; // dropped (counted by the recorder), or the recorder gave up
     _lastSlot = slot;
-    const auto order = options.pixelFormat == "bgra" ? Renderer::PixelOrder::Bgra : Renderer::PixelOrder::Rgba;
     if (!capture->Capture(options.width, options.height, *frame, order)) {
         _recorder->ReleaseFrame(frame);
         return;
     }
     _recorder->SubmitFrame(frame, static_cast<double>(slot) / options.framesPerSecond);
+    ++_captured;
+}
+
+void CameraFrameSource::Taken(bool ok, int width, int height)
+{
+    std::vector<uint8_t>* frame = std::exchange(_waiting, nullptr);
+    if (!frame || !_recorder)
+        return;
+    if (!ok) {
+        _recorder->ReleaseFrame(frame);
+        return;
+    }
+    _recorder->SubmitFrame(frame, static_cast<double>(_waitingSlot) / _recorder->Options().framesPerSecond, width, height);
     ++_captured;
 }
 

@@ -10,13 +10,14 @@
 
 namespace wp {
 
-DrawingServices::DrawingServices(Runtime& runtime, Renderer& renderer)
+DrawingServices::DrawingServices(Runtime& runtime, Renderer& renderer, bool screenEveryFrame)
     : _runtime(runtime)
     , _frames(std::make_unique<FrameRenderer>(renderer))
     , _measurer(std::make_shared<FontTextMeasurer>(renderer))
     , _sizes(std::make_shared<PictureSizeProvider>(renderer))
 {
-    _capture = std::make_shared<CameraViewCapture>(_runtime, *_frames);
+    _capture = std::make_shared<CameraViewCapture>(_runtime, *_frames,
+        screenEveryFrame ? CameraViewCapture::Source::ScreenFrames : CameraViewCapture::Source::OwnDrawing);
     auto& services = _runtime.GetServices();
     services.Provide<TextMeasurer>(_measurer);
     services.Provide<SpriteSizeProvider>(_sizes);

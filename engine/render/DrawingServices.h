@@ -15,7 +15,9 @@ class Runtime;
 // provided on construction and withdrawn on destruction (they point into the renderer).
 class DrawingServices {
 public:
-    DrawingServices(Runtime& runtime, Renderer& renderer);
+    // screenEveryFrame: the host draws the screen every frame (a window), so the camera view for
+    // recording is taken from that drawing instead of a drawing of its own.
+    DrawingServices(Runtime& runtime, Renderer& renderer, bool screenEveryFrame = false);
     ~DrawingServices();
     DrawingServices(const DrawingServices&) = delete;
     DrawingServices& operator=(const DrawingServices&) = delete;

@@ -6,6 +6,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
+#include <chrono>
+#include <cmath>
+#include <utility>
+
 namespace wp {
 
 FrameRenderer::FrameRenderer(Renderer& renderer) : _renderer(renderer), _ui(renderer) { }
@@ -42,6 +46,8 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
     }
     _ui.EndFrame();
     _stats.world = _world.Draw(_renderer.Sdl(), runtime, _viewport.screenRect);
+    if (withOverlay && _viewPixels)
+        HandOverCameraView();
     if (withOverlay) {
         for (; i < _list.canvases.size(); ++i) {
             _ui.DrawCanvas(_list.canvases[i], _viewport);
@@ -57,6 +63,43 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
 void FrameRenderer::Draw(Runtime& runtime)
 {
     DrawLayers(runtime, true);
+}
+
+void FrameRenderer::TakeCameraViewFromNextDraw(std::vector<uint8_t>* pixels, Renderer::PixelOrder order,
+    CameraViewTaken taken)
+{
+    _viewPixels = pixels;
+    _viewOrder = order;
+    _viewTaken = pixels ? std::move(taken) : nullptr;
+}
+
+void FrameRenderer::DropCameraViewRequest(const std::vector<uint8_t>* pixels)
+{
+    if (pixels && pixels == _viewPixels) {
+        _viewPixels = nullptr;
+        _viewTaken = nullptr;
+    }
+}
+
+SDL_Rect FrameRenderer::ScreenViewArea() const
+{
+    const Rect& r = _viewport.screenRect;
+    const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
+    return { x, y, static_cast<int>(std::lround(r.x + r.w)) - x, static_cast<int>(std::lround(r.y + r.h)) - y };
+}
+
+void FrameRenderer::HandOverCameraView()
+{
+    const auto start = std::chrono::steady_clock::now();
+    // Taken out first: the taker may ask for the next frame's view from its call.
+    std::vector<uint8_t>* pixels = std::exchange(_viewPixels, nullptr);
+    CameraViewTaken taken = std::move(_viewTaken);
+    _viewTaken = nullptr;
+    int w = 0, h = 0;
+    const bool ok = _renderer.ReadPixels(ScreenViewArea(), *pixels, w, h, _viewOrder);
+    if (taken)
+        taken(ok, w, h);
+    _stats.cameraViewMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba,

@@ -6,6 +6,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace wp {
@@ -16,7 +17,9 @@ class Runtime;
 // One whole picture of the app: the background (the 3D camera's colour, black without one), the
 // camera-mode canvases, the 3D scene, then the overlay canvases, with the reference canvas
 // fitted into the output. Backends draw the screen with Draw; the recorder takes what the 3D
-// camera sees (no overlay interface) with DrawCameraView.
+// camera sees (no overlay interface) either from the screen's own drawing
+// (TakeCameraViewFromNextDraw: a read-back between the layers, for hosts that draw every frame)
+// or with a drawing of its own (DrawCameraView).
 class FrameRenderer {
 public:
     struct Stats {
@@ -24,7 +27,11 @@ public:
         int items { 0 };
         UiRenderer::Stats ui;
         WorldRenderer::Stats world;
+        // Time this Draw spent handing the camera view over (read-back and the taker's call).
+        double cameraViewMs { 0 };
     };
+    // Gets the taken camera view: ok, and its size in pixels.
+    using CameraViewTaken = std::function<void(bool ok, int width, int height)>;
 
     explicit FrameRenderer(Renderer& renderer);
 
@@ -33,6 +40,16 @@ public:
     // Camera-mode canvases and the 3D scene at width x height, read back as RGBA rows (top first).
     bool DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba,
         Renderer::PixelOrder order = Renderer::PixelOrder::Rgba);
+
+    // The next Draw reads the camera view back before the overlay goes on (at the size it has
+    // on the screen) into pixels and calls taken during that Draw. Bgra, the targets' own
+    // layout, is a plain copy. One request at a time: a new one replaces the last without
+    // calling it.
+    void TakeCameraViewFromNextDraw(std::vector<uint8_t>* pixels, Renderer::PixelOrder order, CameraViewTaken taken);
+    // Withdraws the request for these pixels, if it is still pending; taken is not called.
+    void DropCameraViewRequest(const std::vector<uint8_t>* pixels);
+    // The camera view's area in the output as last drawn.
+    SDL_Rect ScreenViewArea() const;
 
     // Points the renderer at the runtime's content pictures ("pictures" under the content folder).
     // Drawing does it too; backends call it before frames so that native sizes asked during
@@ -48,6 +65,7 @@ public:
 
 private:
     void DrawLayers(Runtime& runtime, bool withOverlay);
+    void HandOverCameraView();
 
     Renderer& _renderer;
     UiRenderer _ui;
@@ -55,6 +73,9 @@ private:
     UiDrawList _list;
     CanvasViewport _viewport;
     Stats _stats;
+    std::vector<uint8_t>* _viewPixels { nullptr };
+    Renderer::PixelOrder _viewOrder { Renderer::PixelOrder::Bgra };
+    CameraViewTaken _viewTaken;
 };
 
 } // namespace wp

@@ -490,15 +490,33 @@ void Renderer::EndOffscreen()
     _offscreenActive = false;
 }
 
+void Renderer::ReleaseOffscreen()
+{
+    EndOffscreen();
+    if (_offscreen) {
+        SDL_DestroyTexture(_offscreen);
+        _offscreen = nullptr;
+    }
+}
+
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, PixelOrder order)
 {
-    width = OutputWidth();
-    height = OutputHeight();
-    if (width < 1 || height < 1)
+    return ReadPixels(SDL_Rect { 0, 0, OutputWidth(), OutputHeight() }, rgba, width, height, order);
+}
+
+bool Renderer::ReadPixels(const SDL_Rect& area, std::vector<uint8_t>& rgba, int& width, int& height, PixelOrder order)
+{
+    const SDL_Rect output { 0, 0, OutputWidth(), OutputHeight() };
+    SDL_Rect rect {};
+    if (!SDL_IntersectRect(&area, &output, &rect)) {
+        width = height = 0;
         return false;
+    }
+    width = rect.w;
+    height = rect.h;
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     const Uint32 format = order == PixelOrder::Bgra ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-    if (SDL_RenderReadPixels(_renderer, nullptr, format, rgba.data(), width * 4) != 0) {
+    if (SDL_RenderReadPixels(_renderer, &rect, format, rgba.data(), width * 4) != 0) {
         Log::Error("Cannot read the picture back: {}", SDL_GetError());
         return false;
     }

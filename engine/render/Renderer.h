@@ -83,12 +83,18 @@ public:
     // (frames for the video recorder are drawn this way). False when the renderer cannot.
     bool BeginOffscreen(int width, int height);
     void EndOffscreen();
+    // Gives the offscreen target's memory back (a recording has ended); the next BeginOffscreen
+    // makes it again.
+    void ReleaseOffscreen();
 
     // Reads back what has been drawn into the current target (before Present for a window), as
     // rows of RGBA bytes, top row first. Bgra is the targets' own layout: a plain copy, no
     // conversion (the recorder converts on its worker thread instead).
     enum class PixelOrder { Rgba, Bgra };
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, PixelOrder order = PixelOrder::Rgba);
+    // Only the given area (output pixels, clipped to the output).
+    bool ReadPixels(const SDL_Rect& area, std::vector<uint8_t>& rgba, int& width, int& height,
+        PixelOrder order = PixelOrder::Rgba);
     // PNG of the current target; returns an error message or empty.
     std::string SavePng(const std::filesystem::path& file);
 

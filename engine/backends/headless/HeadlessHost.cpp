@@ -26,7 +26,7 @@ HeadlessHost::HeadlessHost(Runtime& runtime, HeadlessHostOptions options) : _run
         Log::Error("Headless drawing unavailable");
         return;
     }
-    _drawing = std::make_unique<DrawingServices>(_runtime, *_renderer);
+    _drawing = std::make_unique<DrawingServices>(_runtime, *_renderer, _options.drawEveryFrame);
     if (UiSystem* ui = UiSystem::Find(_runtime))
         ui->SetScreenSize(_options.width, _options.height);
 }
@@ -46,6 +46,8 @@ void HeadlessHost::StepOnce()
         ui->SetScreenSize(_options.width, _options.height);
     double dt = 1.0 / _options.fps;
     RunGuarded("Frame", [&] { _runtime.Step(dt); });
+    if (_options.drawEveryFrame && _drawing)
+        RunGuarded("Draw", [&] { _drawing->Frames().Draw(_runtime); });
     if (AudioMixer* mixer = _runtime.GetServices().Get<AudioMixer>())
         RunGuarded("Audio mix", [&] { mixer->Advance(dt); });
 }

@@ -16,12 +16,16 @@ struct HeadlessHostOptions {
     // Size of screenshots (the reference canvas fills it when the aspect matches).
     int width { 1080 };
     int height { 1920 };
+    // Draw the screen into the surface every frame, as a window does (the recorder then takes
+    // the camera view from that drawing); frames cost what they cost in a window.
+    bool drawEveryFrame { false };
 };
 
 // Drives the runtime without a window: every frame advances game and real time by exactly 1/fps,
 // and the audio mixer (when the runtime has one) by the same real time, so playback positions
-// and clip ends follow the virtual clock. Nothing is drawn during frames; a screenshot draws the
-// current state into a software surface on demand, so frames stay cheap.
+// and clip ends follow the virtual clock. Nothing is drawn during frames (unless asked to, like a
+// window); a screenshot draws the current state into a software surface on demand, so frames stay
+// cheap.
 //
 // Provides the runtime's TextMeasurer, SpriteSizeProvider and CameraViewCapture services (layout
 // then measures with the fonts and pictures the screenshots use); destroy the host before the

@@ -60,7 +60,7 @@ SdlHost::SdlHost(Runtime& runtime, SdlHostOptions options)
         _error = std::string("no renderer: ") + SDL_GetError();
         return;
     }
-    _drawing = std::make_unique<DrawingServices>(_runtime, *_renderer);
+    _drawing = std::make_unique<DrawingServices>(_runtime, *_renderer, true);
     // SDL starts with text input on; it is turned on only while a text input has the focus.
     SDL_StopTextInput();
 

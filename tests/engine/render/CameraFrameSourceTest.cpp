@@ -20,8 +20,10 @@ using namespace wp;
 namespace {
 
 // A camera-mode canvas painted green under an overlay canvas with a big red button: what the
-// recorder takes must be the green camera view only.
-struct CaptureRig : ::testing::Test {
+// recorder takes must be the green camera view only. The host either draws nothing during frames
+// (the view is drawn offscreen at the clip's size) or draws the screen every frame like a window
+// (the view is read back from that drawing at the screen's size and scaled by the recorder).
+struct CaptureRig : ::testing::TestWithParam<bool> {
     test::TempDir dir { "wp-capture" };
     Runtime rt;
     std::unique_ptr<HeadlessHost> host;
@@ -42,13 +44,13 @@ struct CaptureRig : ::testing::Test {
         button->GetTransform().StretchToParent();
         button->AddComponent<Image>()->SetColor({ 1, 0, 0, 1 });
         source = rt.CreateObject("Source")->AddComponent<CameraFrameSource>();
-        host = std::make_unique<HeadlessHost>(rt, HeadlessHostOptions { .fps = 60 });
+        host = std::make_unique<HeadlessHost>(rt, HeadlessHostOptions { .fps = 60, .width = 540, .height = 960, .drawEveryFrame = GetParam() });
         host->RunFrames(1);
     }
     void TearDown() override { host.reset(); }
 };
 
-TEST_F(CaptureRig, ThirtyFramesASecondOfTheCameraViewWithoutTheInterface)
+TEST_P(CaptureRig, ThirtyFramesASecondOfTheCameraViewWithoutTheInterface)
 {
     MainThreadDispatcher& dispatcher = rt.Dispatcher();
     std::optional<Mp4RecordingResult> result;
@@ -84,5 +86,30 @@ TEST_F(CaptureRig, ThirtyFramesASecondOfTheCameraViewWithoutTheInterface)
     EXPECT_EQ(red, 0);
     EXPECT_GT(green, pixels * 9 / 10);
 }
+
+// A picture asked of the next drawing that never came (detached first, or the frame was not
+// drawn) goes back to the recorder: the clip finishes with what was drawn.
+TEST_P(CaptureRig, APictureWaitingForTheDrawingGoesBackWhenDetached)
+{
+    MainThreadDispatcher& dispatcher = rt.Dispatcher();
+    std::optional<Mp4RecordingResult> result;
+    Mp4Recorder recorder(dispatcher, { .pixelFormat = "bgra", .waitForFreeFrame = true });
+    recorder.Start(dir.path, "detached", nullptr);
+    host->RunFrames(1);
+    source->Attach(&recorder); // asks for this frame's picture, but no frame is run
+    source->Detach();
+    EXPECT_EQ(source->FramesCaptured(), GetParam() ? 0 : 1);
+    recorder.Finish([&](const Mp4RecordingResult& r) { result = r; });
+    for (int i = 0; i < 5000 && !result; ++i) {
+        host->RunFrames(1);
+        ::usleep(1000);
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->framesWritten, GetParam() ? 0 : 1);
+    EXPECT_EQ(recorder.PoolBytes(), 0u) << "every frame came back and was freed";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostDrawing, CaptureRig, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ScreenEveryFrame" : "NothingDrawn"; });
 
 } // namespace

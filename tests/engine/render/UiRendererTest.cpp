@@ -311,6 +311,35 @@ TEST_F(UiRendererTest, CameraCanvasLiesUnderThe3DSceneAndOverlayOverIt)
     EXPECT_EQ(rgba[centre + 1], 0) << "no overlay in the camera view";
     EXPECT_EQ(rgba[1], 255) << "camera picture in the corner";
     EXPECT_EQ(host->GetRenderer().OutputWidth(), 540) << "back to the screen afterwards";
+
+    // The same view taken from the screen's own drawing, before the overlay goes on: at the
+    // screen's size, while the screen still gets its overlay.
+    std::vector<uint8_t> fromScreen;
+    int calls = 0, w = 0, h = 0;
+    host->Frames().TakeCameraViewFromNextDraw(&fromScreen, Renderer::PixelOrder::Rgba, [&](bool ok, int width, int height) {
+        EXPECT_TRUE(ok);
+        ++calls;
+        w = width;
+        h = height;
+    });
+    Shot again = TakeShot();
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    ASSERT_EQ(fromScreen.size(), 540u * 960u * 4u);
+    auto at = [&](int x, int y) { return fromScreen.data() + (static_cast<size_t>(y) * 540 + x) * 4; };
+    EXPECT_GT(at(270, 400)[0], 150) << "the 3D box";
+    EXPECT_EQ(at(270, 480)[1], 0) << "no overlay in the taken view";
+    EXPECT_EQ(at(20, 20)[1], 255) << "camera picture in the corner";
+    ExpectColor(again, 540, 960, { 255, 255, 255 }, "the screen keeps its overlay");
+    TakeShot();
+    EXPECT_EQ(calls, 1) << "one request, one picture";
+
+    // A withdrawn request is not served.
+    host->Frames().TakeCameraViewFromNextDraw(&fromScreen, Renderer::PixelOrder::Bgra, [&](bool, int, int) { ++calls; });
+    host->Frames().DropCameraViewRequest(&fromScreen);
+    TakeShot();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(UiRendererTest, CanvasIsFittedIntoOtherAspectsWithBars)
