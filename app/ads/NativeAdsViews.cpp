@@ -15,7 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>

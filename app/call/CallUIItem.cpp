@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ void Bind(wp::Button* button, CallUIItem* item, CallUIItem::RowAction action)
 }
 
 // A caption pill for a button: the icon's label under it reads better than an icon alone.
-wp::Object* Pill(wp::Object* parent, const std::string& name, const std::shared_ptr<wp::PixelTexture>& texture,
+wp::Object* Pill(wp::Object* parent, const std::string& name, const std::shared_ptr<wp::GeneratedTexture>& texture,
     const std::string& key, float x, float y)
 {
     wp::Object* pill = UiBuild::Child(parent, name);

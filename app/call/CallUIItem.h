@@ -11,7 +11,7 @@ namespace wp {
 class Button;
 class Image;
 class Object;
-class PixelTexture;
+class GeneratedTexture;
 class Runtime;
 class Text;
 } // namespace wp
@@ -44,10 +44,10 @@ public:
     // The row template (named "_cellItem" by the screen that holds it). The card and the lock's
     // shade are drawn once and shared by every copy.
     struct Look {
-        std::shared_ptr<wp::PixelTexture> card;
-        std::shared_ptr<wp::PixelTexture> lockShade;
-        std::shared_ptr<wp::PixelTexture> callPill;
-        std::shared_ptr<wp::PixelTexture> unlockPill;
+        std::shared_ptr<wp::GeneratedTexture> card;
+        std::shared_ptr<wp::GeneratedTexture> lockShade;
+        std::shared_ptr<wp::GeneratedTexture> callPill;
+        std::shared_ptr<wp::GeneratedTexture> unlockPill;
     };
     static constexpr float kWidth = 980;
     static constexpr float kHeight = 216;

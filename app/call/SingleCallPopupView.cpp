@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
@@ -28,7 +28,7 @@ namespace {
 constexpr unsigned kNight = 0x1a1030;
 
 // A full-width shade from alpha `from` at the top to `to` at the bottom.
-std::shared_ptr<wp::PixelTexture> Fade(float height, float from, float to)
+std::shared_ptr<wp::GeneratedTexture> Fade(float height, float from, float to)
 {
     RoundedBox box;
     box.width = 1080;

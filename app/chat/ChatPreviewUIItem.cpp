@@ -2,7 +2,7 @@
 
 #include "app/data/ChatDataConfigSO.h"
 #include "app/data/DataManager.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Log.h"

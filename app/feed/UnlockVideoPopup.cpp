@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ViewTemplates.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr wp::Color kWatchColor { 0.30f, 0.72f, 0.35f, 1 };
 
-std::shared_ptr<wp::PixelTexture> RoundedPanel(float w, float h)
+std::shared_ptr<wp::GeneratedTexture> RoundedPanel(float w, float h)
 {
     RoundedBox box;
     box.width = static_cast<int>(w);

@@ -13,6 +13,7 @@
 #include "engine/platform/FileStore.h"
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/PixelTexture.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ViewTemplates.h"
 
@@ -44,7 +44,7 @@ constexpr float kButtonH = 136;
 constexpr float kButtonX = 1080 - 56 - kButtonW;
 
 // A full-width vertical shade from alpha `from` at the top to `to` at the bottom.
-std::shared_ptr<wp::PixelTexture> Fade(float height, float from, float to)
+std::shared_ptr<wp::GeneratedTexture> Fade(float height, float from, float to)
 {
     RoundedBox box;
     box.width = 1080;

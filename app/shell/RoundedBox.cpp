@@ -2,20 +2,30 @@
 
 #include "app/shell/UiBuild.h"
 
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+// How far p lies beyond the straight part of the rectangle, along x or y.
+float OffsetX(float px, float w, float h, float r)
+{
+    const float hx = w / 2;
+    r = std::min({ r, hx, h / 2 });
+    return std::fabs(px - hx) - (hx - r);
+}
+
+float OffsetY(float py, float w, float h, float r) { return OffsetX(py, h, w, r); }
 
 // Signed distance from p to the rounded rectangle's edge (negative inside).
 float RoundedDistance(float px, float py, float w, float h, float r)
 {
-    const float hx = w / 2, hy = h / 2;
-    r = std::min({ r, hx, hy });
-    const float qx = std::fabs(px - hx) - (hx - r);
-    const float qy = std::fabs(py - hy) - (hy - r);
+    const float qx = OffsetX(px, w, h, r);
+    const float qy = OffsetY(py, w, h, r);
+    r = std::min({ r, w / 2, h / 2 });
     const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
 }
@@ -52,29 +62,56 @@ wp::Color RoundedBox::PixelAt(float x, float y) const
     return c;
 }
 
-std::shared_ptr<wp::PixelTexture> RoundedBox::Render() const
+void RoundedBox::Paint(uint8_t* rgba) const
 {
-    auto texture = std::make_shared<wp::PixelTexture>(width, height);
-    auto& pixels = texture->MutablePixels();
-    pixels.resize(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y)
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    auto put = [](uint8_t* p, wp::Color c) {
+        p[0] = Byte(c.r);
+        p[1] = Byte(c.g);
+        p[2] = Byte(c.b);
+        p[3] = Byte(c.a);
+    };
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rgba + static_cast<size_t>(y) * width * 4;
+        // Along a row, every pixel whose x offset is at most the row's y offsets (that of the
+        // shade's band too) has the same distance to the edge, hence the same colour: those are
+        // copied, and only the ends of the row are worked out pixel by pixel. Boxes are repainted
+        // whenever they come back on screen, so this keeps that quick.
+        const float py = y + 0.5f;
+        float limit = std::min(OffsetY(py, w, h, radius), 0.f);
+        if (shade > 0)
+            limit = std::min(limit, OffsetY(py + shade, w, h, radius));
+        uint32_t same = 0;
+        bool haveSame = false;
         for (int x = 0; x < width; ++x) {
-            wp::Color c = PixelAt(x + 0.5f, y + 0.5f);
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = Byte(c.a);
+            const float px = x + 0.5f;
+            uint8_t* p = row + static_cast<size_t>(x) * 4;
+            if (OffsetX(px, w, h, radius) <= limit) {
+                if (!haveSame) {
+                    put(p, PixelAt(px, py));
+                    std::memcpy(&same, p, 4);
+                    haveSame = true;
+                } else {
+                    std::memcpy(p, &same, 4);
+                }
+            } else {
+                put(p, PixelAt(px, py));
+            }
         }
-    return texture;
+    }
 }
 
-std::shared_ptr<wp::PixelTexture> RoundedBox::Pill(int w, int h, unsigned top, unsigned bottom)
+std::shared_ptr<wp::GeneratedTexture> RoundedBox::Render() const
+{
+    return std::make_shared<wp::GeneratedTexture>(width, height, [box = *this](uint8_t* rgba, int, int) { box.Paint(rgba); });
+}
+
+std::shared_ptr<wp::GeneratedTexture> RoundedBox::Pill(int w, int h, unsigned top, unsigned bottom)
 {
     return Texture(w, h, h / 2.f, top, bottom, 0xffffff, 6, 10);
 }
 
-std::shared_ptr<wp::PixelTexture> RoundedBox::Texture(int w, int h, float radius, unsigned top, unsigned bottom,
+std::shared_ptr<wp::GeneratedTexture> RoundedBox::Texture(int w, int h, float radius, unsigned top, unsigned bottom,
     unsigned outline, float outlineWidth, float shade, float alpha)
 {
     RoundedBox box;

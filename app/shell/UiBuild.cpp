@@ -8,7 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -184,7 +184,7 @@ wp::Text* UiBuild::AddLocalizedLabel(wp::Object* parent, const std::string& name
     return label;
 }
 
-wp::Button* UiBuild::AddBackgroundButton(wp::Object* object, std::shared_ptr<wp::PixelTexture> background, Tint tint)
+wp::Button* UiBuild::AddBackgroundButton(wp::Object* object, std::shared_ptr<wp::TextureSource> background, Tint tint)
 {
     auto* image = object->AddComponent<wp::Image>();
     image->SetTexture(std::move(background));
@@ -194,7 +194,7 @@ wp::Button* UiBuild::AddBackgroundButton(wp::Object* object, std::shared_ptr<wp:
     return button;
 }
 
-wp::Button* UiBuild::AddCaptionButton(wp::Object* object, std::shared_ptr<wp::PixelTexture> background,
+wp::Button* UiBuild::AddCaptionButton(wp::Object* object, std::shared_ptr<wp::TextureSource> background,
     const std::string& captionKey, int fontSize, int minSize, Tint tint, wp::Color captionColor)
 {
     wp::Button* button = AddBackgroundButton(object, std::move(background), tint);

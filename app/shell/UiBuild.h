@@ -13,7 +13,7 @@ class CanvasGroup;
 class ContentSizeFitter;
 class Image;
 class Object;
-class PixelTexture;
+class TextureSource;
 class ScrollRect;
 class Text;
 } // namespace wp
@@ -80,10 +80,10 @@ public:
     enum class Tint { None, Background };
     // A background drawn at run time and the button on it: a card or pill the whole of which
     // takes the touch.
-    static wp::Button* AddBackgroundButton(wp::Object* object, std::shared_ptr<wp::PixelTexture> background,
+    static wp::Button* AddBackgroundButton(wp::Object* object, std::shared_ptr<wp::TextureSource> background,
         Tint tint = Tint::Background);
     // A pill button with a localised caption (its child "Label") that shrinks to fit.
-    static wp::Button* AddCaptionButton(wp::Object* object, std::shared_ptr<wp::PixelTexture> background,
+    static wp::Button* AddCaptionButton(wp::Object* object, std::shared_ptr<wp::TextureSource> background,
         const std::string& captionKey, int fontSize, int minSize, Tint tint, wp::Color captionColor = { 1, 1, 1, 1 });
 
     // How the rows of a scrolling list are laid out.

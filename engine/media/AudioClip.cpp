@@ -2,12 +2,13 @@
 
 namespace wp {
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples)
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
     : _name(std::move(name))
     , _samples(std::move(samples))
-    , _frames(static_cast<int64_t>(_samples.size() / kAudioChannels))
+    , _channels(channels == 1 ? 1 : kAudioChannels)
+    , _frames(static_cast<int64_t>(_samples.size() / static_cast<size_t>(_channels)))
 {
-    _samples.resize(static_cast<size_t>(_frames) * kAudioChannels);
+    _samples.resize(static_cast<size_t>(_frames) * _channels);
     _samples.shrink_to_fit();
 }
 

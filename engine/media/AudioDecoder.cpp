@@ -35,12 +35,12 @@ namespace {
         void operator()(AVPacket* p) const { av_packet_free(&p); }
     };
 
-    // Turns decoded frames into interleaved stereo float at the mixer's rate. Built from the first
-    // frame rather than the stream header, and rebuilt if a stream changes format midway (chained
-    // OGG, some AAC streams).
+    // Turns decoded frames into float at the mixer's rate: one channel for a mono stream,
+    // interleaved stereo otherwise. Built from the first frame rather than the stream header, and
+    // rebuilt if a stream changes format midway (chained OGG, some AAC streams).
     class Converter {
     public:
-        Converter() = default;
+        explicit Converter(int outChannels) : _outChannels(outChannels) { }
         Converter(const Converter&) = delete;
         Converter& operator=(const Converter&) = delete;
         ~Converter() { Reset(); }
@@ -90,11 +90,11 @@ namespace {
                 av_channel_layout_default(&in, channels);
             else
                 av_channel_layout_copy(&in, &f->ch_layout);
-            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-            int r = swr_alloc_set_opts2(&_swr, &stereo, AV_SAMPLE_FMT_FLT, kAudioSampleRate, &in,
+            AVChannelLayout outLayout = _outChannels == 1 ? AVChannelLayout(AV_CHANNEL_LAYOUT_MONO) : AVChannelLayout(AV_CHANNEL_LAYOUT_STEREO);
+            int r = swr_alloc_set_opts2(&_swr, &outLayout, AV_SAMPLE_FMT_FLT, kAudioSampleRate, &in,
                 static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
             av_channel_layout_uninit(&in);
-            if (r >= 0 && channels == 1) {
+            if (r >= 0 && channels == 1 && _outChannels == 2) {
                 // FFmpeg's default spreads mono at -3 dB; a mono sound should play at its own level.
                 const double toBoth[2] = { 1.0, 1.0 };
                 r = swr_set_matrix(_swr, toBoth, 1);
@@ -119,7 +119,7 @@ namespace {
             if (room == 0)
                 return true;
             const size_t before = out.size();
-            out.resize(before + static_cast<size_t>(room) * kAudioChannels);
+            out.resize(before + static_cast<size_t>(room) * _outChannels);
             auto* dst = reinterpret_cast<uint8_t*>(out.data() + before);
             const int n = swr_convert(_swr, &dst, room, const_cast<const uint8_t**>(in), inFrames);
             if (n < 0) {
@@ -127,7 +127,7 @@ namespace {
                 error = "cannot convert its samples: " + AvError(n);
                 return false;
             }
-            out.resize(before + static_cast<size_t>(n) * kAudioChannels);
+            out.resize(before + static_cast<size_t>(n) * _outChannels);
             return true;
         }
 
@@ -139,6 +139,7 @@ namespace {
             _rate = 0;
         }
 
+        int _outChannels { kAudioChannels };
         SwrContext* _swr { nullptr };
         AVChannelLayout _layout {};
         int _format { -1 };
@@ -193,12 +194,14 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
     if (!packet || !frame)
         return Fail(path, "out of memory");
 
+    // A mono sound stays mono: the mixer plays it on both channels.
+    const int channels = stream->codecpar->ch_layout.nb_channels == 1 ? 1 : kAudioChannels;
     std::vector<float> samples;
     if (format->duration > 0 && format->duration < static_cast<int64_t>(MaxSeconds * AV_TIME_BASE))
-        samples.reserve(static_cast<size_t>(format->duration * kAudioSampleRate / AV_TIME_BASE + kAudioSampleRate) * kAudioChannels);
-    const auto maxSamples = static_cast<size_t>(MaxSeconds * kAudioSampleRate) * kAudioChannels;
+        samples.reserve(static_cast<size_t>(format->duration * kAudioSampleRate / AV_TIME_BASE + kAudioSampleRate) * channels);
+    const auto maxSamples = static_cast<size_t>(MaxSeconds * kAudioSampleRate) * channels;
 
-    Converter converter;
+    Converter converter(channels);
     std::string error;
     int badPackets = 0;
     // Receives every frame the decoder has ready; false stops the load with `error` set.
@@ -243,7 +246,7 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
         return Fail(path, "it holds no audio samples");
     }
     auto name = path.stem().string();
-    return { std::make_shared<const AudioClip>(std::move(name), std::move(samples)), {} };
+    return { std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels), {} };
 }
 
 } // namespace wp

@@ -38,10 +38,18 @@ void AudioVoice::Render(float* out, int64_t frames, float gain)
         return;
 
     const float* data = clip->Samples().data();
+    const bool mono = clip->Channels() == 1;
     const bool audible = out && gain != 0.f;
     while (frames > 0) {
         const int64_t chunk = std::min(frames, total - position);
-        if (audible) {
+        if (audible && mono) {
+            const float* src = data + position;
+            for (int64_t i = 0; i < chunk; ++i) {
+                const float v = src[i] * gain;
+                out[i * 2] += v;
+                out[i * 2 + 1] += v;
+            }
+        } else if (audible) {
             const float* src = data + position * kAudioChannels;
             const int64_t n = chunk * kAudioChannels;
             for (int64_t i = 0; i < n; ++i)

@@ -1,14 +1,17 @@
 #include "engine/media/CameraDeviceReader.h"
 
+#include "engine/core/Log.h"
+
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <dlfcn.h>
 #include <mutex>
 #include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
@@ -124,10 +127,23 @@ struct Reader {
     }
 };
 
+// libavdevice and what it depends on (libavfilter and its many libraries) cost about 17 MB of
+// resident memory in every process that links them; only opening a camera device needs them, so
+// they are loaded then, once, and kept.
 void RegisterDevices()
 {
     static std::once_flag once;
-    std::call_once(once, [] { avdevice_register_all(); });
+    std::call_once(once, [] {
+        const std::string library = "libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR);
+        void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        auto* registerAll = handle ? reinterpret_cast<void (*)()>(::dlsym(handle, "avdevice_register_all")) : nullptr;
+        if (!registerAll) {
+            const char* why = ::dlerror();
+            Log::Error("Camera devices cannot be opened: {}", why ? why : library + " has no avdevice_register_all");
+            return;
+        }
+        registerAll();
+    });
 }
 
 } // namespace

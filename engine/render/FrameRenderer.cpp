@@ -62,7 +62,13 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
 
 void FrameRenderer::Draw(Runtime& runtime)
 {
+    const int64_t frame = _renderer.FrameNumber();
+    const int64_t textFrame = _renderer.Text().FrameNumber();
     DrawLayers(runtime, true);
+    // What this frame drew stays; what it did not may go, down to the budgets. Only whole frames
+    // trim: the recorder's camera-view frames leave the interface out.
+    _renderer.TrimTextures(frame);
+    _renderer.Text().Trim(textFrame);
 }
 
 void FrameRenderer::TakeCameraViewFromNextDraw(std::vector<uint8_t>* pixels, Renderer::PixelOrder order,

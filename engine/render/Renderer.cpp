@@ -144,6 +144,7 @@ bool Renderer::ResizeSurface(int width, int height)
     for (uint32_t i = 1; i < _slots.size(); ++i)
         _freeSlots.push_back(i);
     _pictures.clear();
+    _pictureSizes.clear();
     if (_offscreen) {
         SDL_DestroyTexture(_offscreen);
         _offscreen = nullptr;
@@ -177,6 +178,7 @@ void Renderer::SetPictureFolder(std::filesystem::path folder)
         if (handle.Valid())
             loaded.push_back(handle);
     _pictures.clear();
+    _pictureSizes.clear();
     for (TextureHandle h : loaded)
         DestroyTexture(h);
     _pictureFolder = std::move(folder);
@@ -199,6 +201,8 @@ TextureHandle Renderer::AddTexture(SDL_Texture* texture, int width, int height)
     slot.height = height;
     slot.format = StreamingFormat::Rgba32;
     slot.opaque = false;
+    slot.reloadable = false;
+    slot.lastDrawn = _frame;
     if (slot.generation == 0)
         slot.generation = 1;
     return { index, slot.generation };
@@ -240,7 +244,9 @@ TextureHandle Renderer::LoadPictureFile(const std::filesystem::path& file, const
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     TextureHandle handle = AddTexture(texture, w, h);
     _slots[handle.index].opaque = opaque;
+    _slots[handle.index].reloadable = true;
     _pictures[key] = handle;
+    _pictureSizes[key] = { static_cast<float>(w), static_cast<float>(h) };
     return handle;
 }
 
@@ -281,10 +287,12 @@ TextureHandle Renderer::PictureFile(const std::filesystem::path& file)
 
 std::optional<Vec2> Renderer::PictureSize(const std::string& name)
 {
+    if (auto it = _pictureSizes.find(name); it != _pictureSizes.end())
+        return it->second;
     return TextureSize(Picture(name));
 }
 
-TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingFormat format)
+TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingFormat format, TextureRetention retention)
 {
     if (width < 1 || height < 1)
         return {};
@@ -299,6 +307,7 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     TextureHandle handle = AddTexture(texture, width, height);
     _slots[handle.index].format = format;
+    _slots[handle.index].reloadable = retention == TextureRetention::Reloadable;
     // Frames are usually enlarged; smooth enlarging costs the software renderer three times as
     // much as picking pixels, so only accelerated renderers smooth them.
     if (_software)
@@ -374,6 +383,39 @@ std::optional<Vec2> Renderer::TextureSize(TextureHandle texture) const
 bool Renderer::IsOpaque(TextureHandle texture) const
 {
     return Texture(texture) && _slots[texture.index].opaque;
+}
+
+void Renderer::MarkDrawn(TextureHandle texture)
+{
+    if (Texture(texture))
+        _slots[texture.index].lastDrawn = _frame;
+}
+
+size_t Renderer::ReloadableBytes() const
+{
+    size_t bytes = 0;
+    for (const Slot& slot : _slots)
+        if (slot.texture && slot.reloadable)
+            bytes += static_cast<size_t>(slot.width) * static_cast<size_t>(slot.height) * 4;
+    return bytes;
+}
+
+void Renderer::TrimTextures(int64_t since)
+{
+    size_t bytes = ReloadableBytes();
+    if (bytes <= _textureBudget)
+        return;
+    std::vector<uint32_t> idle;
+    for (uint32_t i = 1; i < _slots.size(); ++i)
+        if (_slots[i].texture && _slots[i].reloadable && _slots[i].lastDrawn < since)
+            idle.push_back(i);
+    std::sort(idle.begin(), idle.end(), [&](uint32_t a, uint32_t b) { return _slots[a].lastDrawn < _slots[b].lastDrawn; });
+    for (uint32_t i : idle) {
+        if (bytes <= _textureBudget)
+            break;
+        bytes -= static_cast<size_t>(_slots[i].width) * static_cast<size_t>(_slots[i].height) * 4;
+        DestroyTexture({ i, _slots[i].generation });
+    }
 }
 
 namespace {

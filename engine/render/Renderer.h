@@ -14,16 +14,26 @@
 
 namespace wp {
 
+// Whether the renderer may let a texture go when it is short of room: pictures and the uploads of
+// run-time pixels can be made again from their files or sources; other textures are kept.
+enum class TextureRetention { Kept, Reloadable };
+
 // Owns the SDL_Renderer and what it draws with: pictures loaded by name from the content folder
 // (PNG, JPEG), textures whose pixels change every frame (camera and video pictures), and the text
 // cache. Either draws into a window (hardware accelerated, software when that fails) or, headless,
 // into a surface of its own through SDL's software renderer.
+//
+// Memory: what a frame draws stays; reloadable textures that recent frames did not draw are kept
+// only up to a budget (the least recently drawn go first), so screens that are hidden give their
+// pictures back while going back and forth between two screens reloads nothing.
 class Renderer {
 public:
     // Draws into the window; vsync asks the driver to pace Present().
     static std::unique_ptr<Renderer> ForWindow(SDL_Window* window, bool vsync);
     // Draws into a width x height surface; no video device needed.
     static std::unique_ptr<Renderer> ForSurface(int width, int height);
+    // Reloadable textures kept beyond what the last frame drew: a few full-screen pictures.
+    static constexpr size_t kDefaultTextureBudget = 16u << 20;
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -47,11 +57,13 @@ public:
     TextureHandle Picture(const std::string& name);
     // A picture file anywhere (downloaded images), kept by its path.
     TextureHandle PictureFile(const std::filesystem::path& file);
-    // Pixel size of a picture (for native-size layout); nothing when it cannot be loaded.
+    // Pixel size of a picture (for native-size layout); nothing when it cannot be loaded. Sizes
+    // are remembered after the picture itself has been let go.
     std::optional<Vec2> PictureSize(const std::string& name);
 
     // ---- textures updated every frame
-    TextureHandle CreateStreamingTexture(int width, int height, StreamingFormat format = StreamingFormat::Rgba32);
+    TextureHandle CreateStreamingTexture(int width, int height, StreamingFormat format = StreamingFormat::Rgba32,
+        TextureRetention retention = TextureRetention::Kept);
     // Whole-texture update: RGBA32 rows `pitch` bytes apart.
     bool UpdateTexture(TextureHandle texture, const void* pixels, int pitch);
     // Whole-texture update of a Yuv420 texture from its three planes.
@@ -62,6 +74,21 @@ public:
     std::optional<Vec2> TextureSize(TextureHandle texture) const;
     // A picture without any transparent pixel: drawn unmodulated it can be copied, not blended.
     bool IsOpaque(TextureHandle texture) const;
+
+    // ---- memory
+    // A texture is drawn in the current frame (pictures and uploads are marked by the UI renderer).
+    void MarkDrawn(TextureHandle texture);
+    // Counts drawn frames (EndFrame).
+    int64_t FrameNumber() const { return _frame; }
+    // Bytes of reloadable textures kept beyond those of the last frame; 0 keeps only what is drawn.
+    void SetTextureBudget(size_t bytes) { _textureBudget = bytes; }
+    size_t TextureBudget() const { return _textureBudget; }
+    // Lets go of reloadable textures not drawn since frame `since`, least recently drawn first,
+    // until the reloadable textures fit the budget. Called after each full frame: frames drawn
+    // only for the recorder (the camera view) must not push the interface out.
+    void TrimTextures(int64_t since);
+    // Bytes held by reloadable textures (pixels at 4 bytes each).
+    size_t ReloadableBytes() const;
 
     // ---- drawing helpers
     // A plain rectangle (output pixels). Opaque colours are filled, translucent ones blended; the
@@ -111,6 +138,8 @@ private:
         uint32_t generation { 0 };
         StreamingFormat format { StreamingFormat::Rgba32 };
         bool opaque { false };
+        bool reloadable { false };
+        int64_t lastDrawn { 0 };
     };
     struct FillTile {
         SDL_Texture* texture { nullptr };
@@ -124,6 +153,8 @@ private:
     std::unique_ptr<TextCache> _text;
     std::filesystem::path _pictureFolder;
     std::unordered_map<std::string, TextureHandle> _pictures; // also remembers misses (invalid)
+    std::unordered_map<std::string, Vec2> _pictureSizes;      // survives letting pictures go
+    size_t _textureBudget { kDefaultTextureBudget };
     std::vector<Slot> _slots { Slot {} };                     // slot 0 unused: index 0 is "none"
     std::vector<uint32_t> _freeSlots;
     SDL_Texture* _offscreen { nullptr }; // kept between frames once made

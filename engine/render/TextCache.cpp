@@ -318,4 +318,32 @@ void TextCache::Age(int keepFrames)
     std::erase_if(_measured, [&](const auto& kv) { return _frame - kv.second.lastUsed > keepFrames; });
 }
 
+size_t TextCache::Bytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [key, entry] : _images)
+        bytes += static_cast<size_t>(entry.image.width) * static_cast<size_t>(entry.image.height) * 4;
+    return bytes;
+}
+
+void TextCache::Trim(int64_t since)
+{
+    size_t bytes = Bytes();
+    if (bytes <= _budget)
+        return;
+    std::vector<decltype(_images)::iterator> idle;
+    for (auto it = _images.begin(); it != _images.end(); ++it)
+        if (it->second.lastUsed < since)
+            idle.push_back(it);
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : idle) {
+        if (bytes <= _budget)
+            break;
+        bytes -= static_cast<size_t>(it->second.image.width) * static_cast<size_t>(it->second.image.height) * 4;
+        if (it->second.image.texture)
+            SDL_DestroyTexture(it->second.image.texture);
+        _images.erase(it);
+    }
+}
+
 } // namespace wp

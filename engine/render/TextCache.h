@@ -65,6 +65,14 @@ public:
 
     // Called once per drawn frame; drops text not used for `keepFrames` frames.
     void Age(int keepFrames = 300);
+    // Counts drawn frames (Age).
+    int64_t FrameNumber() const { return _frame; }
+    // Drops text textures not used since frame `since`, least recently used first, until the
+    // textures kept fit the budget (bytes at 4 per pixel). What the last frame drew stays.
+    void Trim(int64_t since);
+    void SetBudget(size_t bytes) { _budget = bytes; }
+    size_t Bytes() const;
+    static constexpr size_t kDefaultBudget = 4u << 20;
     size_t Size() const { return _images.size(); }
     // Lines rendered to pixels since creation (tests check that steady frames add none).
     int64_t RenderCount() const { return _renders; }
@@ -118,6 +126,7 @@ private:
     Key _probe {}; // reused lookup key: a cache hit allocates nothing
     int64_t _frame { 0 };
     int64_t _renders { 0 };
+    size_t _budget { kDefaultBudget };
     bool _reportedFontError { false };
 };
 

@@ -100,7 +100,7 @@ void UiRenderer::EndFrame()
     }
     ++_frame;
     for (auto it = _uploads.begin(); it != _uploads.end();) {
-        if (it->second.owner.expired() || _frame - it->second.lastUsed > 120) {
+        if (it->second.owner.expired() || _frame - it->second.lastUsed > 120 || !_renderer.Texture(it->second.handle)) {
             _renderer.DestroyTexture(it->second.handle);
             it = _uploads.erase(it);
         } else {
@@ -111,7 +111,7 @@ void UiRenderer::EndFrame()
 
 SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size, bool* opaque)
 {
-    if (!source || source->Width() < 1 || source->Height() < 1 || !source->Pixels())
+    if (!source || source->Width() < 1 || source->Height() < 1)
         return nullptr;
     auto it = _uploads.find(source.get());
     // The same address may now belong to another source: the weak owner tells.
@@ -120,31 +120,33 @@ SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, V
         _uploads.erase(it);
         it = _uploads.end();
     }
-    // A new size, or a texture the renderer lost (its surface was remade), is uploaded anew.
+    // A new size, or a texture the renderer let go (over its budget, or its surface was remade),
+    // is uploaded anew.
     if (it != _uploads.end()
         && (it->second.width != source->Width() || it->second.height != source->Height() || !_renderer.Texture(it->second.handle))) {
         _renderer.DestroyTexture(it->second.handle);
         _uploads.erase(it);
         it = _uploads.end();
     }
-    if (it == _uploads.end()) {
-        Upload u;
-        u.owner = source;
-        u.width = source->Width();
-        u.height = source->Height();
-        u.handle = _renderer.CreateStreamingTexture(u.width, u.height);
-        if (!u.handle.Valid())
+    // Pixels are asked for only when they are uploaded: a generated source paints them then.
+    if (it == _uploads.end() || it->second.version != source->Version()) {
+        const uint8_t* p = source->Pixels();
+        if (!p)
             return nullptr;
-        u.version = source->Version() - 1; // forces the first upload
-        it = _uploads.emplace(source.get(), u).first;
-    }
-    Upload& u = it->second;
-    u.lastUsed = _frame;
-    if (u.version != source->Version()) {
-        _renderer.UpdateTexture(u.handle, source->Pixels(), u.width * 4);
+        if (it == _uploads.end()) {
+            Upload u;
+            u.owner = source;
+            u.width = source->Width();
+            u.height = source->Height();
+            u.handle = _renderer.CreateStreamingTexture(u.width, u.height, StreamingFormat::Rgba32, TextureRetention::Reloadable);
+            if (!u.handle.Valid())
+                return nullptr;
+            it = _uploads.emplace(source.get(), u).first;
+        }
+        Upload& u = it->second;
+        _renderer.UpdateTexture(u.handle, p, u.width * 4);
         u.version = source->Version();
         // Camera and video frames are opaque: copying them beats blending.
-        const uint8_t* p = source->Pixels();
         size_t n = static_cast<size_t>(u.width) * static_cast<size_t>(u.height);
         u.opaque = true;
         for (size_t i = 0; i < n; ++i)
@@ -152,7 +154,12 @@ SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, V
                 u.opaque = false;
                 break;
             }
+        // The renderer's copy is what is drawn from now on.
+        source->ReleasePixels();
     }
+    Upload& u = it->second;
+    u.lastUsed = _frame;
+    _renderer.MarkDrawn(u.handle);
     *size = { static_cast<float>(u.width), static_cast<float>(u.height) };
     if (opaque)
         *opaque = u.opaque;
@@ -274,6 +281,7 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const Can
         // A sprite that cannot be loaded (logged once) leaves the plain colour, so the layout
         // stays visible.
         TextureHandle h = _renderer.Picture(image.Sprite());
+        _renderer.MarkDrawn(h);
         texture = _renderer.Texture(h);
         if (texture) {
             size = *_renderer.TextureSize(h);
@@ -362,6 +370,7 @@ void UiRenderer::DrawRawImage(const UiDrawItem& item, const RawImage& raw, const
         texture = Resolve(raw.Texture(), &size, &opaque);
     } else if (!raw.TextureName().empty()) {
         TextureHandle h = _renderer.Picture(raw.TextureName());
+        _renderer.MarkDrawn(h);
         texture = _renderer.Texture(h);
         opaque = _renderer.IsOpaque(h);
     }

@@ -13,6 +13,10 @@ public:
     virtual int Height() const = 0;
     virtual uint64_t Version() const = 0;
     virtual const uint8_t* Pixels() const = 0;
+    // The renderer has made its own copy of the current pixels and draws from that. A source that
+    // can make its pixels again (GeneratedTexture) lets them go until Pixels() is asked again;
+    // the version stays the same. Others keep them.
+    virtual void ReleasePixels() { }
 };
 
 } // namespace wp

@@ -1,5 +1,9 @@
 #include "app/shell/RoundedBox.h"
-#include "engine/ui/PixelTexture.h"
+#include "engine/ui/GeneratedTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +73,51 @@ TEST(RoundedBox, RenderedPixelsMatchTheShape)
     flat.shade = 0;
     EXPECT_NEAR(box.PixelAt(100, 54.5f).b, flat.PixelAt(100, 54.5f).b * 0.66f, 0.01f);
     EXPECT_FLOAT_EQ(box.PixelAt(100, 44.5f).b, flat.PixelAt(100, 44.5f).b);
+}
+
+TEST(RoundedBox, EveryPaintedPixelIsTheShapeAtItsCentreAndRepaintsTheSame)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        float radius, outlineWidth, shade;
+    };
+    const Case cases[] = {
+        { "pill with outline", 200, 60, 30, 4, 0 },
+        { "card with outline and shade", 150, 90, 24, 5, 8 },
+        { "full-width gradient", 120, 40, 0, 0, 0 },
+        { "square corners and a shade", 64, 64, 0, 0, 6 },
+        { "radius larger than the box", 50, 30, 80, 3, 4 },
+        { "one pixel high", 40, 1, 10, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoundedBox box = Pill();
+        box.width = c.w;
+        box.height = c.h;
+        box.radius = c.radius;
+        box.outlineWidth = c.outlineWidth;
+        box.shade = c.shade;
+        auto texture = box.Render();
+        const uint8_t* p = texture->Pixels();
+        ASSERT_NE(p, nullptr);
+        const std::vector<uint8_t> first(p, p + static_cast<size_t>(c.w) * c.h * 4);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const wp::Color e = box.PixelAt(x + 0.5f, y + 0.5f);
+                const uint8_t* px = &first[(static_cast<size_t>(y) * c.w + x) * 4];
+                const float want[4] = { e.r, e.g, e.b, e.a };
+                for (int k = 0; k < 4; ++k)
+                    if (px[k] != static_cast<uint8_t>(std::lround(std::clamp(want[k], 0.f, 1.f) * 255)))
+                        ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        // Let go once uploaded, painted again on demand: the same pixels.
+        texture->ReleasePixels();
+        EXPECT_FALSE(texture->HoldsPixels());
+        const uint8_t* again = texture->Pixels();
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), again));
+    }
 }

@@ -55,12 +55,14 @@ Peaks Measure(const AudioClip& clip)
 {
     Peaks p;
     auto s = clip.Samples();
+    // A mono clip plays its one channel on both sides.
+    const int n = clip.Channels(), right = n - 1;
     const int64_t from = clip.Frames() / 10, to = clip.Frames() * 9 / 10;
     p.seconds = static_cast<double>(to - from) / kAudioSampleRate;
     for (int64_t i = from; i < to; ++i) {
-        p.left = std::max(p.left, std::abs(s[i * 2]));
-        p.right = std::max(p.right, std::abs(s[i * 2 + 1]));
-        if (i > from && s[(i - 1) * 2] < 0 && s[i * 2] >= 0)
+        p.left = std::max(p.left, std::abs(s[i * n]));
+        p.right = std::max(p.right, std::abs(s[i * n + right]));
+        if (i > from && s[(i - 1) * n] < 0 && s[i * n] >= 0)
             ++p.leftRisingCrossings;
     }
     return p;
@@ -89,7 +91,7 @@ protected:
 
 } // namespace
 
-TEST_F(AudioDecoderTest, DecodesEachFormatToStereo48k)
+TEST_F(AudioDecoderTest, DecodesEachFormatTo48kKeepingMonoSoundsMono)
 {
     struct Case {
         const char* file;
@@ -119,6 +121,7 @@ TEST_F(AudioDecoderTest, DecodesEachFormatToStereo48k)
         ASSERT_TRUE(result) << result.error;
         EXPECT_TRUE(result.error.empty());
         EXPECT_EQ(result.clip->Name(), path.stem().string());
+        EXPECT_EQ(result.clip->Channels(), c.channels);
         EXPECT_NEAR(result.clip->Length(), 1.0, c.lengthTolerance + 0.5 / kAudioSampleRate);
 
         const auto p = Measure(*result.clip);

@@ -99,6 +99,24 @@ TEST_F(AudioMixerTest, SourcesAddUpAndClampAtFullScale)
     EXPECT_FLOAT_EQ(r, -1.f);
 }
 
+TEST_F(AudioMixerTest, MonoClipsPlayTheirOneChannelOnBothSidesForTheirWholeLength)
+{
+    auto mono = std::make_shared<AudioClip>("mono", std::vector<float>(kAudioSampleRate / 2, 0.25f), 1);
+    EXPECT_EQ(mono->Frames(), kAudioSampleRate / 2);
+    EXPECT_DOUBLE_EQ(mono->Length(), 0.5);
+    auto* s = Playing(mono, &mixer->Sounds());
+    s->SetLoop(false);
+    s->SetVolume(0.5f);
+    Playing(ConstantClip(1.0, 0.5f, -0.5f));
+    auto [l, r] = FirstFrame();
+    EXPECT_FLOAT_EQ(l, 0.625f);
+    EXPECT_FLOAT_EQ(r, -0.375f);
+    mixer->Advance(0.45);
+    EXPECT_TRUE(s->IsPlaying());
+    mixer->Advance(0.1);
+    EXPECT_FALSE(s->IsPlaying());
+}
+
 TEST_F(AudioMixerTest, AdvanceFollowsTheVirtualClockExactly)
 {
     // Frame lengths that are not whole numbers of samples must still add up: a one-second clip

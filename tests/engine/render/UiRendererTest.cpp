@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PixelTexture.h"
 #include "engine/ui/RawImage.h"
@@ -393,4 +394,64 @@ TEST_F(UiRendererTest, RotatedFullScreenCameraPictureIsDrawnWhole)
     ExpectColor(shot, 540, 600, { 255, 0, 0 }, "left half, now on top");
     ExpectColor(shot, 540, 1300, { 0, 0, 255 }, "right half, now below");
     ExpectColor(shot, 540, 200, { 0, 0, 0 }, "above the turned picture");
+}
+
+TEST_F(UiRendererTest, HiddenViewsGiveTheirTexturesBackOverTheBudgetAndLookTheSameWhenShownAgain)
+{
+    Renderer& renderer = host->Frames().GetRenderer();
+    int paints = 0;
+    auto painted = std::make_shared<GeneratedTexture>(64, 64, [&paints](uint8_t* rgba, int w, int h) {
+        ++paints;
+        for (int i = 0; i < w * h; ++i) {
+            rgba[i * 4] = 20;
+            rgba[i * 4 + 1] = 200;
+            rgba[i * 4 + 2] = 90;
+            rgba[i * 4 + 3] = 255;
+        }
+    });
+    Object* canvas = MakeCanvas("Canvas");
+    Object* view = Stretched(canvas, "View");
+    auto* group = view->AddComponent<CanvasGroup>();
+    Box(view, "Picture", { 0, 0, 400, 400 }, { 1, 1, 1, 1 })->SetSprite("swatch");
+    Box(view, "Painted", { 400, 0, 400, 400 }, { 1, 1, 1, 1 })->SetTexture(painted);
+    auto* label = Place(view, "Label", 0, 500, 1080, 200)->AddComponent<Text>();
+    label->SetText("Wobble");
+    label->SetFontSize(80);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        Shot shot = TakeShot();
+        ExpectColor(shot, 200, 200, { 200, 100, 50 }, "picture");
+        ExpectColor(shot, 600, 200, { 20, 200, 90 }, "painted texture");
+        EXPECT_GT(shot.BrightIn({ 0, 500, 1080, 200 }), 100) << "text";
+        // The renderer keeps its own copy; the source's pixels are let go.
+        EXPECT_FALSE(painted->HoldsPixels());
+    };
+
+    // Nothing beyond what is on screen is kept.
+    renderer.SetTextureBudget(0);
+    renderer.Text().SetBudget(0);
+    check("first shown");
+    EXPECT_EQ(paints, 1);
+    EXPECT_GT(renderer.ReloadableBytes(), 0u);
+    EXPECT_GT(renderer.Text().Size(), 0u);
+
+    group->SetAlpha(0);
+    TakeShot();
+    EXPECT_EQ(renderer.ReloadableBytes(), 0u) << "a hidden view holds no textures";
+    EXPECT_EQ(renderer.Text().Size(), 0u);
+
+    group->SetAlpha(1);
+    check("shown again");
+    EXPECT_EQ(paints, 2) << "painted again for its new upload";
+
+    // Within the budget, going away and back loads and paints nothing again.
+    renderer.SetTextureBudget(Renderer::kDefaultTextureBudget);
+    renderer.Text().SetBudget(TextCache::kDefaultBudget);
+    const TextureHandle picture = renderer.Picture("swatch");
+    group->SetAlpha(0);
+    TakeShot();
+    group->SetAlpha(1);
+    check("shown again within the budget");
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(renderer.Picture("swatch"), picture) << "the same picture, not loaded again";
 }
