@@ -110,7 +110,7 @@ public:
     // A click on a native ad leaves for the advertiser's page; the user is back (the loader's
     // closed event) this many seconds of real time later.
     static constexpr double NativeLandingSeconds = 1;
-    // The adapter class and the micro-units of the currency a native ad's paid event reports.
+    // A native ad's paid event reports its value in millionths of the currency.
     static constexpr double MicrosPerUnit = 1000000;
 
 private:

@@ -182,6 +182,7 @@ void NativeAdsLoader::Fill()
     _paid = ad->paid.Connect(WhileAlive([this, response = ad->GetResponseInfo()](const wp::AdValue& value) { OnPaid(value, response); }));
     FillMainImage(*ad);
     view.SetShowNative(true);
+    _shownAd = ad;
 }
 
 void NativeAdsLoader::ShowMainImage(wp::NativeAd& ad, wp::Object* verticalMask, wp::Object* horizontalMask,

@@ -86,6 +86,9 @@ private:
     void OnPaid(const wp::AdValue& value, const wp::AdResponseInfo& response);
 
     std::shared_ptr<wp::NativeAdLoader> _loader;
+    // The ad the view shows: kept for the view's life, so touches on it stay clicks on that ad
+    // and its revenue arrives, whatever loads later.
+    std::shared_ptr<wp::NativeAd> _shownAd;
     std::vector<wp::Connection> _loaderEvents;
     wp::Connection _paid;
     wp::ScopedTween _retry;

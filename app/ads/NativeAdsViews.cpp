@@ -199,8 +199,8 @@ NativeAdsViews::BigParts NativeAdsViews::BuildBig(Object* root, float w, float h
     const float badgeH = std::round(icon * 0.34f), badgeW = std::round(icon * 0.52f);
     const float badgeY = pad + icon * 0.6f;
     const float textW = w - textX - pad - 48;
-    // The horizontal frame keeps a wide picture's proportions (about 1.91 : 1) where there is room.
-    const float wideH = std::min(imageH, std::round(imageW / 1.6f));
+    // The horizontal frame has a wide picture's proportions (1.91 : 1) where there is room.
+    const float wideH = std::min(imageH, std::round(imageW / 1.91f));
 
     Object* load = Placeholder(root);
     Card(UiBuild::Child(load, "Card"), w, h, 48);

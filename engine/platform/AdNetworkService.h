@@ -23,10 +23,10 @@ struct DirectBannerResponse {
 
 // An ad network used directly, without the mediation layer: its own interstitial (the fallback
 // when the mediation service has none ready), the app-open ad (a full-screen ad shown while the
-// app starts or comes back to the foreground) and native ads (NativeAd.h). Events reach the app on the main thread in a
-// later frame; they reuse the full-screen event set: hidden is "closed", displayFailed is
-// "failed to show", displayed is "opened" (the impression is recorded with it) and revenuePaid
-// is "paid".
+// app starts or comes back to the foreground) and native ads (NativeAd.h). Events reach the app
+// on the main thread in a later frame; the full-screen ones reuse the full-screen event set:
+// hidden is "closed", displayFailed is "failed to show", displayed is "opened" (the impression
+// is recorded with it) and revenuePaid is "paid".
 class AdNetworkService {
 public:
     virtual ~AdNetworkService() = default;

@@ -391,11 +391,16 @@ TEST(NativeAds, AClickSetsResumeFromAdsAndTheReturnClearsIt)
     EXPECT_EQ(rig.AdEvents("native", "clicked").size(), 1u);
     rig.Run(LocalAdService::NativeLandingSeconds + 0.1);
     EXPECT_FALSE(AppOpenAdManager::ResumeFromAds);
-    // Every registered part is a way into the ad.
+    // Every registered part is a way into the ad, also after another ad has loaded (which the
+    // view does not show).
+    slot->RequestNativeAd();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.AdEvents("native", "loaded").size() == 2; }, 3));
+    rig.Frames(2);
     rig.Tap(*slot->itemNativeAds->headline->GetObject());
     rig.Tap(*slot->itemNativeAds->bigIcon->GetObject());
     rig.Frames(1);
     EXPECT_EQ(rig.AdEvents("native", "clicked").size(), 3u);
+    EXPECT_EQ(rig.AdEvents("native", "revenue").size(), 1u) << "the second ad was never on screen";
 }
 
 // ---------------------------------------------------------------- the full-screen native
