@@ -61,7 +61,8 @@ struct AlbumRig : ::testing::Test {
         rig.ui->ShowScreen<AlbumRecordScreen>();
     }
 
-    // Frames until the workers (stills, gallery copies, decoding) have reported back.
+    // Frames until the workers (stills, gallery copies, decoding) have reported back; Settle's
+    // bound is for a hung worker, not a busy machine.
     void Settle()
     {
         rig.Frames(2);

@@ -83,7 +83,8 @@ public:
     bool ButtonsShown() const { return Screen()->_backButton->GetObject()->ActiveSelf() && Screen()->_albumButton->GetObject()->ActiveSelf(); }
     bool Tappable() const { return Button()->_button->Interactable(); }
 
-    // Waits for the encoder (a real thread) to have taken the stop in.
+    // Waits for the encoder (a real thread, slow on a busy machine) to have taken the stop in;
+    // Settle's bound is for a hung worker.
     void WaitForFinish()
     {
         EXPECT_TRUE(wp::test::Settle(rt, [&] { Frames(1); },

@@ -165,6 +165,7 @@ TEST(RecordSaverTest, RecordingsTheListDoesNotNameAreRecoveredOrRemoved)
     AppRun run(data.path);
     run.saver->AddRecord("listed", (data.path / "recording_listed.mp4").string());
     std::ofstream(data.path / "recording_listed.mp4") << "listed clips are never probed";
+    // The probes run on a worker: wait for them.
     run.rt.Step(1.0 / 60);
     run.rt.Step(1.0 / 60);
     EXPECT_TRUE(wp::test::Settle(run.rt, [&] { run.rt.Step(1.0 / 60); }, [&] { return run.rt.Dispatcher().PendingWork() == 0; }));
