@@ -50,7 +50,18 @@ bool TourDriver::Visible(const std::string& path)
     return Quiet({ { "cmd", "find" }, { "path", path } }).value("visible", false);
 }
 
-bool TourDriver::Tap(const std::string& path) { return Run({ { "cmd", "tap" }, { "path", path } })["ok"] == true; }
+bool TourDriver::Tap(const std::string& path)
+{
+    // The random incoming call may ring in the middle of any walk (when depends on how long the
+    // walks before took): a person busy with something else declines it before going on.
+    if (!_declining && path.find("SingleCallPopup") == std::string::npos
+        && Visible("//SingleCallPopup//_phoneRingStep//_btnDecline")) {
+        _declining = true;
+        DeclineIncomingCall();
+        _declining = false;
+    }
+    return Run({ { "cmd", "tap" }, { "path", path } })["ok"] == true;
+}
 
 void TourDriver::Set(const std::string& key, const nlohmann::json& value)
 {

@@ -53,6 +53,8 @@ private:
     int _count { 0 };
     bool _adShot { false };
     bool _nativeShot { false };
+    // Declining a call taps too: no second decline from within the first.
+    bool _declining { false };
     std::vector<std::string> _shots;
     std::vector<std::string> _problems;
 };
