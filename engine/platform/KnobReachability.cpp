@@ -6,16 +6,20 @@ namespace wp {
 
 KnobReachability::KnobReachability(Knobs& knobs)
 {
-    Apply(knobs.GetNumber("internet", 2));
-    knobs.OnChange("internet", [this](const nlohmann::json& v) { Apply(v.is_number() ? v.get<double>() : 2); });
+    Apply(*_status, knobs.GetNumber("internet", 2));
+    std::weak_ptr<State> weak = _status;
+    knobs.OnChange("internet", [weak](const nlohmann::json& v) {
+        if (auto status = weak.lock())
+            Apply(*status, v.is_number() ? v.get<double>() : 2);
+    });
 }
 
-void KnobReachability::Apply(double value)
+void KnobReachability::Apply(State& status, double value)
 {
-    int v = static_cast<int>(value);
-    _status = v == 0 ? NetworkReachability::NotReachable
-        : v == 1     ? NetworkReachability::ViaCarrierData
-                     : NetworkReachability::ViaLocalArea;
+    // Compared as numbers: converting a huge knob value to int would be undefined.
+    status = value > -1 && value < 1 ? NetworkReachability::NotReachable
+        : value >= 1 && value < 2    ? NetworkReachability::ViaCarrierData
+                                     : NetworkReachability::ViaLocalArea;
 }
 
 } // namespace wp

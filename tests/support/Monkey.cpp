@@ -69,6 +69,18 @@ nlohmann::json Monkey::Send(const nlohmann::json& request)
     return reply;
 }
 
+void Monkey::NoteHit(const std::string& aimed, const nlohmann::json& hit)
+{
+    const std::string took = hit.is_string() ? hit.get<std::string>() : std::string();
+    const bool reached = !took.empty() && (took == aimed || took.rfind(aimed + "/", 0) == 0 || aimed.rfind(took + "/", 0) == 0);
+    if (took.empty() || reached) {
+        _onTop.clear();
+        return;
+    }
+    auto slash = took.rfind('/');
+    _onTop = slash == std::string::npos ? took : took.substr(0, slash);
+}
+
 void Monkey::Advance(double seconds) { Send({ { "cmd", "advance" }, { "seconds", seconds } }); }
 
 std::vector<std::string> Monkey::VisiblePaths()
@@ -89,6 +101,9 @@ std::vector<Monkey::Target> Monkey::Touchable(int wanted)
     if (Chance(0.25))
         std::swap(pressable, others);
     pressable.insert(pressable.end(), others.begin(), others.end());
+    if (!_onTop.empty() && Chance(0.7))
+        std::stable_partition(pressable.begin(), pressable.end(),
+            [&](const std::string& p) { return p.size() > _onTop.size() && p.compare(0, _onTop.size() + 1, _onTop + "/") == 0; });
     std::vector<Target> found;
     for (size_t i = 0; i < pressable.size() && i < 60 && static_cast<int>(found.size()) < wanted; ++i) {
         auto f = Send({ { "cmd", "find" }, { "path", pressable[i] } });
@@ -119,6 +134,7 @@ std::string Monkey::Step()
         } else {
             const Target& t = targets[static_cast<size_t>(Below(static_cast<int>(targets.size())))];
             auto r = Send({ { "cmd", "tap" }, { "path", t.path } });
+            NoteHit(t.path, r.value("hit", nlohmann::json()));
             did = fmt::format("tap {} -> {}", t.path, r.value("hit", nlohmann::json()).dump());
         }
     } else if (roll < 55) {
@@ -167,7 +183,8 @@ std::string Monkey::Step()
         nlohmann::json value;
         std::string key;
         switch (Below(7)) {
-        case 0: key = "internet"; value = Below(3); break;
+        // Offline a quarter of the time: the no-internet notice covers everything while it lasts.
+        case 0: key = "internet"; value = Chance(0.25) ? 0 : 1 + Below(2); break;
         case 1: key = fmt::format("ads.{}.fill", AdFormats[Below(7)]); value = Chance(0.7); break;
         case 2: key = "camera.permission"; value = Chance(0.6) ? "granted" : "denied"; break;
         case 3: key = "camera.answer"; value = std::vector<std::string> { "allow", "deny", "none" }[static_cast<size_t>(Below(3))]; break;

@@ -41,6 +41,7 @@ private:
     std::vector<std::string> VisiblePaths();
     std::vector<Target> Touchable(int wanted);
     void Advance(double seconds);
+    void NoteHit(const std::string& aimed, const nlohmann::json& hit);
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
     bool Chance(double p) { return Uniform(0, 1) < p; }
@@ -52,6 +53,9 @@ private:
     bool _paused { false };
     bool _holding { false };
     int _refused { 0 };
+    // The parent of whatever took the last tap meant for something else (an ad, a popup's shade):
+    // what lies on top, tried first next time, as a person would look for its close button.
+    std::string _onTop;
     std::deque<std::string> _recent;
 };
 
