@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "tests/app/shell/ShellTestRig.h"
 
+#include <chrono>
 #include <unistd.h>
 
 namespace {
@@ -64,10 +65,12 @@ struct AlbumRig : ::testing::Test {
         rig.ui->ShowScreen<AlbumRecordScreen>();
     }
 
-    // Frames until the workers (stills, gallery copies, decoding) have reported back.
+    // Frames until the workers (stills, gallery copies, decoding) have reported back; the bound
+    // is for a hung worker, not a busy machine.
     void Settle()
     {
-        for (int i = 0; i < 5000 && (rig.rt.Dispatcher().PendingWork() > 0 || i < 2); ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int i = 0; (rig.rt.Dispatcher().PendingWork() > 0 || i < 2) && std::chrono::steady_clock::now() < giveUp; ++i) {
             rig.Frames(1);
             ::usleep(500);
         }

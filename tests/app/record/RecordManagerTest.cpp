@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -83,11 +84,13 @@ public:
     bool ButtonsShown() const { return Screen()->_backButton->GetObject()->ActiveSelf() && Screen()->_albumButton->GetObject()->ActiveSelf(); }
     bool Tappable() const { return Button()->_button->Interactable(); }
 
-    // Waits (real time: the encoder is a real thread) for the stop to have been taken in.
+    // Waits (real time: the encoder is a real thread, slow on a busy machine) for the stop to
+    // have been taken in; the bound is for a hung worker.
     void WaitForFinish()
     {
         RunUntil([&] { return !record->IsRecording() && rt.Dispatcher().PendingWork() == 0; }, 60);
-        for (int i = 0; i < 3000 && (record->IsRecording() || rt.Dispatcher().PendingWork() > 0); ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while ((record->IsRecording() || rt.Dispatcher().PendingWork() > 0) && std::chrono::steady_clock::now() < giveUp) {
             Frames(1);
             ::usleep(1000);
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -165,7 +166,9 @@ TEST(RecordSaverTest, RecordingsTheListDoesNotNameAreRecoveredOrRemoved)
     AppRun run(data.path);
     run.saver->AddRecord("listed", (data.path / "recording_listed.mp4").string());
     std::ofstream(data.path / "recording_listed.mp4") << "listed clips are never probed";
-    for (int i = 0; i < 5000 && (run.rt.Dispatcher().PendingWork() > 0 || i < 2); ++i) {
+    // The probes run on a worker: wait for them (the bound is for a hung worker).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (int i = 0; (run.rt.Dispatcher().PendingWork() > 0 || i < 2) && std::chrono::steady_clock::now() < giveUp; ++i) {
         run.rt.Step(1.0 / 60);
         ::usleep(1000);
     }
