@@ -1,7 +1,7 @@
 // A long random session, as a bored person would poke at the app: it must keep answering, and
 // at the end everything it stored must still be readable, with nothing set aside as unreadable.
-// CI runs a few virtual minutes; WP_SOAK_MINUTES=20 (and WP_SOAK_SEED=N to replay or vary it)
-// gives the long run; WP_SOAK_VERBOSE=1 prints every step.
+// It runs 20 virtual minutes (about 15 s of wall time); WP_SOAK_MINUTES changes that and
+// WP_SOAK_SEED=N replays or varies it; WP_SOAK_VERBOSE=1 prints every step.
 #include "tests/support/AppProcess.h"
 #include "tests/support/Monkey.h"
 #include "tests/support/StoredFiles.h"
@@ -16,7 +16,7 @@ using wp::test::Monkey;
 TEST(MonkeySoak, RandomTapsDragsTypingPausesAndKnobsForMinutesLeaveTheAppAnsweringAndItsDataReadable)
 {
     const uint64_t seed = static_cast<uint64_t>(wp::test::SoakSetting("WP_SOAK_SEED", 20261224));
-    const double seconds = 60 * wp::test::SoakSetting("WP_SOAK_MINUTES", 3);
+    const double seconds = 60 * wp::test::SoakSetting("WP_SOAK_MINUTES", 20);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (WP_SOAK_SEED replays it)");
 
     AppProcess app({ "--seed", std::to_string(seed), "--now", "2026-03-07T14:05:09" });
