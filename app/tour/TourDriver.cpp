@@ -59,6 +59,14 @@ bool TourDriver::Visible(const std::string& path)
 
 bool TourDriver::Tap(const std::string& path)
 {
+    // The random incoming call may ring in the middle of any walk (when depends on how long the
+    // walks before took): a person busy with something else declines it before going on.
+    if (!_declining && path.find("SingleCallPopup") == std::string::npos
+        && Visible("//SingleCallPopup//_phoneRingStep//_btnDecline")) {
+        _declining = true;
+        DeclineIncomingCall();
+        _declining = false;
+    }
     // A chat note over the top of the screen takes the touches meant for what is under it (the
     // back buttons): like a person, wait for it to slide away first. Slid away it stays showing,
     // above the screen's top edge.
@@ -71,10 +79,6 @@ bool TourDriver::Tap(const std::string& path)
     if (path.find("ChatNotificationPopup") == std::string::npos)
         for (int i = 0; i < 20 && noteCovers(); ++i)
             Advance(0.25);
-    // A random incoming call ringing over the walk is declined first, as someone busy with
-    // something else would.
-    if (path.find("SingleCallPopup") == std::string::npos && Visible("//SingleCallPopup//_btnDecline"))
-        DeclineIncomingCall();
     return Run({ { "cmd", "tap" }, { "path", path } })["ok"] == true;
 }
 
