@@ -1,6 +1,9 @@
-// Peak memory of the app while it records in the AR mode: the real binary, headless, driven
-// through the automation protocol into the AR mode and through a whole 10 s recording (the save
-// popup included); the figure is the process's high-water mark of resident memory (VmHWM).
+// Peak memory of the app while it records in the AR mode: the real binary, driven through the
+// automation protocol into the AR mode and through a whole 10 s recording (the save popup
+// included); the figure is the process's high-water mark of resident memory (VmHWM). It runs
+// headless (virtual clock, nothing drawn during frames: the recorder draws its own pictures) and
+// as a window (SDL's offscreen video driver and software renderer, 540x960, real time: the
+// screen is drawn every frame and the recorder takes its pictures from that drawing).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,7 +28,7 @@ namespace {
 
 class App {
 public:
-    explicit App(const fs::path& data)
+    App(const fs::path& data, bool window)
     {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0)
@@ -35,15 +38,27 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = { std::string(WP_BINARY_DIR) + "/wobblepop", "--headless", "--automation",
+        std::vector<std::string> args = { std::string(WP_BINARY_DIR) + "/wobblepop", "--automation",
             "--data-dir", data.string(), "--set", "LoadingDuration=0", "--knob", "camera.permission=granted", "--knob",
             "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob",
             "ads.app_open.fill=false" };
+        if (!window)
+            args.push_back("--headless");
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        if (window)
+            for (const char* e : { "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software" })
+                env.emplace_back(e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -118,7 +133,8 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
         fs::path data = fs::temp_directory_path() / fmt::format("wp_record_memory_{}", ::getpid());
         std::error_code ec;
         fs::remove_all(data, ec);
-        App app(data);
+        const bool window = state.range(1) != 0;
+        App app(data, window);
         for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
             app.Advance(0.5);
         for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
@@ -136,8 +152,10 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
         }
         app.Advance(1);
         // Headless frames draw nothing; a window draws the AR screen every frame. One picture of it
-        // puts what drawing it costs into the baseline, so the difference is the recording's own.
-        app.Send({ { "cmd", "screenshot" }, { "file", (data / "ar.png").string() } });
+        // puts what drawing it costs into the headless baseline, so the difference is the
+        // recording's own.
+        if (!window)
+            app.Send({ { "cmd", "screenshot" }, { "file", (data / "ar.png").string() } });
         const double drawn = app.PeakMB();
         const double before = app.CurrentMB();
         if (state.range(0))
@@ -161,5 +179,6 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
 
 } // namespace
 
-// Argument 1 records; 0 spends the same 10 s in the AR mode without recording (the baseline).
-BENCHMARK(BM_PeakMemoryWhileRecordingInAR)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+// Arguments: 1 records, 0 spends the same 10 s in the AR mode without recording (the baseline);
+// 0 headless, 1 a window.
+BENCHMARK(BM_PeakMemoryWhileRecordingInAR)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kSecond)->Iterations(1);

@@ -92,5 +92,17 @@ function(wp_add_benchmarks)
     target_compile_definitions(bench_${n} PRIVATE
       WP_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WP_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(bench_${n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    # Benchmarks that run the app binary need it built; the soak's drives it with the test
+    # helpers' seeded monkey.
+    if(n MATCHES "Memory")
+      add_dependencies(bench_${n} wobblepop)
+    endif()
+    if(n MATCHES "Soak")
+      if(TARGET wp_test_support)
+        target_link_libraries(bench_${n} PRIVATE wp_test_support)
+      else()
+        set_target_properties(bench_${n} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+      endif()
+    endif()
   endforeach()
 endfunction()

@@ -73,8 +73,8 @@ std::string Initial(const HouseAdCreative& c)
 void Logo(wp::Runtime& rt, Object* parent, const HouseAdCreative& c, Vec2 anchor, Vec2 offset, float side)
 {
     Object* logo = Element(rt, parent, "Logo", anchor, offset, { side, side });
-    Panel(logo, c.accent);
     if (c.picture.empty()) {
+        Panel(logo, c.accent);
         Label(Stretched(rt, logo, "Initial"), Initial(c), static_cast<int>(side * 0.55f), kInk,
             wp::TextAnchor::MiddleCenter, wp::FontStyle::Bold);
         return;

@@ -48,6 +48,14 @@ void SingleCallPopup::OnShow()
         collap->StopReloadCollap();
 }
 
+void SingleCallPopup::OnHide()
+{
+    PopupBase::OnHide();
+    // A declined or finished call leaves nothing decoding behind the other screens.
+    if (_videoCallStep)
+        _videoCallStep->ReleaseVideo();
+}
+
 void SingleCallPopup::ShowCallStep(CallStep step)
 {
     _currentStep = step;

@@ -19,6 +19,7 @@ public:
     void OnInit(UIManager* uiManager) override;
     // Rings at once: mode Call, the ring step shown, the collapsible MREC's reload stopped.
     void OnShow() override;
+    void OnHide() override;
 
     // Passes the caller's record to the three steps.
     void SetData(const CallVideoConfigItem& record);

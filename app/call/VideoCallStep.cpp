@@ -52,7 +52,11 @@ void VideoCallStep::SetShow(bool isShow)
     _isShown = isShow;
     FrameWorkUtility::SetActive(_canvasGroup.Get(), isShow);
     if (!isShow) {
-        if (_videoController)
+        // Before the call (while it rings) the clip stays ready to start at once; after it, the
+        // decoder and its pictures go.
+        if (_videoController && wasShown)
+            _videoController->ReleaseVideo();
+        else if (_videoController)
             _videoController->StopVideo();
         if (wasShown) {
             _showUIRoutine.Stop();
@@ -75,6 +79,12 @@ void VideoCallStep::SetShow(bool isShow)
         _videoController->PlayCurrent(WhileAlive([this] { EndCall(true); }));
     SetIconCam(true);
     SetIconMic(true);
+}
+
+void VideoCallStep::ReleaseVideo()
+{
+    if (_videoController)
+        _videoController->ReleaseVideo();
 }
 
 void VideoCallStep::InitCam()

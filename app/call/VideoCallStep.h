@@ -57,6 +57,8 @@ public:
     void SetData(const CallVideoConfigItem& record);
     void SetShowRealCam(bool showRealCam) { _showRealCam = showRealCam; }
     void SetShow(bool isShow);
+    // The call's clip is no longer needed (the call popup went away).
+    void ReleaseVideo();
     void InitCam();
     void RotateCam();
     void SetIconCam(bool isOn);

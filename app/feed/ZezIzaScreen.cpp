@@ -61,7 +61,7 @@ void ZezIzaScreen::OnHide()
     ScreenBase::OnHide();
     if (playing) {
         if (_subContentController && _subContentController->VideoController())
-            _subContentController->VideoController()->StopVideo();
+            _subContentController->VideoController()->ReleaseVideo();
         ShowMainContent();
     }
 }

@@ -61,6 +61,15 @@ void RecordShowerScreen::OnPrepared()
     _pauseSoon = After(0.1f, [this] { _videoPlayer->Pause(); }, wp::Clock::Real);
 }
 
+void RecordShowerScreen::OnHide()
+{
+    ScreenBase::OnHide();
+    // A hidden viewer keeps no decoder: showing a clip prepares it again.
+    _pauseSoon.Kill();
+    if (_videoPlayer)
+        _videoPlayer->Release();
+}
+
 void RecordShowerScreen::OnBackButtonClicked()
 {
     ClickFeedback::Sound();

@@ -23,6 +23,7 @@ public:
 
     void OnInit(UIManager* uiManager) override;
     void SetData(const RecordData& data);
+    void OnHide() override;
 
 private:
     void OnPrepared();

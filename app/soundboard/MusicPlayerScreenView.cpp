@@ -1,5 +1,6 @@
 #include "app/soundboard/MusicPlayerScreenView.h"
 
+#include "app/ads/MRECCollapClearance.h"
 #include "app/ads/NativeAdsViews.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
@@ -169,5 +170,7 @@ wp::Object* MusicPlayerScreenView::Build(wp::Object* parent)
         kRowY + (kPlay - kStep) / 2, kStep);
     screen->_nextButton = PressableButton(panel, "_nextButton", "btn_next", (kPanelWidth + kPlay) / 2 + 60,
         kRowY + (kPlay - kStep) / 2, kStep);
+    // The board opens the collapsible MREC over the bottom: the player rises above it meanwhile.
+    root->AddComponent<MRECCollapClearance>()->_targets = { panel };
     return root;
 }

@@ -15,7 +15,7 @@ void TourNative(TourDriver& tour)
     if (tour.Visible(native + "//Backdrop")) {
         // Its close buttons come after 3 s; the ad fills in meanwhile.
         tour.WaitVisible(native + "//_closeBtn", 5);
-        tour.Shot("native-full-screen");
+        tour.ShotOnce("native-full-screen");
         tour.Tap(native + "//_closeBtnTimeout");
         tour.Advance(1);
     }

@@ -30,8 +30,15 @@ void TourDriver::Frames(int n) { Run({ { "cmd", "frames" }, { "n", n } }); }
 void TourDriver::Shot(const std::string& name)
 {
     fs::path file = _dir / fmt::format("{:02}-{}.png", ++_count, name);
+    _names.insert(name);
     if (Run({ { "cmd", "screenshot" }, { "file", file.string() } })["ok"] == true)
         _shots.push_back(file.string());
+}
+
+void TourDriver::ShotOnce(const std::string& name)
+{
+    if (!_names.count(name))
+        Shot(name);
 }
 
 bool TourDriver::Showing(const std::string& kind, const std::string& view)
@@ -50,7 +57,16 @@ bool TourDriver::Visible(const std::string& path)
     return Quiet({ { "cmd", "find" }, { "path", path } }).value("visible", false);
 }
 
-bool TourDriver::Tap(const std::string& path) { return Run({ { "cmd", "tap" }, { "path", path } })["ok"] == true; }
+bool TourDriver::Tap(const std::string& path)
+{
+    // A chat note sliding in over the top of the screen takes the touches meant for what is
+    // under it (the back buttons): like a person, wait for it to slide away first.
+    const std::string note = "//ChatNotificationPopup/_chatRect";
+    if (path.find("ChatNotificationPopup") == std::string::npos)
+        for (int i = 0; i < 20 && Visible(note); ++i)
+            Advance(0.25);
+    return Run({ { "cmd", "tap" }, { "path", path } })["ok"] == true;
+}
 
 void TourDriver::Set(const std::string& key, const nlohmann::json& value)
 {
@@ -76,10 +92,7 @@ void TourDriver::CloseAd()
     for (const char* view : { "//AdsInterstitial", "//AdsRewarded", "//AdsDirectInterstitial", "//AdsAppOpen" }) {
         if (!Visible(view))
             continue;
-        if (!_adShot) {
-            Shot("interstitial-ad");
-            _adShot = true;
-        }
+        ShotOnce("interstitial-ad");
         std::string close = std::string(view) + "//Close";
         WaitVisible(close, 10);
         Tap(close);
@@ -89,11 +102,8 @@ void TourDriver::CloseAd()
     // a few seconds.
     const std::string native = "//NativeFullScreenHolder//_closeBtn";
     if (Exists("//NativeFullScreenHolder//itemNativeAds") && Visible("//NativeFullScreenHolder//Backdrop")) {
-        if (!_nativeShot) {
-            Shot("native-full-screen");
-            _nativeShot = true;
-        }
         WaitVisible(native, 10);
+        ShotOnce("native-full-screen");
         Tap(native);
         Advance(1);
     }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     void Frames(int n);
     // Writes the next numbered screenshot, "NN-name.png".
     void Shot(const std::string& name);
+    // The same, unless a picture of that name was taken already (screens met more than once).
+    void ShotOnce(const std::string& name);
     bool Showing(const std::string& kind, const std::string& view);
     bool Exists(const std::string& path);
     bool Visible(const std::string& path);
@@ -51,8 +54,7 @@ private:
     wp::AutomationServer& _server;
     std::filesystem::path _dir;
     int _count { 0 };
-    bool _adShot { false };
-    bool _nativeShot { false };
+    std::set<std::string> _names;
     std::vector<std::string> _shots;
     std::vector<std::string> _problems;
 };

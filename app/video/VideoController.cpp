@@ -140,6 +140,12 @@ void VideoController::StopVideo()
     _videoPlayer->Stop();
 }
 
+void VideoController::ReleaseVideo()
+{
+    Bind();
+    _videoPlayer->Release();
+}
+
 void VideoController::ReplayVideo()
 {
     Bind();

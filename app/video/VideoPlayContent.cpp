@@ -115,6 +115,7 @@ void VideoPlayContent::ClickBack()
     VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
     if (_zezIzaScreen)
         _zezIzaScreen->ShowMainContent();
+    // Back at the list, the clip's decoder and pictures go; the next clip opens its own.
     if (_videoController)
-        _videoController->StopVideo();
+        _videoController->ReleaseVideo();
 }

@@ -6,9 +6,28 @@ namespace wp {
 
 void MainThreadDispatcher::Post(std::function<void()> action)
 {
-    std::lock_guard lock(_mutex);
-    _queue.push_back(std::move(action));
-    ++_queued;
+    {
+        std::lock_guard lock(_mutex);
+        _queue.push_back(std::move(action));
+        ++_queued;
+    }
+    _changed.notify_all();
+}
+
+void MainThreadDispatcher::EndWork()
+{
+    {
+        // Under the lock, so that a waiter cannot miss the change between its check and its wait.
+        std::lock_guard lock(_mutex);
+        --_pendingWork;
+    }
+    _changed.notify_all();
+}
+
+bool MainThreadDispatcher::WaitForPost(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, timeout, [&] { return !_queue.empty() || _pendingWork.load() <= 0; });
 }
 
 void MainThreadDispatcher::Drain()

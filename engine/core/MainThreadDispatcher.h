@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -17,11 +19,18 @@ public:
     void Drain();
 
     void BeginWork() { ++_pendingWork; }
-    void EndWork() { --_pendingWork; }
+    void EndWork();
     int PendingWork() const;
+
+    // Blocks until an action waits for the next Drain, no background work is pending any more,
+    // or timeout has passed (false only then). For a thread with nothing to do until a worker
+    // reports, such as a test settling background work: it wakes at the post, not at the end of a
+    // guessed sleep.
+    bool WaitForPost(std::chrono::milliseconds timeout);
 
 private:
     std::mutex _mutex;
+    std::condition_variable _changed;
     std::vector<std::function<void()>> _queue;
     std::atomic<int> _pendingWork { 0 };
     std::atomic<int> _queued { 0 };

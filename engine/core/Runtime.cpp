@@ -1,5 +1,6 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/Allocator.h"
 #include "engine/core/Component.h"
 #include "engine/core/DurableWriter.h"
 #include "engine/core/Guard.h"
@@ -29,6 +30,7 @@ namespace {
 
 Runtime::Runtime()
 {
+    Allocator::Configure();
     _previous = g_current;
     g_current = this;
     _activeScene = std::make_unique<Scene>("Untitled");

@@ -416,21 +416,46 @@ std::vector<uint8_t>* Mp4Recorder::AcquireFrame()
 
 std::vector<uint8_t>* Mp4Recorder::AcquireFrame(int pictureWidth, int pictureHeight)
 {
+    const size_t bytes = FrameBytes(pictureWidth, pictureHeight);
     std::unique_lock lock(_mutex);
     if (!_started || _finishing || _failed)
         return nullptr;
-    if (_free.empty() && _options.waitForFreeFrame)
-        _frameFree.wait(lock, [this] { return !_free.empty() || _failed; });
+    auto usable = _free.end();
+    auto findUsable = [&] {
+        usable = _free.end();
+        // A frame big enough already, the one given back last first.
+        for (auto it = _free.rbegin(); it != _free.rend(); ++it)
+            if ((*it)->capacity() >= bytes) {
+                usable = std::next(it).base();
+                return true;
+            }
+        // Else one that may grow: larger pictures (a big window) mean fewer frames, so the pool
+        // never holds more than poolFrames pictures of the clip's size (but always one).
+        size_t held = 0;
+        for (const auto& frame : _pool)
+            held += frame->capacity();
+        const size_t budget = FrameBytes(_options.width, _options.height) * static_cast<size_t>(std::max(1, _options.poolFrames));
+        for (auto it = _free.rbegin(); it != _free.rend(); ++it) {
+            const size_t others = held - (*it)->capacity();
+            if (others == 0 || others + bytes <= budget) {
+                usable = std::next(it).base();
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!findUsable() && _options.waitForFreeFrame)
+        _frameFree.wait(lock, [&] { return findUsable() || _failed; });
     if (_failed)
         return nullptr;
-    if (_free.empty()) {
+    if (usable == _free.end()) {
         ++_dropped;
         return nullptr;
     }
-    auto* frame = _free.back();
-    _free.pop_back();
+    auto* frame = *usable;
+    _free.erase(usable);
     lock.unlock();
-    frame->resize(FrameBytes(pictureWidth, pictureHeight));
+    frame->resize(bytes);
     return frame;
 }
 

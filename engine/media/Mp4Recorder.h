@@ -34,7 +34,8 @@ struct Mp4RecorderOptions {
     // never holds more (6 × 3.7 MB: 200 ms of encoder hiccups at 30 fps). Frames are made when
     // first needed, so an encoder that keeps up costs one or two of them, and all are freed when
     // the clip is finished. With waitForFreeFrame two are made at most: the capture then waits
-    // instead of needing a reserve.
+    // instead of needing a reserve. Pictures larger than the clip (a big window) make fewer frames:
+    // the pool never holds more memory than poolFrames pictures of the clip's size.
     int poolFrames { 6 };
     // Layout of the submitted pictures: "rgba" or "bgra" (SDL's ARGB8888 in memory).
     std::string pixelFormat { "rgba" };

@@ -257,6 +257,12 @@ void VideoPlayer::SetSource(std::filesystem::path path)
     _source = std::move(path);
 }
 
+void VideoPlayer::Release()
+{
+    Stop();
+    Close();
+}
+
 void VideoPlayer::Close()
 {
     if (_session) {

@@ -57,6 +57,10 @@ public:
     void Play();
     void Pause();
     void Stop();
+    // Stops and lets go of everything an open clip holds (the decoder and its thread, the
+    // pictures decoded ahead, the clip's sound) until the next Prepare or Play, which opens the
+    // source again. The source and the picture on screen stay. For views that are hidden.
+    void Release();
     // True while playing or waiting for the clip to be prepared in order to play.
     bool IsPlaying() const;
     bool IsPaused() const;

@@ -85,7 +85,7 @@ TEST_P(AppOpenAd, AtTheEndOfLoadingAndOnReturnToTheApp)
     const auto& c = GetParam();
     AppOpenOffRemote remote;
     // No other full-screen ad, so every app-open ad comes from the loading scene or the return.
-    std::vector<std::string> args = { "--set", "LoadingDuration=1.5", "--set", "ConsentRequired=false", "--knob",
+    std::vector<std::string> args = { "--set", "LoadingDuration=4", "--set", "ConsentRequired=false", "--knob",
         "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false" };
     if (c.setup == Setup::NoFill)
         args.insert(args.end(), { "--knob", "ads.app_open.fill=false" });
@@ -94,6 +94,11 @@ TEST_P(AppOpenAd, AtTheEndOfLoadingAndOnReturnToTheApp)
     if (c.setup == Setup::Debug)
         args.insert(args.end(), { "--set", "AdsDebug=true" });
     AppProcess app(args);
+    // The remote values are read from their file in the background: let that (and the first
+    // app-open load) finish, paced to real time, before the loading ends, whatever the machine's load.
+    app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
+    app.Send({ { "cmd", "frames" }, { "n", 2 } });
+    ASSERT_EQ(Scene(app), "Loading_Wobblepop_AR");
 
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Scene(app) == "Home_Wobblepop_AR"; }, 10));
     EXPECT_EQ(AppOpen(app, "show"), c.shows ? 1u : 0u);

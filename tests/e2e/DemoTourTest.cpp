@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +50,31 @@ std::pair<unsigned, unsigned> PngSize(const fs::path& file)
     return { width, height };
 }
 
+// The screens of the whole app, in the order a first-time user meets them.
+const std::vector<std::string>& WholeAppScreens()
+{
+    static const std::vector<std::string> screens { "loading", "intro-page-1", "home", "settings", "language",
+        "call-list", "call-ringing", "video-call", "call-ended", "rating-stars", "feed-list", "feed-playing",
+        "feed-unlock-popup", "soundboard-playing", "soundboard-mrec-open", "chat-list", "chat-conversation",
+        "chat-typing", "chat-notification", "native-full-screen", "native-list-row", "ar-woodknocker-idle",
+        "ar-rootstomp-idle", "ar-finstep-idle", "recording", "record-save", "album", "viewer", "camera-permission",
+        "app-open-ad", "no-internet" };
+    return screens;
+}
+
+// The names of the tour's pictures ("07-home.png" is "home"), in the tour's order.
+std::vector<std::string> PictureNames(const fs::path& dir)
+{
+    std::vector<std::string> files;
+    for (auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".png")
+            files.push_back(entry.path().stem().string());
+    std::sort(files.begin(), files.end());
+    for (auto& name : files)
+        name = name.substr(name.find('-') + 1);
+    return files;
+}
+
 } // namespace
 
 // The run command's headless demo: it walks the app and leaves a real picture of each screen.
@@ -56,20 +83,20 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
     wp::test::TempDir out("wp-tour");
     const std::string printed = RunTour(out.path);
 
-    for (const char* screen : { "loading", "intro-page-1", "home", "settings", "language", "rating-stars", "soundboard-mrec-open",
-             "app-open-ad", "no-internet" }) {
-        bool found = false;
+    // Every screen a user can reach, once each.
+    const auto names = PictureNames(out.path);
+    for (const std::string& screen : WholeAppScreens()) {
+        EXPECT_EQ(std::count(names.begin(), names.end(), screen), 1) << "screenshots of " << screen;
         for (auto& entry : fs::directory_iterator(out.path)) {
             std::string name = entry.path().filename().string();
-            if (name.find(std::string("-") + screen + ".png") == std::string::npos)
+            if (name.find("-" + screen + ".png") == std::string::npos)
                 continue;
-            found = true;
             EXPECT_NE(printed.find(entry.path().string()), std::string::npos) << name << " is not printed";
             // A real PNG of the portrait screen.
             EXPECT_EQ(PngSize(entry.path()), std::make_pair(1080u, 1920u)) << name;
         }
-        EXPECT_TRUE(found) << "no screenshot of " << screen;
     }
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a screen photographed twice";
 
     // The index page shows every picture once, in the tour's order, with its name.
     std::ifstream in(out.path / "index.html");
@@ -96,15 +123,11 @@ TEST(DemoTour, TakesEveryScreenshotAtTheGivenWindowSize)
 {
     wp::test::TempDir out("wp-tour-small");
     RunTour(out.path, "--size 540x960");
-    size_t shots = 0;
-    bool home = false;
-    for (auto& entry : fs::directory_iterator(out.path)) {
-        if (entry.path().extension() != ".png")
-            continue; // the tour's index.html
-        ++shots;
-        home |= entry.path().filename().string().ends_with("-home.png");
-        EXPECT_EQ(PngSize(entry.path()), std::make_pair(540u, 960u)) << entry.path().filename();
-    }
-    EXPECT_GT(shots, 10u);
-    EXPECT_TRUE(home) << "the tour got past the intro";
+    for (auto& entry : fs::directory_iterator(out.path))
+        if (entry.path().extension() == ".png") // beside the tour's index.html
+            EXPECT_EQ(PngSize(entry.path()), std::make_pair(540u, 960u)) << entry.path().filename();
+    // The same walk as at the phone's size: every screen is there.
+    const auto names = PictureNames(out.path);
+    for (const std::string& screen : WholeAppScreens())
+        EXPECT_EQ(std::count(names.begin(), names.end(), screen), 1) << "screenshots of " << screen;
 }

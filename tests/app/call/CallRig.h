@@ -19,13 +19,13 @@
 #include "engine/ui/Text.h"
 #include "tests/support/AppSceneRig.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -113,18 +113,11 @@ public:
         Frames(1);
     }
 
-    // Runs frames until pred holds, pacing them to real time: file copies and downloads run on
-    // worker threads, so virtual time alone would run out before they report.
-    bool Settle(const std::function<bool()>& pred, double realSeconds = 20)
+    // Runs frames until pred holds, waiting for the file copies and downloads of the worker
+    // threads to report (virtual time alone would run out before they do).
+    bool Settle(const std::function<bool()>& pred)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return wp::test::Settle(rt, [&] { Frames(1); }, pred);
     }
 
     // Runs frames until pred holds, closing any interstitial that comes up on the way as a person

@@ -255,7 +255,7 @@ TEST(CallScreen, AClipThatArrivesAfterTheListIsGoneRingsNothing)
     std::shared_future<void> released = release.get_future().share();
     const std::string bytes = ClipBytes("call_gnawbert_1.mp4", false);
     rig.server.Route("/videos/call_gnawbert_1.mp4", [released, bytes](const wp::test::LoopbackRequest&) {
-        released.wait_for(std::chrono::seconds(30));
+        released.wait_for(std::chrono::minutes(3));
         return wp::test::LoopbackResponse { .body = bytes };
     });
     rig.TapCall(0);

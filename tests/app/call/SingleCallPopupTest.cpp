@@ -95,6 +95,9 @@ TEST(PhoneRing, DeclineEndsTheCallWithoutAVideoAndBringsTheListsSlotsBack)
     EXPECT_TRUE(rig.rt.Events().OfKind("video", since).empty() || rig.Count("video", "action", "play", since) == 0);
     for (auto* slot : rig.screen->nativeAdsList)
         EXPECT_TRUE(slot->ActiveSelf());
+    rig.Tap(rig.Ended()->_btnClose->GetObject());
+    EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_FALSE(rig.Video()->_videoController->Player()->IsPrepared()) << "a declined call leaves no decoder behind";
 }
 
 // ---------------------------------------------------------------- the call
@@ -125,6 +128,7 @@ TEST(VideoCall, AcceptPlaysTheClipWithTheLiveInsetAndTheClipsEndEndsTheCall)
     EXPECT_EQ(rig.EndCallSounds(since), 1);
     EXPECT_FALSE(video->IsShown());
     EXPECT_FALSE(video->_videoController->Player()->IsPlaying());
+    EXPECT_FALSE(video->_videoController->Player()->IsPrepared()) << "the clip's decoder is let go after the call";
     // The user's camera does not go on filming behind the ended call.
     EXPECT_FALSE(video->WebcamTexture());
     EXPECT_EQ(rig.Sounds("id", "hang_up_sound", since).size(), 1u);

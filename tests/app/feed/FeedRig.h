@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/support/AppSceneRig.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
@@ -81,21 +82,10 @@ public:
         User().IsDoneVideoCall = options.doneVideoCall;
     }
 
-    // Runs frames, letting real time pass for the store's worker threads, until pred holds or
-    // realSeconds have passed.
-    bool Settle(const std::function<bool()>& pred, double realSeconds = 10)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    // Runs frames until pred holds, waiting for the store's worker threads to report.
+    bool Settle(const std::function<bool()>& pred) { return wp::test::Settle(rt, [&] { Frames(1); }, pred); }
     // Until the shipped clips are copied and the background work is done.
-    void SettleStore() { Settle([&] { return store->IsIdle() && rt.Dispatcher().PendingWork() == 0; }); }
+    void SettleStore() { EXPECT_TRUE(Settle([&] { return store->IsIdle() && rt.Dispatcher().PendingWork() == 0; })); }
 
     void Open()
     {

@@ -4,7 +4,7 @@
 #include "app/shell/HomeScreen.h"
 #include "tests/support/LoopbackHttpServer.h"
 
-#include <atomic>
+#include <future>
 #include <fstream>
 #include <iterator>
 
@@ -295,12 +295,12 @@ TEST(ZezIzaScreenDownload, AServerOnlyVideoSaysItIsNotHereYetAndPlaysWhenItArriv
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     // The server answers once the test lets it, so the clip arrives exactly when the test says.
-    std::atomic<bool> release { false };
+    // The promise goes before the server, so a test that fails early does not keep it waiting.
     wp::test::LoopbackHttpServer server;
-    server.Route("/Thistlehoot_Moonlight_Sway.mp4", [&](const wp::test::LoopbackRequest&) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!release && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server.Route("/Thistlehoot_Moonlight_Sway.mp4", [released, &bytes](const wp::test::LoopbackRequest&) {
+        released.wait_for(std::chrono::minutes(3)); // the bound only ends a test that never releases
         return wp::test::LoopbackResponse { .body = bytes };
     });
 
@@ -318,7 +318,7 @@ TEST(ZezIzaScreenDownload, AServerOnlyVideoSaysItIsNotHereYetAndPlaysWhenItArriv
     rig.Seconds(1);
     EXPECT_TRUE(rig.screen->_goWaitingDownload->ActiveSelf()) << "still on its way";
 
-    release = true;
+    release.set_value();
     ASSERT_TRUE(rig.Settle([&] { return rig.store->IsFileExist("Thistlehoot_Moonlight_Sway.mp4")
                                      && rig.screen->WaitingFor().empty(); }));
     rig.Frames(2);

@@ -13,8 +13,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "tests/app/shell/ShellTestRig.h"
+#include "tests/support/Settle.h"
 
-#include <unistd.h>
 
 namespace {
 
@@ -34,10 +34,7 @@ fs::path MakeClip(const fs::path& folder, const std::string& stem, uint8_t shade
             recorder.SubmitFrame(frame, i / 30.0);
         }
         recorder.Finish([&](const wp::Mp4RecordingResult& r) { done = r; });
-        while (!done) {
-            dispatcher.Drain();
-            ::usleep(1000);
-        }
+        EXPECT_TRUE(wp::test::DrainUntil(dispatcher, [&] { return done.has_value(); }));
     }
     return done->path;
 }
@@ -64,13 +61,12 @@ struct AlbumRig : ::testing::Test {
         rig.ui->ShowScreen<AlbumRecordScreen>();
     }
 
-    // Frames until the workers (stills, gallery copies, decoding) have reported back.
+    // Frames until the workers (stills, gallery copies, decoding) have reported back; Settle's
+    // bound is for a hung worker, not a busy machine.
     void Settle()
     {
-        for (int i = 0; i < 5000 && (rig.rt.Dispatcher().PendingWork() > 0 || i < 2); ++i) {
-            rig.Frames(1);
-            ::usleep(500);
-        }
+        rig.Frames(2);
+        EXPECT_TRUE(wp::test::Settle(rig.rt, [&] { rig.Frames(1); }, [&] { return rig.rt.Dispatcher().PendingWork() == 0; }));
     }
 
     std::vector<std::string> GalleryFiles()

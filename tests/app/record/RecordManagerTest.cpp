@@ -17,13 +17,13 @@
 #include "engine/ui/Text.h"
 #include "tests/support/AppSceneRig.h"
 #include "tests/support/Ffprobe.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using wp::test::AppSceneOptions;
 using wp::test::AppSceneRig;
@@ -83,14 +83,12 @@ public:
     bool ButtonsShown() const { return Screen()->_backButton->GetObject()->ActiveSelf() && Screen()->_albumButton->GetObject()->ActiveSelf(); }
     bool Tappable() const { return Button()->_button->Interactable(); }
 
-    // Waits (real time: the encoder is a real thread) for the stop to have been taken in.
+    // Waits for the encoder (a real thread, slow on a busy machine) to have taken the stop in;
+    // Settle's bound is for a hung worker.
     void WaitForFinish()
     {
-        RunUntil([&] { return !record->IsRecording() && rt.Dispatcher().PendingWork() == 0; }, 60);
-        for (int i = 0; i < 3000 && (record->IsRecording() || rt.Dispatcher().PendingWork() > 0); ++i) {
-            Frames(1);
-            ::usleep(1000);
-        }
+        EXPECT_TRUE(wp::test::Settle(rt, [&] { Frames(1); },
+            [&] { return !record->IsRecording() && rt.Dispatcher().PendingWork() == 0; }));
         Frames(2);
     }
 

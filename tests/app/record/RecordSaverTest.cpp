@@ -4,12 +4,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/Mp4Recorder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace {
 
@@ -165,10 +165,10 @@ TEST(RecordSaverTest, RecordingsTheListDoesNotNameAreRecoveredOrRemoved)
     AppRun run(data.path);
     run.saver->AddRecord("listed", (data.path / "recording_listed.mp4").string());
     std::ofstream(data.path / "recording_listed.mp4") << "listed clips are never probed";
-    for (int i = 0; i < 5000 && (run.rt.Dispatcher().PendingWork() > 0 || i < 2); ++i) {
-        run.rt.Step(1.0 / 60);
-        ::usleep(1000);
-    }
+    // The probes run on a worker: wait for them.
+    run.rt.Step(1.0 / 60);
+    run.rt.Step(1.0 / 60);
+    EXPECT_TRUE(wp::test::Settle(run.rt, [&] { run.rt.Step(1.0 / 60); }, [&] { return run.rt.Dispatcher().PendingWork() == 0; }));
     ASSERT_EQ(run.saver->Records().size(), 2u);
     EXPECT_EQ(run.saver->Records()[1].Path, (data.path / "recording_2026_12_24_10_00_00_000.mp4").string());
     EXPECT_EQ(run.saver->Records()[1].Name.substr(0, 8), "Record 0");

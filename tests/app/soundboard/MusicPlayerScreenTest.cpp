@@ -3,7 +3,9 @@
 #include "app/services/SettingsPopup.h"
 #include "app/shell/HomeScreen.h"
 #include "app/soundboard/ScaleAnimationButton.h"
+#include "app/ads/MRECCollapManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransformUtility.h"
 
 #include <cmath>
 #include <limits>
@@ -201,6 +203,27 @@ TEST(MusicPlayerScreenButtons, PlayPauseTogglesThePlayerWithAClick)
     EXPECT_FALSE(rig.PlayButtonOf()->IsPlaying());
     EXPECT_FALSE(rig.Source()->IsPlaying());
     EXPECT_EQ(rig.BoardSounds("pause", events).size(), 1u);
+}
+
+TEST(MusicPlayerScreenButtons, WhileTheCollapsibleMrecIsOpenThePlayerRisesAboveItAndStillPlays)
+{
+    SoundBoardRig rig;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.adsManager->IsMrecLoaded(); }, 5));
+    wp::Object* player = rig.Find("Player");
+    ASSERT_NE(player, nullptr);
+    const wp::Rect atRest = wp::RectTransformUtility::CanvasRect(*player);
+    // Showing the board opens the collapsible MREC.
+    rig.OpenBoard();
+    rig.Seconds(0.5);
+    auto* collap = MRECCollapManager::EnsureInstance();
+    ASSERT_TRUE(collap->IsOpen());
+    const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*player);
+    EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
+    rig.Tap(rig.PlayButtonOf()->GetObject());
+    EXPECT_TRUE(rig.PlayButtonOf()->IsPlaying()) << "the play button is reached through the touch routing";
+    rig.Seconds(MRECCollapManager::LifeTime());
+    EXPECT_FALSE(collap->IsOpen());
+    EXPECT_EQ(wp::RectTransformUtility::CanvasRect(*player).y, atRest.y);
 }
 
 TEST(MusicPlayerScreenButtons, BackPausesGoesHomeAndGivesTheMusicBack)

@@ -110,12 +110,7 @@ TEST_F(VideoControllerTest, PlayRightAfterSetUrlStartsWhenTheClipIsPreparedInThe
     int ended = 0;
     controller->PlayCurrent([&] { ++ended; });
     EXPECT_TRUE(controller->Player()->IsPlaying());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!controller->Player()->IsPrepared() && std::chrono::steady_clock::now() < deadline) {
-        rt.Step(kFrame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(controller->Player()->IsPrepared());
+    ASSERT_TRUE(wp::test::Settle(rt, [&] { rt.Step(kFrame); }, [&] { return controller->Player()->IsPrepared(); }));
     EXPECT_TRUE(controller->Player()->IsPlaying());
     EXPECT_TRUE(controller->Player()->Audio()->IsPlaying());
 }
@@ -229,12 +224,7 @@ TEST_F(VideoControllerTest, AClipPreparedWhileTheObjectIsInactiveKeepsItsSoundAn
     auto* late = hidden->AddComponent<VideoController>();
     late->_videoPlayer = player;
     late->SetClip(Shipped("call_finstep_1.mp4"));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!player->IsPrepared() && std::chrono::steady_clock::now() < deadline) {
-        RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(player->IsPrepared());
+    ASSERT_TRUE(wp::test::Settle(rt, [&] { RunFrames(1); }, [&] { return player->IsPrepared(); }));
     hidden->SetActive(true);
     int ends = 0;
     late->PlayCurrent([&] { ++ends; });

@@ -10,8 +10,10 @@
 #include "engine/platform/FileStore.h"
 #include "engine/platform/HttpClient.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Settle.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -84,18 +86,13 @@ public:
         rt.EndConstruction();
     }
 
-    // Runs frames (virtual 1/60 s each, with real time for the worker threads) until done()
-    // or the real-time limit.
+    // Runs frames (virtual 1/60 s each) until done(), waiting for the worker threads to report.
+    // seconds bounds the frames run with no background work pending, as many as a loop of
+    // millisecond naps would have run in that time (a short one lets a late second answer show).
     bool RunUntil(const std::function<bool()>& done, double seconds = 10)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            rt.Step(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return wp::test::Settle(rt, [&] { rt.Step(1.0 / 60); }, done,
+            { .idleFrames = std::max(1, static_cast<int>(seconds * 1000)) });
     }
     bool Start() { return RunUntil([this] { return store->IsIdle(); }, 20); }
 

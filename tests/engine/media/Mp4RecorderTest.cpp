@@ -278,6 +278,26 @@ TEST_F(RecorderFixture, ThePoolHoldsOnlyTheFramesInUseAndIsFreedWhenTheClipIsFin
     ASSERT_TRUE(finished && finished->ok);
     EXPECT_EQ(finished->framesWritten, 2);
     EXPECT_EQ(waiting.PoolBytes(), 0u);
+
+    // Pictures bigger than the clip (a big window) make fewer frames: never more memory than
+    // poolFrames pictures of the clip's size.
+    Mp4RecorderOptions five;
+    five.poolFrames = 5;
+    Mp4Recorder big(dispatcher, five);
+    big.Start(dir.path, "big", nullptr);
+    auto* b1 = big.AcquireFrame(1080, 1920);
+    auto* b2 = big.AcquireFrame(1080, 1920);
+    ASSERT_TRUE(b1 && b2);
+    EXPECT_EQ(b1->size(), 1080u * 1920u * 4u);
+    EXPECT_EQ(big.AcquireFrame(1080, 1920), nullptr) << "a third would pass five 720x1280 pictures";
+    EXPECT_EQ(big.FramesDropped(), 1);
+    EXPECT_LE(big.PoolBytes(), 5 * frame);
+    big.ReleaseFrame(b2);
+    auto* small = big.AcquireFrame(540, 960);
+    EXPECT_EQ(small, b2) << "a frame big enough is reused";
+    EXPECT_EQ(small->size(), 540u * 960u * 4u);
+    big.ReleaseFrame(b1);
+    big.ReleaseFrame(small);
 }
 
 // A process killed mid-recording: everything up to the last complete fragment still plays.

@@ -176,6 +176,33 @@ TEST_F(VideoPlayerTest, StopRewindsAndPlayAfterTheEndStartsOver)
     EXPECT_LT(PictureTime(player), 0.1);
 }
 
+TEST_F(VideoPlayerTest, ReleaseLetsTheDecoderGoKeepsThePictureAndPlayOpensTheClipAgain)
+{
+    VideoPlayer* player = NewPlayer(ShippedClip("call_finstep_1.mp4"));
+    player->Play();
+    RunSeconds(1.2);
+    const auto shown = player->Texture()->Frame();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(player->Audio()->Clip(), nullptr);
+
+    player->Release();
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(player->IsPrepared());
+    EXPECT_EQ(player->Audio()->Clip(), nullptr) << "the clip's sound is let go";
+    EXPECT_EQ(player->Texture()->Frame(), shown) << "the picture on screen stays";
+    EXPECT_EQ(runtime.Dispatcher().PendingWork(), 0) << "no decoder left working";
+    EXPECT_EQ(player->Source().filename(), "call_finstep_1.mp4");
+
+    player->Play();
+    RunFrames(2);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(player->IsPrepared());
+    EXPECT_NEAR(PictureTime(player), 0, kPicture + 1e-9) << "from the start";
+    RunSeconds(1);
+    EXPECT_NEAR(player->Time(), 1, 3 * kFrame);
+    EXPECT_NE(player->Audio()->Clip(), nullptr);
+}
+
 TEST_F(VideoPlayerTest, LoopingClipReportsEveryPassAndStartsAgain)
 {
     VideoPlayer* player = NewPlayer(ShippedClip("call_cheddarzoom_1.mp4"));

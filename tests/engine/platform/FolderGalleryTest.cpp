@@ -3,12 +3,12 @@
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/Knobs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 using namespace wp;
 namespace fs = std::filesystem;
@@ -67,12 +67,7 @@ struct GalleryFixture : ::testing::Test {
     {
         std::optional<GallerySaveResult> result;
         gallery.SaveVideo(source, "ZuZivuDevezu", name, [&](const GallerySaveResult& r) { result = r; });
-        for (int i = 0; i < 5000 && !result; ++i) {
-            dispatcher.Drain();
-            if (!result)
-                ::usleep(1000);
-        }
-        EXPECT_TRUE(result.has_value());
+        EXPECT_TRUE(wp::test::DrainUntil(dispatcher, [&] { return result.has_value(); }));
         return result.value_or(GallerySaveResult {});
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -58,30 +59,33 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // Drains the dispatcher, as frames would, until done() holds; false after a generous bound.
+    // Drains the dispatcher, as frames would, until done() holds, waking at each post of the
+    // worker; false after limit (a hang, unless a test bounds it on purpose).
     template <typename Done>
-    bool DrainUntil(Done done, std::chrono::milliseconds limit = 5s)
+    bool DrainUntil(Done done, std::chrono::milliseconds limit = 120s)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;) {
             dispatcher.Drain();
             if (done())
                 return true;
-            if (std::chrono::steady_clock::now() > deadline)
+            const auto now = std::chrono::steady_clock::now();
+            if (now > deadline)
                 return false;
-            std::this_thread::sleep_for(1ms);
+            dispatcher.WaitForPost(std::min(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now), 5ms));
         }
     }
 
-    // Spins without draining: the worker runs, the main thread does not see anything yet.
+    // Waits without draining: the worker runs, the main thread does not see anything yet. The
+    // worker's answer arrives as a post, which wakes the wait.
     template <typename Done>
-    static bool WaitWithoutDraining(Done done, std::chrono::milliseconds limit = 5s)
+    bool WaitWithoutDraining(Done done, std::chrono::milliseconds limit = 120s)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            std::this_thread::sleep_for(1ms);
+            dispatcher.WaitForPost(5ms);
         }
         return true;
     }

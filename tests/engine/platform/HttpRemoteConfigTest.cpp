@@ -2,11 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/Settle.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace wp {
 namespace {
@@ -25,12 +25,7 @@ protected:
         std::optional<RemoteFetchState> got;
         config.FetchAsync(cacheExpirationSeconds, [&](RemoteFetchState s) { got = s; });
         EXPECT_FALSE(got) << "never answered inside the call";
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!got && std::chrono::steady_clock::now() < deadline) {
-            dispatcher.Drain();
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_TRUE(got) << "no answer";
+        EXPECT_TRUE(wp::test::DrainUntil(dispatcher, [&] { return got.has_value(); })) << "no answer";
         return got.value_or(RemoteFetchState::Canceled);
     }
 
@@ -135,11 +130,7 @@ TEST_F(HttpRemoteConfigTest, FailuresAreErrorsAndPendingShowsWhileARequestIsOpen
     bool done = false;
     config.FetchAsync(0, [&](RemoteFetchState) { done = true; });
     EXPECT_EQ(config.Info().lastFetchStatus, RemoteLastFetchStatus::Pending);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        dispatcher.Drain();
-        std::this_thread::sleep_for(1ms);
-    }
+    EXPECT_TRUE(wp::test::DrainUntil(dispatcher, [&] { return done; }));
     EXPECT_EQ(config.Info().lastFetchStatus, RemoteLastFetchStatus::Success);
 }
 

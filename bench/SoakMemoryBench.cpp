@@ -1,0 +1,111 @@
+// Memory growth over a long random session: the seeded monkey of the soak test (taps, drags,
+// holds, typing, pauses, knob flips across every screen) drives the real headless binary, which
+// also draws a picture every few seconds as a window would. Resident memory is read after the
+// first virtual minute and at the end; the budget is growth ≤ 10 MB. WP_SOAK_MINUTES (default 20)
+// and WP_SOAK_SEED vary the run.
+#include "tests/support/AppProcess.h"
+#include "tests/support/Monkey.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kGrowthBudgetMB = 10;
+
+double EnvNumber(const char* name, double fallback)
+{
+    const char* v = std::getenv(name);
+    char* end = nullptr;
+    const double d = v && *v ? std::strtod(v, &end) : 0;
+    return end && *end == '\0' && d > 0 ? d : fallback;
+}
+
+// The app is this process's only child.
+pid_t AppPid()
+{
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state;
+        pid_t parent = 0;
+        if (stat >> pid >> comm >> state >> parent && parent == ::getpid() && comm == "(wobblepop)")
+            return static_cast<pid_t>(std::stol(pid));
+    }
+    return -1;
+}
+
+double StatusMB(pid_t pid, const std::string& field)
+{
+    std::ifstream status(fmt::format("/proc/{}/status", pid));
+    std::string key;
+    while (status >> key) {
+        if (key == field) {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+        std::getline(status, key);
+    }
+    return 0;
+}
+
+void BM_SoakMemoryGrowth(benchmark::State& state)
+{
+    const auto seed = static_cast<uint64_t>(EnvNumber("WP_SOAK_SEED", 20261224));
+    const double seconds = 60 * EnvNumber("WP_SOAK_MINUTES", 20);
+    for (auto _ : state) {
+        wp::test::AppProcess app({ "--seed", std::to_string(seed), "--now", "2026-03-07T14:05:09" });
+        const pid_t pid = AppPid();
+        if (pid < 0) {
+            state.SkipWithError("the app did not start");
+            return;
+        }
+        const fs::path picture = app.DataDir().parent_path() / (app.DataDir().filename().string() + "-frame.png");
+        wp::test::Monkey monkey(app, seed);
+        double afterFirstMinute = 0, nextPicture = 0;
+        int steps = 0;
+        try {
+            while (monkey.Seconds() < seconds) {
+                monkey.Step();
+                ++steps;
+                if (monkey.Seconds() >= nextPicture) {
+                    app.Send({ { "cmd", "screenshot" }, { "file", picture.string() } });
+                    nextPicture = monkey.Seconds() + 5;
+                }
+                if (afterFirstMinute == 0 && monkey.Seconds() >= 60)
+                    afterFirstMinute = StatusMB(pid, "VmRSS:");
+            }
+        } catch (const std::exception& e) {
+            state.SkipWithError((std::string("the app stopped answering: ") + e.what()).c_str());
+            return;
+        }
+        const double atEnd = StatusMB(pid, "VmRSS:");
+        state.counters["after_first_minute_MB"] = afterFirstMinute;
+        state.counters["at_end_MB"] = atEnd;
+        state.counters["growth_MB"] = atEnd - afterFirstMinute;
+        state.counters["growth_budget_MB"] = kGrowthBudgetMB;
+        state.counters["within_budget"] = atEnd - afterFirstMinute <= kGrowthBudgetMB ? 1 : 0;
+        state.counters["peak_MB"] = StatusMB(pid, "VmHWM:");
+        state.counters["virtual_minutes"] = monkey.Seconds() / 60;
+        state.counters["steps"] = steps;
+        app.Quit();
+        std::error_code ec;
+        fs::remove(picture, ec);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SoakMemoryGrowth)->Unit(benchmark::kSecond)->Iterations(1);
