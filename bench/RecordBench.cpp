@@ -164,6 +164,7 @@ void BM_CaptureMainThread(benchmark::State& state)
     std::vector<uint8_t> spare;
     std::vector<double> ms;
     int frame = 0;
+    const auto begin = SteadyClock::now();
     for (auto _ : state) {
         state.PauseTiming();
         view.Advance();
@@ -174,7 +175,7 @@ void BM_CaptureMainThread(benchmark::State& state)
         ++frame;
         // Paced like the app (30 a second), so the encoder keeps up and pool waits stay out.
         state.PauseTiming();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_until(begin + std::chrono::microseconds(frame * 1'000'000 / 30));
         state.ResumeTiming();
     }
     recorder.Finish(nullptr);

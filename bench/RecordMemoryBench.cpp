@@ -2,8 +2,8 @@
 // automation protocol into the AR mode and through a whole 10 s recording (the save popup
 // included); the figure is the process's high-water mark of resident memory (VmHWM). It runs
 // headless (virtual clock, nothing drawn during frames: the recorder draws its own pictures) and
-// as a window (SDL's offscreen video driver and software renderer, 540x960, real time: the
-// screen is drawn every frame and the recorder takes its pictures from that drawing).
+// as a window (SDL's dummy video driver and software renderer, 540x960, real time: the screen is
+// drawn every frame and the recorder takes its pictures from that drawing).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,7 +52,9 @@ public:
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
         if (window)
-            for (const char* e : { "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software" })
+            // The dummy video driver keeps a software frame buffer and loads no GL driver, whose
+            // own memory would dwarf the app's.
+            for (const char* e : { "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=software" })
                 env.emplace_back(e);
         std::vector<char*> envp;
         for (auto& e : env)

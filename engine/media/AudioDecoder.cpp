@@ -35,7 +35,7 @@ namespace {
         void operator()(AVPacket* p) const { av_packet_free(&p); }
     };
 
-    // Turns decoded frames into float at the mixer's rate: one channel for a mono stream,
+    // Turns decoded frames into 16-bit samples at the mixer's rate: one channel for a mono stream,
     // interleaved stereo otherwise. Built from the first frame rather than the stream header, and
     // rebuilt if a stream changes format midway (chained OGG, some AAC streams).
     class Converter {
@@ -46,7 +46,7 @@ namespace {
         ~Converter() { Reset(); }
 
         // Appends the frame's samples to out; false with a reason when they cannot be converted.
-        bool Push(const AVFrame* frame, std::vector<float>& out, std::string& error)
+        bool Push(const AVFrame* frame, std::vector<int16_t>& out, std::string& error)
         {
             if (!_swr || !SameInput(frame)) {
                 if (_swr)
@@ -58,7 +58,7 @@ namespace {
         }
 
         // Drains what the resampler still holds at the end of the stream.
-        void Flush(std::vector<float>& out)
+        void Flush(std::vector<int16_t>& out)
         {
             std::string ignored;
             if (_swr)
@@ -91,7 +91,7 @@ namespace {
             else
                 av_channel_layout_copy(&in, &f->ch_layout);
             AVChannelLayout outLayout = _outChannels == 1 ? AVChannelLayout(AV_CHANNEL_LAYOUT_MONO) : AVChannelLayout(AV_CHANNEL_LAYOUT_STEREO);
-            int r = swr_alloc_set_opts2(&_swr, &outLayout, AV_SAMPLE_FMT_FLT, kAudioSampleRate, &in,
+            int r = swr_alloc_set_opts2(&_swr, &outLayout, AV_SAMPLE_FMT_S16, kAudioSampleRate, &in,
                 static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
             av_channel_layout_uninit(&in);
             if (r >= 0 && channels == 1 && _outChannels == 2) {
@@ -109,7 +109,7 @@ namespace {
             return true;
         }
 
-        bool Convert(uint8_t** in, int inFrames, std::vector<float>& out, std::string& error)
+        bool Convert(uint8_t** in, int inFrames, std::vector<int16_t>& out, std::string& error)
         {
             const int room = swr_get_out_samples(_swr, inFrames);
             if (room < 0) {
@@ -196,7 +196,7 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
 
     // A mono sound stays mono: the mixer plays it on both channels.
     const int channels = stream->codecpar->ch_layout.nb_channels == 1 ? 1 : kAudioChannels;
-    std::vector<float> samples;
+    std::vector<int16_t> samples;
     if (format->duration > 0 && format->duration < static_cast<int64_t>(MaxSeconds * AV_TIME_BASE))
         samples.reserve(static_cast<size_t>(format->duration * kAudioSampleRate / AV_TIME_BASE + kAudioSampleRate) * channels);
     const auto maxSamples = static_cast<size_t>(MaxSeconds * kAudioSampleRate) * channels;

@@ -17,7 +17,7 @@ struct AudioLoadResult {
 };
 
 // Reads a sound file (WAV, OGG, MP3, AAC, M4A / MP4 audio; anything FFmpeg decodes) into a clip in
-// the mixer's format (48 kHz float; mono files stay mono and play at full level on both channels).
+// the mixer's format (48 kHz, 16-bit; mono files stay mono and play at full level on both channels).
 // The whole file is decoded at once: clips are short, and the audio thread then never waits for a
 // decoder. Files longer than MaxSeconds are refused rather than filling memory.
 //

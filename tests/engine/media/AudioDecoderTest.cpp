@@ -54,15 +54,14 @@ struct Peaks {
 Peaks Measure(const AudioClip& clip)
 {
     Peaks p;
-    auto s = clip.Samples();
     // A mono clip plays its one channel on both sides.
-    const int n = clip.Channels(), right = n - 1;
+    const int right = clip.Channels() - 1;
     const int64_t from = clip.Frames() / 10, to = clip.Frames() * 9 / 10;
     p.seconds = static_cast<double>(to - from) / kAudioSampleRate;
     for (int64_t i = from; i < to; ++i) {
-        p.left = std::max(p.left, std::abs(s[i * n]));
-        p.right = std::max(p.right, std::abs(s[i * n + right]));
-        if (i > from && s[(i - 1) * n] < 0 && s[i * n] >= 0)
+        p.left = std::max(p.left, std::abs(clip.Sample(i, 0)));
+        p.right = std::max(p.right, std::abs(clip.Sample(i, right)));
+        if (i > from && clip.Sample(i - 1, 0) < 0 && clip.Sample(i, 0) >= 0)
             ++p.leftRisingCrossings;
     }
     return p;
@@ -91,7 +90,7 @@ protected:
 
 } // namespace
 
-TEST_F(AudioDecoderTest, DecodesEachFormatTo48kKeepingMonoSoundsMono)
+TEST_F(AudioDecoderTest, DecodesEachFormatTo48kSixteenBitKeepingMonoSoundsMono)
 {
     struct Case {
         const char* file;
@@ -122,6 +121,8 @@ TEST_F(AudioDecoderTest, DecodesEachFormatTo48kKeepingMonoSoundsMono)
         EXPECT_TRUE(result.error.empty());
         EXPECT_EQ(result.clip->Name(), path.stem().string());
         EXPECT_EQ(result.clip->Channels(), c.channels);
+        EXPECT_TRUE(result.clip->Samples().empty()) << "kept as 16-bit samples";
+        EXPECT_EQ(result.clip->Bytes(), static_cast<size_t>(result.clip->Frames()) * c.channels * 2);
         EXPECT_NEAR(result.clip->Length(), 1.0, c.lengthTolerance + 0.5 / kAudioSampleRate);
 
         const auto p = Measure(*result.clip);

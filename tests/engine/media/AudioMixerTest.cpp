@@ -117,6 +117,20 @@ TEST_F(AudioMixerTest, MonoClipsPlayTheirOneChannelOnBothSidesForTheirWholeLengt
     EXPECT_FALSE(s->IsPlaying());
 }
 
+TEST_F(AudioMixerTest, SixteenBitClipsMixAtTheirLevelMonoOnBothSides)
+{
+    Playing(std::make_shared<AudioClip>("pcm mono", std::vector<int16_t>(4800, 8192), 1));
+    std::vector<int16_t> stereo(4800 * 2);
+    for (size_t i = 0; i < stereo.size(); i += 2) {
+        stereo[i] = 16384;
+        stereo[i + 1] = -32768;
+    }
+    Playing(std::make_shared<AudioClip>("pcm stereo", std::move(stereo), 2), &mixer->Music())->SetVolume(0.5f);
+    auto [l, r] = FirstFrame();
+    EXPECT_FLOAT_EQ(l, 0.25f + 0.25f);
+    EXPECT_FLOAT_EQ(r, 0.25f - 0.5f);
+}
+
 TEST_F(AudioMixerTest, AdvanceFollowsTheVirtualClockExactly)
 {
     // Frame lengths that are not whole numbers of samples must still add up: a one-second clip
