@@ -45,17 +45,10 @@ wp::Object* ZezIzaScreenView::Build(wp::Object* parent)
 
     wp::Object* view = UiBuild::Child(main, "_scrollList");
     UiBuild::PlaceTopLeft(view, 0, kBarHeight, 1080, kListBottom - kBarHeight);
-    UiBuild::AddFill(view, UiBuild::Hex(0xffffff, 0.001f));
-    view->AddComponent<wp::RectMask>();
-    auto* scroll = view->AddComponent<wp::ScrollRect>();
-    screen->_scrollList = scroll;
-    wp::Object* content = runtime.CreateObject("Content", view);
-    wp::Transform& t = content->GetTransform();
-    t.anchorMin = { 0, 1 };
-    t.anchorMax = { 1, 1 };
-    t.pivot = { 0.5f, 1 };
-    t.sizeDelta = { 0, 0 };
-    scroll->SetContent(content);
+    // The screen places the cells itself, in three columns.
+    UiBuild::ScrollList list = UiBuild::AddScrollView(view, "Content");
+    screen->_scrollList = list.scroll;
+    wp::Object* content = list.content;
 
     screen->_cellTemplate = wp::Template(
         "_cellItem", [](wp::Object* p) { return ZezIzaUIItem::Build(p->GetRuntime(), p); });

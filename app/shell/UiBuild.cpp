@@ -202,19 +202,26 @@ wp::Button* UiBuild::AddCaptionButton(wp::Object* object, std::shared_ptr<wp::Te
     return button;
 }
 
-UiBuild::ScrollList UiBuild::AddScrollList(wp::Object* viewport, const std::string& contentName,
-    const ListColumn& column)
+UiBuild::ScrollList UiBuild::AddScrollView(wp::Object* viewport, const std::string& contentName)
 {
-    ScrollList list;
+    ScrollList view;
     AddFill(viewport, Hex(0xffffff, 0.001f));
     viewport->AddComponent<wp::RectMask>();
-    list.scroll = viewport->AddComponent<wp::ScrollRect>();
-    list.content = viewport->GetRuntime().CreateObject(contentName, viewport);
-    wp::Transform& t = list.content->GetTransform();
+    view.scroll = viewport->AddComponent<wp::ScrollRect>();
+    view.content = viewport->GetRuntime().CreateObject(contentName, viewport);
+    wp::Transform& t = view.content->GetTransform();
     t.anchorMin = { 0, 1 };
     t.anchorMax = { 1, 1 };
     t.pivot = { 0.5f, 1 };
     t.sizeDelta = { 0, 0 };
+    view.scroll->SetContent(view.content);
+    return view;
+}
+
+UiBuild::ScrollList UiBuild::AddScrollList(wp::Object* viewport, const std::string& contentName,
+    const ListColumn& column)
+{
+    ScrollList list = AddScrollView(viewport, contentName);
     auto* rows = list.content->AddComponent<wp::VerticalLayoutGroup>();
     rows->SetSpacing(column.spacing);
     rows->SetPadding(column.padding);
@@ -223,7 +230,6 @@ UiBuild::ScrollList UiBuild::AddScrollList(wp::Object* viewport, const std::stri
     rows->SetChildForceExpand(column.stretchRows, false);
     list.fitter = list.content->AddComponent<wp::ContentSizeFitter>();
     list.fitter->SetVerticalFit(wp::FitMode::PreferredSize);
-    list.scroll->SetContent(list.content);
     return list;
 }
 

@@ -98,8 +98,10 @@ public:
         wp::Object* content { nullptr };
         wp::ContentSizeFitter* fitter { nullptr };
     };
-    // Makes the placed viewport a vertical list that scrolls: masked, transparent but taking the
-    // drags, its content (contentName) anchored to the top and as tall as its rows.
+    // Makes the placed viewport scroll: masked, transparent but taking the drags, its content
+    // (contentName) anchored to the top and as wide as the viewport; the caller places the items.
+    static ScrollList AddScrollView(wp::Object* viewport, const std::string& contentName);
+    // The same as a vertical list: the rows in a column, the content as tall as its rows.
     static ScrollList AddScrollList(wp::Object* viewport, const std::string& contentName, const ListColumn& column);
 
     static wp::Color Hex(unsigned rgb, float alpha = 1);
