@@ -10,6 +10,14 @@ void TourChat(TourDriver& tour)
     tour.Advance(0.5);
     tour.CloseAd();
     tour.Advance(1.5);
+    // The random call's wait is put off while a popup or an ad is up, so it may ring only now:
+    // declined, the user goes back to the chat list.
+    for (int i = 0; i < 3 && (tour.DeclineIncomingCall() || !tour.Showing("screens", "ChatScreen")); ++i) {
+        tour.Tap("//HomeScreen//ClickChat");
+        tour.Advance(0.5);
+        tour.CloseAd();
+        tour.Advance(1.5);
+    }
     tour.Shot("chat-list");
 
     // The first conversation: its history, the suggestions, then a tapped line being answered.

@@ -59,6 +59,14 @@ bool TourDriver::Visible(const std::string& path)
 
 bool TourDriver::Tap(const std::string& path)
 {
+    // The random incoming call may ring in the middle of any walk (when depends on how long the
+    // walks before took): a person busy with something else declines it before going on.
+    if (!_declining && path.find("SingleCallPopup") == std::string::npos
+        && Visible("//SingleCallPopup//_phoneRingStep//_btnDecline")) {
+        _declining = true;
+        DeclineIncomingCall();
+        _declining = false;
+    }
     // A chat note sliding in over the top of the screen takes the touches meant for what is
     // under it (the back buttons): like a person, wait for it to slide away first.
     const std::string note = "//ChatNotificationPopup/_chatRect";

@@ -55,6 +55,8 @@ private:
     std::filesystem::path _dir;
     int _count { 0 };
     std::set<std::string> _names;
+    // Declining a call taps too: no second decline from within the first.
+    bool _declining { false };
     std::vector<std::string> _shots;
     std::vector<std::string> _problems;
 };
