@@ -231,7 +231,12 @@ int RunApp(const AppOptions& options)
     } else {
         rt.SetWallClockStart(LocalNow());
     }
-    rt.Rng().Seed(options.seed ? options.seed : static_cast<unsigned long long>(std::time(nullptr)));
+    // The demo tour takes the same pictures every time: its random choices have a fixed seed
+    // unless one is given.
+    constexpr unsigned long long TourSeed = 1;
+    rt.Rng().Seed(options.seed ? options.seed
+            : tour             ? TourSeed
+                               : static_cast<unsigned long long>(std::time(nullptr)));
 
     auto knobs = std::make_shared<wp::Knobs>();
     for (auto& k : options.knobs) {

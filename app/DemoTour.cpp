@@ -11,19 +11,12 @@ int RunDemoTour(wp::AutomationServer& server, const std::string& dir)
     TourDriver tour(server, dir);
 
     TourStart(tour);
-    TourSettings(tour);
-    TourLanguage(tour);
-    TourCalls(tour);
-    TourFeed(tour);
-    TourSoundBoard(tour);
-    // The random call armed by the last closed call rings early in the chat walk, as before.
-    TourRating(tour);
-    TourChat(tour);
-    TourNative(tour);
-    TourAR(tour);
-    TourRecording(tour);
-    TourCameraPermission(tour);
-    TourAppOpenOnResume(tour);
-    TourNoInternet(tour);
+    // Every walk starts from the home screen. The rating walk comes after the sound board, so the
+    // random call armed by the last closed call rings early in the chat walk.
+    for (auto* walk : { TourSettings, TourLanguage, TourCalls, TourFeed, TourSoundBoard, TourRating, TourChat,
+             TourNative, TourAR, TourRecording, TourCameraPermission, TourAppOpenOnResume, TourNoInternet }) {
+        walk(tour);
+        tour.BackHome();
+    }
     return tour.Finish();
 }

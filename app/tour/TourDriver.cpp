@@ -67,11 +67,17 @@ bool TourDriver::Tap(const std::string& path)
         DeclineIncomingCall();
         _declining = false;
     }
-    // A chat note sliding in over the top of the screen takes the touches meant for what is
-    // under it (the back buttons): like a person, wait for it to slide away first.
-    const std::string note = "//ChatNotificationPopup/_chatRect";
+    // A chat note over the top of the screen takes the touches meant for what is under it (the
+    // back buttons): like a person, wait for it to slide away first. Slid away it stays showing,
+    // above the screen's top edge.
+    auto noteCovers = [this] {
+        auto note = Quiet({ { "cmd", "find" }, { "path", "//ChatNotificationPopup/_chatRect" } });
+        const auto rect = note.value("rect", nlohmann::json::array());
+        return note.value("visible", false) && note.value("alpha", 0.0) > 0 && rect.size() == 4
+            && rect[1].get<double>() + rect[3].get<double>() > 1;
+    };
     if (path.find("ChatNotificationPopup") == std::string::npos)
-        for (int i = 0; i < 20 && Visible(note); ++i)
+        for (int i = 0; i < 20 && noteCovers(); ++i)
             Advance(0.25);
     return Run({ { "cmd", "tap" }, { "path", path } })["ok"] == true;
 }
@@ -178,6 +184,34 @@ bool TourDriver::DeclineIncomingCall()
     Advance(1);
     CloseAd();
     return true;
+}
+
+void TourDriver::BackHome()
+{
+    static const char* const backs[] = { "//RecordShowerScreen//_backButton", "//AlbumRecordScreen//_backButton",
+        "//_goSubContent//_btnBack", "//_goMainContent//_btnBack", "//ScreenAR//_backButton", "//CallScreen//_btnBack",
+        "//ZezIzaScreen//_goMainContent//_btnBack", "//ZezIzaScreen//_btnBack",
+        "//MusicPlayerSpace.MusicPlayerScreen//_backButton" };
+    for (int step = 0; step < 8; ++step) {
+        DeclineIncomingCall();
+        auto views = Quiet({ { "cmd", "views" } });
+        bool elsewhere = false;
+        if (views.contains("screens"))
+            for (auto& [name, view] : views["screens"].items())
+                elsewhere |= name != "HomeScreen" && view.value("showing", false);
+        if (!elsewhere)
+            return;
+        bool tapped = false;
+        for (const char* back : backs)
+            if (Visible(back)) {
+                tapped = Tap(back);
+                break;
+            }
+        if (!tapped)
+            return;
+        Advance(1);
+        CloseAd();
+    }
 }
 
 int TourDriver::Finish()

@@ -44,6 +44,11 @@ public:
     // busy with something else would. True when one was declined.
     bool DeclineIncomingCall();
 
+    // A chat note or a call that came in at the moment of a tap may have taken the walk
+    // elsewhere: back to the home screen, as a person would, before the next walk. Does nothing
+    // (and lets no time pass) when the home screen is already the one showing.
+    void BackHome();
+
     // Writes index.html (the pictures in order, with their names) beside the screenshots, prints
     // the screenshots and problems; the tour's exit status.
     int Finish();
