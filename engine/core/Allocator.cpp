@@ -15,6 +15,7 @@ void Allocator::Configure()
 #if defined(__GLIBC__)
         // Setting the threshold also turns off its automatic raising.
         mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+        mallopt(M_ARENA_MAX, kArenas);
 #endif
     });
 }

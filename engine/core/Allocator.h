@@ -7,11 +7,15 @@ namespace wp {
 // later one is carved from the heap, where freeing it leaves a hole the process keeps: a walk
 // through every screen held about 160 MB that way. A fixed threshold keeps blocks of 256 KiB and
 // more (pictures, textures, frames, decoded sound) in mappings of their own, which go back the
-// moment they are freed. Configure runs once per process (the runtime calls it); a no-op
+// moment they are freed. Left alone, glibc also gives threads arenas of their own, up to eight per
+// core; the decoder, encoder, loader and network threads each kept a few megabytes of freed small
+// blocks in theirs (about 9 MB over the tour). Two arenas are shared by all threads instead, which
+// these few threads do not contend for noticeably. Configure runs once per process (the runtime calls it); a no-op
 // elsewhere than glibc.
 class Allocator {
 public:
     static constexpr int kLargeBlockBytes = 256 * 1024;
+    static constexpr int kArenas = 2;
     static void Configure();
 };
 
