@@ -7,6 +7,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoDecoder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,8 +18,13 @@ namespace wp {
 
 namespace {
     // Pictures decoded ahead of the clock: enough to ride out a slow frame, few enough to keep an
-    // open player small (a 360×640 picture is 0.9 MB).
-    constexpr size_t kQueuedFrames = 6;
+    // open player small. The bound is in bytes, so a large clip (a 720×1280 recording is 3.7 MB a
+    // picture) queues fewer pictures than a phone-sized one (360×640, 0.9 MB: the most, 6): a
+    // picture decodes in a few milliseconds, far less than the 33 ms it is shown, so two ahead
+    // still ride out a slow frame.
+    constexpr size_t kQueuedBytes = 8u << 20;
+    constexpr size_t kMostQueuedFrames = 6;
+    constexpr size_t kFewestQueuedFrames = 2;
     // Decoder threads of one player: a phone-sized clip decodes many times faster than it plays on
     // two, and every further frame thread holds pictures of its own.
     constexpr int kDecoderThreads = 2;
@@ -38,11 +44,23 @@ struct VideoPlayer::Session {
         std::shared_ptr<VideoFrame> frame;
     };
 
-    // Caller holds the mutex. Only buffers nobody else holds (not the one on screen) go back.
+    // Caller holds the mutex. Only buffers nobody else holds (not the one on screen) go back, and
+    // only as many as the queue can take: more would be pictures held for nothing.
     void Recycle(std::shared_ptr<VideoFrame> frame)
     {
-        if (frame && frame.use_count() == 1 && spare.size() < kQueuedFrames)
+        if (frame && frame.use_count() == 1 && queue.size() + spare.size() < depth)
             spare.push_back(std::move(frame));
+    }
+
+    // Caller holds the mutex.
+    size_t HeldBytes() const
+    {
+        size_t bytes = 0;
+        for (const auto& e : queue)
+            bytes += e.frame->rgba.capacity();
+        for (const auto& f : spare)
+            bytes += f->rgba.capacity();
+        return bytes;
     }
 
     std::filesystem::path path;
@@ -60,6 +78,8 @@ struct VideoPlayer::Session {
     VideoInfo info;
     std::shared_ptr<const AudioClip> sound;
     std::deque<Entry> queue;
+    // How many pictures the worker decodes ahead; set from the picture size once opened.
+    size_t depth { kMostQueuedFrames };
     // Picture buffers the main thread is done with, for the worker to fill again.
     std::vector<std::shared_ptr<VideoFrame>> spare;
     bool ended { false };   // every picture of the current pass is queued
@@ -109,7 +129,7 @@ struct VideoPlayer::Session {
     // once its thread wakes, so `settle` cannot slip through in between.
     void WakeWorker()
     {
-        if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < kQueuedFrames && !ended)))
+        if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < depth && !ended)))
             SetBusy(true);
         workerWake.notify_all();
     }
@@ -151,6 +171,8 @@ struct VideoPlayer::Session {
         {
             std::lock_guard lock(mutex);
             info = decoder->Info();
+            const size_t pictureBytes = std::max<size_t>(1, static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 4);
+            depth = std::clamp(kQueuedBytes / pictureBytes, kFewestQueuedFrames, kMostQueuedFrames);
             sound = std::move(clip);
             opened = true;
             queue.push_back({ 0, std::move(first) });
@@ -163,9 +185,9 @@ struct VideoPlayer::Session {
             bool rewind = false;
             {
                 std::unique_lock lock(mutex);
-                if (queue.size() >= kQueuedFrames || ended)
+                if (queue.size() >= depth || ended)
                     SetBusy(false);
-                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < kQueuedFrames && !ended); });
+                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < depth && !ended); });
                 if (quit)
                     return;
                 SetBusy(true);
@@ -502,6 +524,14 @@ double VideoPlayer::Length() const { return _prepared ? _session->info.duration 
 int VideoPlayer::Width() const { return _prepared ? _session->info.width : 0; }
 
 int VideoPlayer::Height() const { return _prepared ? _session->info.height : 0; }
+
+size_t VideoPlayer::BufferedPictureBytes() const
+{
+    if (!_session)
+        return 0;
+    std::lock_guard lock(_session->mutex);
+    return _session->HeldBytes();
+}
 
 void VideoPlayer::SetLooping(bool loop)
 {
