@@ -6,6 +6,7 @@
 #include "app/ar/CharacterPanel.h"
 #include "app/ar/ScalerButton.h"
 #include "app/ar/ScreenAR.h"
+#include "framework/AudioManager.h"
 #include "app/record/AlbumRecordScreen.h"
 #include "app/record/RecordManager.h"
 #include "app/shell/HomeScreen.h"
@@ -277,6 +278,48 @@ TEST(ARMode, TheAlbumAndBackKeepTheCameraRunning)
     EXPECT_FALSE(album->IsShowing());
     EXPECT_EQ(rig.record->CameraTexture(), camera);
     EXPECT_TRUE(camera->IsPlaying());
+}
+
+// The dance songs only the AR mode plays are in memory only while its screen shows: they decode
+// in the background as it opens, go when the album or home replaces it, and come back with it.
+TEST(ARMode, TheDanceSongsAreLoadedWhileTheScreenShowsAndLetGoWhenItHides)
+{
+    ARRig rig;
+    auto* audio = AudioManager::Find();
+    ASSERT_NE(audio, nullptr);
+    const ESound songs[] = { ESound::rootstomp_dance, ESound::FINSTEP_SONG };
+    for (ESound song : songs)
+        EXPECT_FALSE(audio->IsSoundClipLoaded(song)) << ToString(song) << " at start";
+    ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.rt.Dispatcher().PendingWork() == 0; }, 5));
+    for (ESound song : songs)
+        EXPECT_TRUE(audio->IsSoundClipLoaded(song)) << ToString(song) << " in AR";
+
+    rig.Characters()->SetCharacterType(CharacterType::Rootstomp);
+    int64_t since = rig.rt.Events().Next();
+    rig.Tap(rig.Screen()->_danceButton->GetObject());
+    EXPECT_EQ(rig.Sounds("id", "rootstomp_dance", since, "play").size(), 1u);
+
+    rig.Tap(rig.Screen()->_albumButton->GetObject());
+    ASSERT_FALSE(rig.Screen()->IsShowing());
+    for (ESound song : songs)
+        EXPECT_FALSE(audio->IsSoundClipLoaded(song)) << ToString(song) << " behind the album";
+    EXPECT_TRUE(audio->IsSoundClipLoaded(ESound::click)) << "the app's own sounds stay";
+
+    rig.Tap(rig.ui->GetScreen<AlbumRecordScreen>()->_backButton->GetObject());
+    ASSERT_TRUE(rig.Screen()->IsShowing());
+    // A dance asked for at once still starts at once, decoded or not (as the dance button asks;
+    // the button itself is under the interstitial that coming back brings).
+    since = rig.rt.Events().Next();
+    rig.Characters()->PlayAnimation(CharacterState::Dance);
+    EXPECT_EQ(rig.Sounds("id", "rootstomp_dance", since, "play").size(), 1u);
+    EXPECT_TRUE(audio->IsSoundPlaying(ESound::rootstomp_dance));
+
+    rig.Screen()->OnBackButtonClicked();
+    ASSERT_TRUE(rig.ui->GetScreen<HomeScreen>()->IsShowing());
+    for (ESound song : songs)
+        EXPECT_FALSE(audio->IsSoundClipLoaded(song)) << ToString(song) << " at home";
+    EXPECT_FALSE(audio->IsSoundPlaying(ESound::rootstomp_dance));
 }
 
 TEST(ARMode, TheChosenCharacterIsStoredAndShownAgainAfterARestart)
