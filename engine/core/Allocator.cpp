@@ -20,4 +20,11 @@ void Allocator::Configure()
     });
 }
 
+void Allocator::ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace wp

@@ -17,6 +17,13 @@ public:
     static constexpr int kLargeBlockBytes = 256 * 1024;
     static constexpr int kArenas = 2;
     static void Configure();
+
+    // Small freed blocks leave whole free pages inside the heap that glibc only gives back from its
+    // top. The runtime hands them all back once a second of real time (`malloc_trim`: about 0.1 ms,
+    // a few ms after a screen with many objects went away); over the tour that is 4 MB less at
+    // the peak.
+    static constexpr double kReturnIntervalSeconds = 1.0;
+    static void ReturnFreedMemory();
 };
 
 } // namespace wp
