@@ -21,6 +21,7 @@ namespace wp {
 
 namespace {
 
+constexpr size_t kScalerSlack = 256;
 constexpr double kZoom = 1.08;    // slack around the picture for the drift
 constexpr double kPeriodX = 23.0; // seconds of one sway left and right
 constexpr double kPeriodY = 31.0;
@@ -130,6 +131,8 @@ struct Drifter {
             int x = int(std::lround(slackX * (0.5 + 0.5 * std::sin(2 * kPi * t / kPeriodX)))) & ~1;
             int y = int(std::lround(slackY * (0.5 + 0.5 * std::sin(2 * kPi * t / kPeriodY)))) & ~1;
             std::vector<uint8_t> buffer = picture->Acquire();
+            // swscale writes whole blocks of pixels: the last row may run past the picture.
+            buffer.resize(size_t(w) * h * 4 + kScalerSlack);
             const uint8_t* from[4] = { backdrop->Plane(0) + size_t(y) * backdrop->Stride(0) + x,
                 backdrop->Plane(1) + size_t(y / 2) * backdrop->Stride(1) + x / 2,
                 backdrop->Plane(2) + size_t(y / 2) * backdrop->Stride(2) + x / 2, nullptr };

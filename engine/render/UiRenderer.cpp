@@ -377,6 +377,12 @@ void UiRenderer::DrawSliced(const UiDrawItem& item, SDL_Texture* texture, Vec2 s
     const float ys[4] = { rect.y + rect.h, rect.y + rect.h - b.top * sy, rect.y + b.bottom * sy, rect.y };
     const float us[4] = { 0, b.left / size.x, 1 - b.right / size.x, 1 };
     const float vs[4] = { 0, b.top / size.y, 1 - b.bottom / size.y, 1 };
+    // An upright box has its slice edges put on whole pixels: edges at fractional places (any scale
+    // but 1) leave a row or column between two neighbouring slices that neither fills.
+    const Vec2 origin = viewport.ToScreen(item.geometry.toCanvas.Apply({ rect.x, rect.y }));
+    const Vec2 across = viewport.ToScreen(item.geometry.toCanvas.Apply({ rect.x + rect.w, rect.y }));
+    const Vec2 up = viewport.ToScreen(item.geometry.toCanvas.Apply({ rect.x, rect.y + rect.h }));
+    const bool upright = std::fabs(across.y - origin.y) < kAxisEpsilon && std::fabs(up.x - origin.x) < kAxisEpsilon;
     SDL_Vertex v[54];
     int n = 0;
     static const int kOrder[6] = { 0, 1, 2, 0, 2, 3 };
@@ -388,6 +394,8 @@ void UiRenderer::DrawSliced(const UiDrawItem& item, SDL_Texture* texture, Vec2 s
                 { us[col], vs[row + 1] } };
             for (int k : kOrder) {
                 Vec2 screen = viewport.ToScreen(item.geometry.toCanvas.Apply(corners[k]));
+                if (upright)
+                    screen = { std::round(screen.x), std::round(screen.y) };
                 v[n].position = { screen.x, screen.y };
                 v[n].color = color;
                 v[n].tex_coord = { uvs[k].x, uvs[k].y };

@@ -396,6 +396,37 @@ TEST_F(UiRendererTest, RotatedFullScreenCameraPictureIsDrawnWhole)
     ExpectColor(shot, 540, 200, { 0, 0, 0 }, "above the turned picture");
 }
 
+TEST_F(UiRendererTest, SlicedBoxAtFractionalPlacesIsFilledWithoutSeams)
+{
+    // At half scale (540x960) slice edges fall between pixels; no row or column between two
+    // slices may stay undrawn.
+    Object* canvas = MakeCanvas("Boxes");
+    Stretched(canvas, "Black")->AddComponent<Image>()->SetColor({ 0, 0, 0, 1 });
+    struct Case {
+        Rect box;
+        Image::SliceBorder border;
+    };
+    const Case cases[] = { { { 101, 201.3f, 300, 150.7f }, { 5, 5, 5, 5 } }, { { 33.3f, 500.9f, 411.1f, 97.3f }, { 3, 7, 7, 3 } },
+        { { 600.5f, 1200.5f, 87, 321 }, { 6, 6, 6, 6 } } };
+    for (const Case& c : cases) {
+        Image* image = Box(canvas, "Sliced", c.box, { 1, 1, 1, 1 });
+        image->SetSprite("white");
+        image->SetType(ImageType::Sliced);
+        image->SetBorder(c.border);
+    }
+    Shot shot = TakeShot();
+    for (const Case& c : cases) {
+        // Pixels wholly inside the box, a pixel in from its edges.
+        const int x0 = static_cast<int>(std::ceil(c.box.x / 2)) + 1, x1 = static_cast<int>(std::floor((c.box.x + c.box.w) / 2)) - 2;
+        const int y0 = static_cast<int>(std::ceil(c.box.y / 2)) + 1, y1 = static_cast<int>(std::floor((c.box.y + c.box.h) / 2)) - 2;
+        int dark = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                dark += shot.AtPixel(x, y).r < 250;
+        EXPECT_EQ(dark, 0) << "box at " << c.box.x << "," << c.box.y;
+    }
+}
+
 TEST_F(UiRendererTest, PictureReachingPastTheScreenShowsItsMiddleInPlace)
 {
     // A landscape camera picture covering a portrait screen is drawn 3413 px wide, here 300 px
