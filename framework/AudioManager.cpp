@@ -238,40 +238,57 @@ void AudioManager::LoadModeSounds(const std::string& mode)
     EnsureClipMaps();
     if (!_loadedModes.insert(mode).second)
         return;
-    const auto folder = GetRuntime().GetPaths().contentPath / "sounds";
-    wp::MainThreadDispatcher& dispatcher = GetRuntime().Dispatcher();
-    const std::weak_ptr<wp::Component> weak = Weak();
-    for (const auto& [key, deferred] : _deferredSounds) {
-        if (deferred.mode != mode || _soundClipDic.count(key) || _pendingSounds.count(key))
-            continue;
-        const uint64_t load = ++_nextLoad;
-        dispatcher.BeginWork();
-        PendingSound& pending = _pendingSounds[key];
-        pending.load = load;
-        pending.result = std::async(std::launch::async, [path = folder / deferred.file, key, load, weak, &dispatcher] {
-            auto result = wp::AudioDecoder::Load(path);
-            // The answer can run before this returns its result; taking it then waits only for
-            // that last step.
-            dispatcher.Post([key, load, weak, &dispatcher] {
-                dispatcher.EndWork();
-                if (auto alive = weak.lock())
-                    static_cast<AudioManager*>(alive.get())->TakeDecodedSound(key, load);
-            });
-            return result;
-        });
-    }
+    for (const auto& [key, deferred] : _deferredSounds)
+        if (deferred.mode == mode)
+            StartDecode(key, deferred);
 }
 
 void AudioManager::ReleaseModeSounds(const std::string& mode)
 {
     _loadedModes.erase(mode);
-    for (const auto& [key, deferred] : _deferredSounds) {
-        if (deferred.mode != mode)
-            continue;
-        // Waits for a decode still running; its answer then finds nothing to take.
-        _pendingSounds.erase(key);
-        DropSoundClip(key);
-    }
+    for (const auto& [key, deferred] : _deferredSounds)
+        if (deferred.mode == mode)
+            ReleaseSound(key);
+}
+
+void AudioManager::PreloadSound(ESound soundKey)
+{
+    EnsureClipMaps();
+    if (auto it = _deferredSounds.find(soundKey); it != _deferredSounds.end())
+        StartDecode(soundKey, it->second);
+}
+
+void AudioManager::ReleaseSound(ESound soundKey)
+{
+    if (!_deferredSounds.count(soundKey))
+        return;
+    // Waits for a decode still running; its answer then finds nothing to take.
+    _pendingSounds.erase(soundKey);
+    DropSoundClip(soundKey);
+}
+
+void AudioManager::StartDecode(ESound key, const DeferredSound& deferred)
+{
+    if (_soundClipDic.count(key) || _pendingSounds.count(key))
+        return;
+    const auto path = GetRuntime().GetPaths().contentPath / "sounds" / deferred.file;
+    wp::MainThreadDispatcher& dispatcher = GetRuntime().Dispatcher();
+    const std::weak_ptr<wp::Component> weak = Weak();
+    const uint64_t load = ++_nextLoad;
+    dispatcher.BeginWork();
+    PendingSound& pending = _pendingSounds[key];
+    pending.load = load;
+    pending.result = std::async(std::launch::async, [path, key, load, weak, &dispatcher] {
+        auto result = wp::AudioDecoder::Load(path);
+        // The answer can run before this returns its result; taking it then waits only for that
+        // last step.
+        dispatcher.Post([key, load, weak, &dispatcher] {
+            dispatcher.EndWork();
+            if (auto alive = weak.lock())
+                static_cast<AudioManager*>(alive.get())->TakeDecodedSound(key, load);
+        });
+        return result;
+    });
 }
 
 bool AudioManager::IsSoundClipLoaded(ESound soundKey) const { return _soundClipDic.count(soundKey) > 0; }

@@ -36,8 +36,9 @@ class AudioMixerGroup;
 //
 // Clips that not every part of the app needs stay out of memory until asked for (table only):
 // - "_modeSoundClipLists": per mode, the sounds only that mode plays ({"AR": ["rootstomp_dance.wav"]}).
-//   LoadModeSounds decodes them in the background as the mode opens (counted as pending work);
-//   ReleaseModeSounds lets them go as it is left. A play that comes before the background decode
+//   LoadModeSounds decodes them in the background as the mode opens (counted as pending work),
+//   or PreloadSound one of them (the AR character shown decodes only its own dance song);
+//   ReleaseModeSounds / ReleaseSound let them go as they stop being needed. A play that comes before the background decode
 //   is done waits for it; a play outside its mode decodes the clip on the spot (with a warning)
 //   and the next release of that mode lets it go.
 // - "_onDemandSoundClipList": sounds nothing plays as a rule; each decodes at its first play and
@@ -110,6 +111,10 @@ public:
     // mode the table does not name has no sounds.
     void LoadModeSounds(const std::string& mode);
     void ReleaseModeSounds(const std::string& mode);
+    // The same for one sound that loads when asked for (a mode's or on demand); for a sound loaded
+    // at start both do nothing.
+    void PreloadSound(ESound soundKey);
+    void ReleaseSound(ESound soundKey);
     // Whether the id's clip is in memory now (decoded, not only listed).
     bool IsSoundClipLoaded(ESound soundKey) const;
 
@@ -161,6 +166,7 @@ private:
         std::string mode;
     };
     std::map<ESound, DeferredSound> _deferredSounds;
+    void StartDecode(ESound key, const DeferredSound& deferred);
     // Background decodes of a loading mode, by id; `load` tells a decode from a later one of the
     // same id (a mode left and opened again).
     struct PendingSound {

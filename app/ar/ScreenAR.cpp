@@ -4,7 +4,6 @@
 #include "app/ar/CharacterPanel.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/GameController.h"
-#include "app/shell/GameMode.h"
 #include "app/shell/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Object.h"
@@ -39,11 +38,8 @@ void ScreenAR::OnShow()
     ScreenBase::OnShow();
     if (_characterPanel)
         _characterPanel->OnShow();
-    if (auto* audio = AudioManager::Find()) {
+    if (auto* audio = AudioManager::Find())
         audio->StopMusic(EMusic::BGM_knocker);
-        // The dance songs decode while the camera opens; they go again when the screen does.
-        audio->LoadModeSounds(ToString(GameMode::AR));
-    }
     // The interface is drawn over the 3D view, not seen through the AR camera.
     if (_uiManager)
         _uiManager->ChangeCanvasCam(true);
@@ -57,7 +53,6 @@ void ScreenAR::OnHide()
         return;
     for (ESound song : { ESound::BGM_knocker, ESound::rootstomp_dance, ESound::FINSTEP_SONG })
         audio->StopSound(song);
-    audio->ReleaseModeSounds(ToString(GameMode::AR));
     audio->PlayMusic(EMusic::BGM_knocker, 1);
 }
 

@@ -25,6 +25,9 @@ namespace {
     constexpr size_t kQueuedBytes = 8u << 20;
     constexpr size_t kMostQueuedFrames = 6;
     constexpr size_t kFewestQueuedFrames = 2;
+    // Until it plays, a prepared player (a call's clip while it rings) keeps only the picture it
+    // shows first: it is ready at once, and the rest decodes in the milliseconds after Play.
+    constexpr size_t kQueuedFramesBeforePlay = 1;
     // Decoder threads of one player: a phone-sized clip decodes many times faster than it plays on
     // two, and every further frame thread holds pictures of its own.
     constexpr int kDecoderThreads = 2;
@@ -52,6 +55,10 @@ struct VideoPlayer::Session {
             spare.push_back(std::move(frame));
     }
 
+    // Caller holds the mutex. How far ahead the worker decodes now. A queue filled while playing
+    // stays as it is after a pause: its pictures are past the decoder and cannot be made again.
+    size_t Limit() const { return playing ? depth : kQueuedFramesBeforePlay; }
+
     // Caller holds the mutex.
     size_t HeldBytes() const
     {
@@ -78,8 +85,11 @@ struct VideoPlayer::Session {
     VideoInfo info;
     std::shared_ptr<const AudioClip> sound;
     std::deque<Entry> queue;
-    // How many pictures the worker decodes ahead; set from the picture size once opened.
+    // How many pictures the worker decodes ahead while playing; set from the picture size once
+    // opened.
     size_t depth { kMostQueuedFrames };
+    // Whether the main thread plays the clip (consumes pictures).
+    bool playing { false };
     // Picture buffers the main thread is done with, for the worker to fill again.
     std::vector<std::shared_ptr<VideoFrame>> spare;
     bool ended { false };   // every picture of the current pass is queued
@@ -129,7 +139,7 @@ struct VideoPlayer::Session {
     // once its thread wakes, so `settle` cannot slip through in between.
     void WakeWorker()
     {
-        if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < depth && !ended)))
+        if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < Limit() && !ended)))
             SetBusy(true);
         workerWake.notify_all();
     }
@@ -185,9 +195,9 @@ struct VideoPlayer::Session {
             bool rewind = false;
             {
                 std::unique_lock lock(mutex);
-                if (queue.size() >= depth || ended)
+                if (queue.size() >= Limit() || ended)
                     SetBusy(false);
-                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < depth && !ended); });
+                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < Limit() && !ended); });
                 if (quit)
                     return;
                 SetBusy(true);
@@ -283,6 +293,17 @@ void VideoPlayer::Release()
 {
     Stop();
     Close();
+}
+
+void VideoPlayer::SetSessionPlaying(bool playing)
+{
+    if (!_session)
+        return;
+    std::lock_guard lock(_session->mutex);
+    if (_session->playing == playing)
+        return;
+    _session->playing = playing;
+    _session->WakeWorker();
 }
 
 void VideoPlayer::Close()
@@ -385,6 +406,7 @@ void VideoPlayer::ReportError(const std::string& reason)
         GetRuntime().Events().Emit("video", { { "action", "error" }, { "source", name }, { "reason", reason } });
     _playRequested = false;
     _playing = false;
+    SetSessionPlaying(false);
     if (_audio && GetObject())
         _audio->Stop();
     if (_errorReceived)
@@ -457,6 +479,7 @@ void VideoPlayer::StartPlayback()
     }
     _playRequested = false;
     _playing = true;
+    SetSessionPlaying(true);
     _startFrame = GetRuntime().GetTime().frameCount;
     if (_audio && _audio->Clip()) {
         if (_paused) {
@@ -479,6 +502,7 @@ void VideoPlayer::Pause()
     if (!_playing)
         return;
     _playing = false;
+    SetSessionPlaying(false);
     _paused = true;
     if (_audio)
         _audio->Pause();
@@ -490,6 +514,7 @@ void VideoPlayer::Stop()
     const bool active = _playing || _paused || _playRequested;
     _playRequested = false;
     _playing = false;
+    SetSessionPlaying(false);
     _paused = false;
     if (_audio && GetObject())
         _audio->Stop();
@@ -649,6 +674,7 @@ void VideoPlayer::ReachEnd()
             _audio->Play();
     } else {
         _playing = false;
+        SetSessionPlaying(false);
         _atEnd = true;
         _time = _session->info.duration;
         if (_audio)

@@ -112,6 +112,8 @@ protected:
 private:
     struct Session;
     void Close();
+    // Tells the worker whether pictures are being consumed (how far ahead to decode).
+    void SetSessionPlaying(bool playing);
     AudioSource* Sound();
     void EmitEvent(const char* action);
     void ReportError(const std::string& reason);

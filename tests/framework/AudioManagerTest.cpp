@@ -370,6 +370,25 @@ TEST_F(AudioManagerModeTest, AModesSoundsLoadWhenItOpensAndGoWhenItIsLeft)
     }
 }
 
+TEST_F(AudioManagerModeTest, OneSoundOfAModeLoadsAndGoesOnItsOwnAndSoundsOfTheWholeAppStay)
+{
+    manager->PreloadSound(ESound::rootstomp_dance);
+    EXPECT_GT(rt.Dispatcher().PendingWork(), 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::FINSTEP_SONG)) << "only the one asked for";
+    manager->ReleaseSound(ESound::rootstomp_dance);
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+
+    // Sounds loaded at start are not the caller's to let go.
+    for (ESound kept : { ESound::click, ESound::BGM_knocker }) {
+        manager->PreloadSound(kept);
+        manager->ReleaseSound(kept);
+        EXPECT_TRUE(manager->IsSoundClipLoaded(kept)) << ToString(kept);
+    }
+    EXPECT_EQ(rt.Dispatcher().PendingWork(), 0);
+}
+
 TEST_F(AudioManagerModeTest, APlayBeforeTheDecodeHasAnsweredStartsAtOnce)
 {
     manager->LoadModeSounds("AR");

@@ -503,7 +503,8 @@ TEST_F(VideoPlayerTest, ClearedPictureIsMadeOnlyWhenAskedAndGoesOnceUploaded)
 }
 
 // Pictures decoded ahead are bounded in bytes: a large clip queues fewer of them than a
-// phone-sized one and still shows the picture of each moment and ends at its duration.
+// phone-sized one and still shows the picture of each moment and ends at its duration; before
+// it plays, a prepared clip holds only its first picture.
 TEST_F(VideoPlayerTest, PicturesDecodedAheadStayWithinTheirBytesForLargeClips)
 {
     test::TempDir dir("wp-video-large");
@@ -526,10 +527,18 @@ TEST_F(VideoPlayerTest, PicturesDecodedAheadStayWithinTheirBytesForLargeClips)
         SCOPED_TRACE(c.source.filename().string());
         VideoPlayer* player = NewPlayer(c.source);
         double endedAt = -1;
-        const double start = runtime.GetTime().unscaledTime;
+        double start = 0;
         player->SetLoopPointReached([&](VideoPlayer&) { endedAt = runtime.GetTime().unscaledTime - start; });
-        player->Play();
+        // Prepared and not yet playing (a call's clip while it rings): only the first picture.
+        player->Prepare();
+        ASSERT_TRUE(WaitIdle());
+        RunFrames(3);
+        ASSERT_TRUE(WaitIdle());
         ASSERT_TRUE(player->IsPrepared());
+        EXPECT_EQ(PictureTime(player), 0);
+        EXPECT_LE(player->BufferedPictureBytes(), c.pictureBytes + 1024);
+        start = runtime.GetTime().unscaledTime;
+        player->Play();
         size_t most = 0;
         for (int i = 0; i < 60; ++i) {
             RunFrames(1);
