@@ -260,28 +260,28 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
         }
     }
     const Mp4RecorderOptions options;
-    for (auto _ : state) {
+    auto runOurs = [&] {
         fs::remove(dir / "ours.mp4");
-        fs::remove(dir / "ffmpeg.mp4");
         MainThreadDispatcher dispatcher;
         std::ifstream in(raw, std::ios::binary);
         auto start = SteadyClock::now();
-        {
-            Mp4RecorderOptions o = options;
-            o.waitForFreeFrame = true;
-            o.niceness = 0; // ffmpeg runs at the normal priority too
-            Mp4Recorder recorder(dispatcher, o);
-            recorder.Start(dir, "ours", nullptr);
-            for (int i = 0; i < frames; ++i) {
-                auto* buffer = recorder.AcquireFrame();
-                in.read(reinterpret_cast<char*>(buffer->data()), static_cast<std::streamsize>(buffer->size()));
-                recorder.SubmitFrame(buffer, i / 30.0);
-            }
-            recorder.Finish(nullptr);
-            Wait(dispatcher);
+        Mp4RecorderOptions o = options;
+        o.waitForFreeFrame = true;
+        o.niceness = 0; // ffmpeg runs at the normal priority too
+        Mp4Recorder recorder(dispatcher, o);
+        recorder.Start(dir, "ours", nullptr);
+        for (int i = 0; i < frames; ++i) {
+            auto* buffer = recorder.AcquireFrame();
+            in.read(reinterpret_cast<char*>(buffer->data()), static_cast<std::streamsize>(buffer->size()));
+            recorder.SubmitFrame(buffer, i / 30.0);
         }
-        const double ours = std::chrono::duration<double>(SteadyClock::now() - start).count();
-        start = SteadyClock::now();
+        recorder.Finish(nullptr);
+        Wait(dispatcher);
+        return std::chrono::duration<double>(SteadyClock::now() - start).count();
+    };
+    auto runFfmpeg = [&] {
+        fs::remove(dir / "ffmpeg.mp4");
+        auto start = SteadyClock::now();
         const std::string command = fmt::format(
             "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s {}x{} -framerate 30 -i '{}' -an -c:v libx264 "
             "-preset {} -tune {} -b:v {} -g 60 -keyint_min 60 -forced-idr 1 -x264-params scenecut=0 -threads {} "
@@ -290,20 +290,33 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
             (dir / "ffmpeg.mp4").string());
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("ffmpeg failed");
-        const double theirs = std::chrono::duration<double>(SteadyClock::now() - start).count();
-        state.counters["ours_fps"] = frames / ours;
-        state.counters["ffmpeg_fps"] = frames / theirs;
-        state.counters["speed_ratio"] = theirs / ours;
-        const double ourBytes = static_cast<double>(fs::file_size(dir / "ours.mp4"));
-        const double theirBytes = static_cast<double>(fs::file_size(dir / "ffmpeg.mp4"));
-        state.counters["ours_kB"] = ourBytes / 1024;
-        state.counters["ffmpeg_kB"] = theirBytes / 1024;
-        state.counters["size_ratio"] = ourBytes / theirBytes;
-        std::string psnr = Run(fmt::format("ffmpeg -v info -i '{}' -i '{}' -lavfi psnr -f null - 2>&1",
-            (dir / "ours.mp4").string(), (dir / "ffmpeg.mp4").string()));
-        auto at = psnr.find("average:");
-        state.counters["psnr_dB"] = at == std::string::npos ? 0.0 : std::atof(psnr.c_str() + at + 8);
+        return std::chrono::duration<double>(SteadyClock::now() - start).count();
+    };
+    // The two take turns going first, and the speeds are over all rounds: one round alone swings
+    // by 10 % either way on a shared machine.
+    double ours = 0, theirs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        if (round++ % 2 == 0) {
+            ours += runOurs();
+            theirs += runFfmpeg();
+        } else {
+            theirs += runFfmpeg();
+            ours += runOurs();
+        }
     }
+    state.counters["ours_fps"] = frames * round / ours;
+    state.counters["ffmpeg_fps"] = frames * round / theirs;
+    state.counters["speed_ratio"] = theirs / ours;
+    const double ourBytes = static_cast<double>(fs::file_size(dir / "ours.mp4"));
+    const double theirBytes = static_cast<double>(fs::file_size(dir / "ffmpeg.mp4"));
+    state.counters["ours_kB"] = ourBytes / 1024;
+    state.counters["ffmpeg_kB"] = theirBytes / 1024;
+    state.counters["size_ratio"] = ourBytes / theirBytes;
+    std::string psnr = Run(fmt::format("ffmpeg -v info -i '{}' -i '{}' -lavfi psnr -f null - 2>&1",
+        (dir / "ours.mp4").string(), (dir / "ffmpeg.mp4").string()));
+    auto at = psnr.find("average:");
+    state.counters["psnr_dB"] = at == std::string::npos ? 0.0 : std::atof(psnr.c_str() + at + 8);
     fs::remove_all(dir);
 }
 
@@ -314,4 +327,4 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
 BENCHMARK(BM_CaptureMainThread)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kMillisecond)->Iterations(300);
 // Arguments: where the picture comes from, as above, and the most frames the pool may make.
 BENCHMARK(BM_RealTimeTenSeconds)->Args({ 0, 6 })->Args({ 1, 6 })->Args({ 1, 4 })->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EncoderAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EncoderAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(6);
