@@ -116,16 +116,13 @@ void AudioManager::ReadSettings()
         fail("it is not a JSON object");
         return;
     }
-    auto readList = [&](const char* key) {
+    auto readFiles = [&](const nlohmann::json& list, const std::string& key) {
         FileList files;
-        auto it = table.find(key);
-        if (it == table.end())
-            return files;
-        if (!it->is_array()) {
+        if (!list.is_array()) {
             fail(fmt::format("'{}' is not a list of file names", key));
             return files;
         }
-        for (auto& entry : *it) {
+        for (auto& entry : list) {
             if (!entry.is_string() || !IsPlainFileName(entry.get<std::string>())) {
                 fail(fmt::format("'{}' holds {}, which is not a plain file name", key, entry.dump()));
                 return FileList {};
@@ -134,8 +131,20 @@ void AudioManager::ReadSettings()
         }
         return files;
     };
+    auto readList = [&](const char* key) {
+        auto it = table.find(key);
+        return it == table.end() ? FileList {} : readFiles(*it, key);
+    };
     _musicClipFiles = readList("_musicClipList");
     _soundClipFiles = readList("_soundClipList");
+    _onDemandSoundClipFiles = readList("_onDemandSoundClipList");
+    if (auto modes = table.find("_modeSoundClipLists"); modes != table.end()) {
+        if (!modes->is_object())
+            fail("'_modeSoundClipLists' is not a list of file names per mode");
+        else
+            for (auto& [mode, list] : modes->items())
+                _modeSoundClipFiles[mode] = readFiles(list, "_modeSoundClipLists." + mode);
+    }
     auto readCount = [&](const char* key, int& count) {
         auto it = table.find(key);
         if (it == table.end())
@@ -198,9 +207,139 @@ void AudioManager::BuildClipMaps()
     }
 
     _soundClipDic.clear();
+    _deferredSounds.clear();
     if (!BuildClipMap(*_musicClipList, _musicClipDic, kMusicPool))
         return;
-    BuildClipMap(*_soundClipList, _soundClipDic, kSoundPool);
+    if (!BuildClipMap(*_soundClipList, _soundClipDic, kSoundPool))
+        return;
+    // The sounds that load when asked for; a clip loaded at start stays the one used.
+    auto defer = [&](const FileList& files, const std::string& mode) {
+        for (const auto& f : files) {
+            ESound key {};
+            if (!TryParse(std::filesystem::path(f).stem().string(), key)) {
+                Log::Error("Cannot defer the sound clip '{}': it is not named after a sound id.", f);
+                continue;
+            }
+            if (_soundClipDic.count(key))
+                continue;
+            if (!_deferredSounds.emplace(key, DeferredSound { f, mode }).second)
+                Log::Error("Cannot defer the sound clip '{}': its id is listed twice.", f);
+        }
+    };
+    for (const auto& [mode, files] : _modeSoundClipFiles)
+        defer(files, mode);
+    defer(_onDemandSoundClipFiles, "");
+}
+
+// ---- sounds of one mode
+
+void AudioManager::LoadModeSounds(const std::string& mode)
+{
+    EnsureClipMaps();
+    if (!_loadedModes.insert(mode).second)
+        return;
+    for (const auto& [key, deferred] : _deferredSounds)
+        if (deferred.mode == mode)
+            StartDecode(key, deferred);
+}
+
+void AudioManager::ReleaseModeSounds(const std::string& mode)
+{
+    _loadedModes.erase(mode);
+    for (const auto& [key, deferred] : _deferredSounds)
+        if (deferred.mode == mode)
+            ReleaseSound(key);
+}
+
+void AudioManager::PreloadSound(ESound soundKey)
+{
+    EnsureClipMaps();
+    if (auto it = _deferredSounds.find(soundKey); it != _deferredSounds.end())
+        StartDecode(soundKey, it->second);
+}
+
+void AudioManager::ReleaseSound(ESound soundKey)
+{
+    if (!_deferredSounds.count(soundKey))
+        return;
+    // Waits for a decode still running; its answer then finds nothing to take.
+    _pendingSounds.erase(soundKey);
+    DropSoundClip(soundKey);
+}
+
+void AudioManager::StartDecode(ESound key, const DeferredSound& deferred)
+{
+    if (_soundClipDic.count(key) || _pendingSounds.count(key))
+        return;
+    const auto path = GetRuntime().GetPaths().contentPath / "sounds" / deferred.file;
+    wp::MainThreadDispatcher& dispatcher = GetRuntime().Dispatcher();
+    const std::weak_ptr<wp::Component> weak = Weak();
+    const uint64_t load = ++_nextLoad;
+    dispatcher.BeginWork();
+    PendingSound& pending = _pendingSounds[key];
+    pending.load = load;
+    pending.result = std::async(std::launch::async, [path, key, load, weak, &dispatcher] {
+        auto result = wp::AudioDecoder::Load(path);
+        // The answer can run before this returns its result; taking it then waits only for that
+        // last step.
+        dispatcher.Post([key, load, weak, &dispatcher] {
+            dispatcher.EndWork();
+            if (auto alive = weak.lock())
+                static_cast<AudioManager*>(alive.get())->TakeDecodedSound(key, load);
+        });
+        return result;
+    });
+}
+
+bool AudioManager::IsSoundClipLoaded(ESound soundKey) const { return _soundClipDic.count(soundKey) > 0; }
+
+void AudioManager::TakeDecodedSound(ESound key, uint64_t load)
+{
+    auto it = _pendingSounds.find(key);
+    if (it == _pendingSounds.end() || it->second.load != load)
+        return;
+    wp::AudioLoadResult result = it->second.result.get();
+    _pendingSounds.erase(it);
+    if (result)
+        _soundClipDic[key] = result.clip;
+    else
+        Log::Error("{}", result.error);
+}
+
+void AudioManager::ResolveDeferredSound(ESound key)
+{
+    if (_soundClipDic.count(key))
+        return;
+    if (auto pending = _pendingSounds.find(key); pending != _pendingSounds.end()) {
+        TakeDecodedSound(key, pending->second.load);
+        return;
+    }
+    auto deferred = _deferredSounds.find(key);
+    if (deferred == _deferredSounds.end())
+        return;
+    if (!deferred->second.mode.empty())
+        Log::Warning("Sound clip '{}' of the mode '{}' is played while that mode has not loaded it; it is decoded now.",
+            ToString(key), deferred->second.mode);
+    auto result = wp::AudioDecoder::Load(GetRuntime().GetPaths().contentPath / "sounds" / deferred->second.file);
+    if (result)
+        _soundClipDic[key] = result.clip;
+    else
+        Log::Error("{}", result.error);
+}
+
+void AudioManager::DropSoundClip(ESound key)
+{
+    auto it = _soundClipDic.find(key);
+    if (it == _soundClipDic.end())
+        return;
+    // A channel keeps its last clip after a stop; the clip goes only once no channel holds it.
+    for (auto& c : _soundChannels)
+        if (c->Source->Clip() == it->second) {
+            if (c->IsPlay)
+                c->Stop();
+            c->Source->SetClip(nullptr);
+        }
+    _soundClipDic.erase(it);
 }
 
 std::map<std::string, std::shared_ptr<const AudioClip>> AudioManager::LoadClipFiles(const FileList& files) const
@@ -342,6 +481,7 @@ void AudioManager::StopMusic(const std::string& playKey)
 AudioManager::SoundChannel* AudioManager::PlaySound(ESound soundKey, SoundOptions options)
 {
     EnsureClipMaps();
+    ResolveDeferredSound(soundKey);
     auto* channel = TakeSoundChannel();
     channel->Play(soundKey, FindSoundClip(soundKey), options.volume, _isMuteSound, options.loop == Loop::Yes,
         options.stopAfter.has_value(), options.stopAfter.value_or(0), options.delay);

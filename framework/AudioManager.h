@@ -1,14 +1,18 @@
 #pragma once
 #include "engine/media/AudioClip.h"
+#include "engine/media/AudioDecoder.h"
 #include "framework/AudioChannel.h"
 #include "framework/EMusic.h"
 #include "framework/ESound.h"
 #include "framework/MonoSingleton.h"
 
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,17 @@ class AudioMixerGroup;
 // is named after its file without the extension) and "_maxMusicChannel", "_maxSoundChannel".
 // Without that table each id's clip is "sounds/<id>.ogg", or "sounds/<id>.wav" when there is no
 // such OGG file. The setters below override the table.
+//
+// Clips that not every part of the app needs stay out of memory until asked for (table only):
+// - "_modeSoundClipLists": per mode, the sounds only that mode plays ({"AR": ["rootstomp_dance.wav"]}).
+//   LoadModeSounds decodes them in the background as the mode opens (counted as pending work),
+//   or PreloadSound one of them (the AR character shown decodes only its own dance song);
+//   ReleaseModeSounds / ReleaseSound let them go as they stop being needed. A play that comes before the background decode
+//   is done waits for it; a play outside its mode decodes the clip on the spot (with a warning)
+//   and the next release of that mode lets it go.
+// - "_onDemandSoundClipList": sounds nothing plays as a rule; each decodes at its first play and
+//   stays.
+// A file in "_soundClipList" as well is loaded at start and never let go.
 enum class Loop { No, Yes };
 
 // How a sound plays; what is left out keeps its default:
@@ -91,6 +106,18 @@ public:
     void ReturnMusicChannel(MusicChannel* channel);
     void ReturnSoundChannel(SoundChannel* channel);
 
+    // ---- sounds of one mode (see above). Loading a mode that is loaded or loading does nothing;
+    // releasing lets go of every clip of the mode in memory, also those decoded on the spot. A
+    // mode the table does not name has no sounds.
+    void LoadModeSounds(const std::string& mode);
+    void ReleaseModeSounds(const std::string& mode);
+    // The same for one sound that loads when asked for (a mode's or on demand); for a sound loaded
+    // at start both do nothing.
+    void PreloadSound(ESound soundKey);
+    void ReleaseSound(ESound soundKey);
+    // Whether the id's clip is in memory now (decoded, not only listed).
+    bool IsSoundClipLoaded(ESound soundKey) const;
+
     bool IsMuteMusic() const { return _isMuteMusic; }
     bool IsMuteSound() const { return _isMuteSound; }
     // Mutes or unmutes every channel of the pool at once; later playbacks take the flag.
@@ -114,6 +141,12 @@ private:
     std::map<std::string, std::shared_ptr<const wp::AudioClip>> LoadClipFiles(const std::vector<std::string>& files) const;
     std::shared_ptr<const wp::AudioClip> FindMusicClip(EMusic key) const;
     std::shared_ptr<const wp::AudioClip> FindSoundClip(ESound key) const;
+    // Puts a deferred id's clip in the sound map: waits for its background decode, or decodes it
+    // here. Nothing for an id that is not deferred or already loaded.
+    void ResolveDeferredSound(ESound key);
+    // A background decode has answered: its clip goes into the map unless it was let go meanwhile.
+    void TakeDecodedSound(ESound key, uint64_t load);
+    void DropSoundClip(ESound key);
     MusicChannel* TakeMusicChannel();
     SoundChannel* TakeSoundChannel();
     wp::AudioSource* NewSource(wp::AudioMixerGroup* group);
@@ -125,6 +158,24 @@ private:
     // From the settings table; unset without one.
     std::optional<FileList> _musicClipFiles;
     std::optional<FileList> _soundClipFiles;
+    std::map<std::string, FileList> _modeSoundClipFiles;
+    FileList _onDemandSoundClipFiles;
+    // Sounds whose clips load when asked for: the file, and the mode ("" on demand).
+    struct DeferredSound {
+        std::string file;
+        std::string mode;
+    };
+    std::map<ESound, DeferredSound> _deferredSounds;
+    void StartDecode(ESound key, const DeferredSound& deferred);
+    // Background decodes of a loading mode, by id; `load` tells a decode from a later one of the
+    // same id (a mode left and opened again).
+    struct PendingSound {
+        uint64_t load { 0 };
+        std::future<wp::AudioLoadResult> result;
+    };
+    std::map<ESound, PendingSound> _pendingSounds;
+    uint64_t _nextLoad { 0 };
+    std::set<std::string> _loadedModes;
     bool _settingsRead { false };
     int _maxMusicChannel { 1 };
     int _maxSoundChannel { 50 };

@@ -4,8 +4,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
+
+namespace {
+
+// A scroll position this close to the bottom counts as showing the end.
+constexpr float kAtEnd = 1e-3f;
+
+} // namespace
 
 float MRECCollapClearance::WantedLift() const
 {
@@ -40,4 +48,22 @@ void MRECCollapClearance::Move(float by)
     for (const auto& ref : _targets)
         if (wp::Object* target = ref.Get())
             target->GetTransform().anchoredPosition.y += by;
+    for (const auto& ref : _shortened)
+        if (wp::Object* object = ref.Get())
+            Shorten(*object, by);
+}
+
+void MRECCollapClearance::Shorten(wp::Object& object, float by)
+{
+    // Read before the change: once the view is shorter the same content position no longer is
+    // the end, and the newest line would sit behind the lifted controls.
+    auto* scroll = object.GetComponent<wp::ScrollRect>();
+    const bool keepEnd = scroll && scroll->Enabled() && scroll->Vertical() && !scroll->IsDragging()
+        && scroll->VerticalNormalizedPosition() <= kAtEnd;
+    wp::Transform& t = object.GetTransform();
+    // The bottom edge rises by `by`, the top edge stays where it is.
+    t.sizeDelta.y -= by;
+    t.anchoredPosition.y += (1 - t.pivot.y) * by;
+    if (keepEnd)
+        scroll->SetVerticalNormalizedPosition(0);
 }

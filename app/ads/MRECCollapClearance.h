@@ -16,6 +16,10 @@ public:
 
     // Moved together, so their layout among themselves stays.
     std::vector<wp::UiRef<wp::Object>> _targets {};
+    // Shortened from below by the lift, their top kept: what sits above the targets ends above
+    // them instead of behind them. A vertical scroll view among them that shows its end (the
+    // newest line of a conversation) keeps showing it while its height changes.
+    std::vector<wp::UiRef<wp::Object>> _shortened {};
 
     // How far the targets are lifted now (canvas units).
     float Lift() const { return _lift; }
@@ -26,6 +30,7 @@ protected:
 private:
     float WantedLift() const;
     void Move(float by);
+    void Shorten(wp::Object& object, float by);
 
     float _lift { 0 };
 };

@@ -9,6 +9,7 @@
 #include "engine/render/Camera3D.h"
 #include "engine/render/WorldTransform.h"
 #include "engine/ui/Joystick.h"
+#include "framework/AudioManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,32 @@ float Wrap360(float degrees)
 
 } // namespace
 
+void CharacterDanceController::OnEnable()
+{
+    if (!_type)
+        return;
+    if (auto* audio = AudioManager::Find())
+        audio->PreloadSound(CharacterDance::SongOf(*_type));
+}
+
+void CharacterDanceController::OnDisable()
+{
+    if (!_type)
+        return;
+    if (auto* audio = AudioManager::Find())
+        audio->ReleaseSound(CharacterDance::SongOf(*_type));
+}
+
 void CharacterDanceController::Init(wp::Joystick* joystick, CharacterType type)
 {
     _joystick = joystick;
     _isActive = true;
+    const bool songChanges = _type != type;
+    if (songChanges && _type && GetObject()->ActiveInHierarchy())
+        OnDisable();
+    _type = type;
+    if (songChanges && GetObject()->ActiveInHierarchy())
+        OnEnable();
     _characterStates.clear();
     _characterStates[CharacterState::Idle] = std::make_unique<CharacterIdle>(_animator, type);
     _characterStates[CharacterState::Dance] = std::make_unique<CharacterDance>(_animator, type, false);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace wp {
 class Animator;
@@ -56,6 +57,11 @@ public:
 
 protected:
     void FixedUpdate() override;
+    // The character's dance song is in memory while it is shown: decoded in the background when
+    // it appears (a dance asked for before that is done waits the few milliseconds left), let go
+    // when it goes (another character chosen, the AR mode left).
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     wp::Joystick* _joystick { nullptr };
@@ -66,6 +72,7 @@ private:
     wp::Vec3 _velocity {};
     wp::Vec3 _move {};
     bool _isActive { false };
+    std::optional<CharacterType> _type;
     std::map<CharacterState, std::unique_ptr<IMovement>> _characterStates;
     IMovement* _currentMovement { nullptr };
 };

@@ -156,6 +156,12 @@ wp::Object* ChatBoxUIItem::Build(wp::Runtime& runtime, wp::Object* parent, Kind 
     wp::Object* text = UiBuild::Child(border, "_txtMessage");
     auto* message = UiBuild::AddText(text, "", kFontSize, UiBuild::Hex(look.ink), wp::TextAnchor::MiddleLeft,
         kind == Kind::Middle ? wp::FontStyle::Bold : wp::FontStyle::Normal);
+    // The lines are broken here (InsertLineBreaks, TrimText) and the bubble is measured at the
+    // canvas's font size; drawn at a smaller window's pixel size a line can come out a pixel or
+    // two wider than its share of the box, and wrapping it again would push its last words onto
+    // a line the bubble has no room for. So the shown copy never wraps or truncates.
+    message->MutableStyle().horizontalOverflow = wp::HorizontalWrap::Overflow;
+    message->MutableStyle().verticalOverflow = wp::VerticalWrap::Overflow;
     UiBuild::ClickThrough(text);
     sizing->SetFontStyle(kind == Kind::Middle ? wp::FontStyle::Bold : wp::FontStyle::Normal);
 

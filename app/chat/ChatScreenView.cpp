@@ -110,8 +110,10 @@ void BuildConversation(wp::Object* sub, SingleChatContent* content)
     content->_btnSendCustomChat = UiBuild::IconButton(bar, "_btnSendCustomChat", "btn_send", 896, 17, 132);
 
     // While the collapsible MREC is open over the bottom, the suggestions and the text field rise
-    // above it together, over the older part of the history.
-    sub->AddComponent<MRECCollapClearance>()->_targets = { shelf, bar };
+    // above it together and the history ends above them, still showing its newest lines.
+    auto* clearance = sub->AddComponent<MRECCollapClearance>();
+    clearance->_targets = { shelf, bar };
+    clearance->_shortened = { history.scroll->GetObject() };
 }
 
 } // namespace

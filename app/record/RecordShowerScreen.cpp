@@ -64,10 +64,13 @@ void RecordShowerScreen::OnPrepared()
 void RecordShowerScreen::OnHide()
 {
     ScreenBase::OnHide();
-    // A hidden viewer keeps no decoder: showing a clip prepares it again.
+    // A hidden viewer keeps no decoder and no picture (a recording's is 3.7 MB): showing a clip
+    // prepares it again and puts its first picture up.
     _pauseSoon.Kill();
-    if (_videoPlayer)
+    if (_videoPlayer) {
         _videoPlayer->Release();
+        _videoPlayer->ClearTexture();
+    }
 }
 
 void RecordShowerScreen::OnBackButtonClicked()

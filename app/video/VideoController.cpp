@@ -144,6 +144,8 @@ void VideoController::ReleaseVideo()
 {
     Bind();
     _videoPlayer->Release();
+    // Released when its view goes: the last picture goes too (the next clip puts up its own).
+    _videoPlayer->ClearTexture();
 }
 
 void VideoController::ReplayVideo()

@@ -44,7 +44,8 @@ public:
     void ResumeVideo();
     void StopVideo();
     // Stops and lets go of what the player holds for its clip (decoder, pictures decoded ahead,
-    // sound) when the view that shows it goes away; the next play opens the clip again.
+    // the picture shown, sound) when the view that shows it goes away; the next play opens the
+    // clip again.
     void ReleaseVideo();
     void ReplayVideo();
     void RemoveEndedAction();

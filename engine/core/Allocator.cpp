@@ -15,8 +15,16 @@ void Allocator::Configure()
 #if defined(__GLIBC__)
         // Setting the threshold also turns off its automatic raising.
         mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+        mallopt(M_ARENA_MAX, kArenas);
 #endif
     });
+}
+
+void Allocator::ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace wp

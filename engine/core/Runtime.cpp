@@ -448,6 +448,10 @@ void Runtime::Step(double realDelta)
     }
 
     _dispatcher.Drain();
+    if (_time.unscaledTime - _freedMemoryReturnedAt >= Allocator::kReturnIntervalSeconds) {
+        _freedMemoryReturnedAt = _time.unscaledTime;
+        Allocator::ReturnFreedMemory();
+    }
     _hooks[FramePhase::BeforeUpdate].EmitGuarded("BeforeUpdate hook");
 
     // Raw pointers are safe for the whole frame: objects are freed only by the deferred destroys

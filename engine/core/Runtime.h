@@ -153,6 +153,7 @@ private:
     void DestroyNow(Object* object);
 
     Time _time {};
+    double _freedMemoryReturnedAt { 0 };
     float _pendingTimeScale { 1 };
     int _targetFrameRate { 60 };
     bool _vsync { true };

@@ -7,6 +7,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoDecoder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,8 +18,16 @@ namespace wp {
 
 namespace {
     // Pictures decoded ahead of the clock: enough to ride out a slow frame, few enough to keep an
-    // open player small (a 360×640 picture is 0.9 MB).
-    constexpr size_t kQueuedFrames = 6;
+    // open player small. The bound is in bytes, so a large clip (a 720×1280 recording is 3.7 MB a
+    // picture) queues fewer pictures than a phone-sized one (360×640, 0.9 MB: the most, 6): a
+    // picture decodes in a few milliseconds, far less than the 33 ms it is shown, so two ahead
+    // still ride out a slow frame.
+    constexpr size_t kQueuedBytes = 8u << 20;
+    constexpr size_t kMostQueuedFrames = 6;
+    constexpr size_t kFewestQueuedFrames = 2;
+    // Until it plays, a prepared player (a call's clip while it rings) keeps only the picture it
+    // shows first: it is ready at once, and the rest decodes in the milliseconds after Play.
+    constexpr size_t kQueuedFramesBeforePlay = 1;
     // Decoder threads of one player: a phone-sized clip decodes many times faster than it plays on
     // two, and every further frame thread holds pictures of its own.
     constexpr int kDecoderThreads = 2;
@@ -38,11 +47,27 @@ struct VideoPlayer::Session {
         std::shared_ptr<VideoFrame> frame;
     };
 
-    // Caller holds the mutex. Only buffers nobody else holds (not the one on screen) go back.
+    // Caller holds the mutex. Only buffers nobody else holds (not the one on screen) go back, and
+    // only as many as the queue can take: more would be pictures held for nothing.
     void Recycle(std::shared_ptr<VideoFrame> frame)
     {
-        if (frame && frame.use_count() == 1 && spare.size() < kQueuedFrames)
+        if (frame && frame.use_count() == 1 && queue.size() + spare.size() < depth)
             spare.push_back(std::move(frame));
+    }
+
+    // Caller holds the mutex. How far ahead the worker decodes now. A queue filled while playing
+    // stays as it is after a pause: its pictures are past the decoder and cannot be made again.
+    size_t Limit() const { return playing ? depth : kQueuedFramesBeforePlay; }
+
+    // Caller holds the mutex.
+    size_t HeldBytes() const
+    {
+        size_t bytes = 0;
+        for (const auto& e : queue)
+            bytes += e.frame->rgba.capacity();
+        for (const auto& f : spare)
+            bytes += f->rgba.capacity();
+        return bytes;
     }
 
     std::filesystem::path path;
@@ -60,6 +85,11 @@ struct VideoPlayer::Session {
     VideoInfo info;
     std::shared_ptr<const AudioClip> sound;
     std::deque<Entry> queue;
+    // How many pictures the worker decodes ahead while playing; set from the picture size once
+    // opened.
+    size_t depth { kMostQueuedFrames };
+    // Whether the main thread plays the clip (consumes pictures).
+    bool playing { false };
     // Picture buffers the main thread is done with, for the worker to fill again.
     std::vector<std::shared_ptr<VideoFrame>> spare;
     bool ended { false };   // every picture of the current pass is queued
@@ -109,7 +139,7 @@ struct VideoPlayer::Session {
     // once its thread wakes, so `settle` cannot slip through in between.
     void WakeWorker()
     {
-        if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < kQueuedFrames && !ended)))
+        if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < Limit() && !ended)))
             SetBusy(true);
         workerWake.notify_all();
     }
@@ -151,6 +181,8 @@ struct VideoPlayer::Session {
         {
             std::lock_guard lock(mutex);
             info = decoder->Info();
+            const size_t pictureBytes = std::max<size_t>(1, static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 4);
+            depth = std::clamp(kQueuedBytes / pictureBytes, kFewestQueuedFrames, kMostQueuedFrames);
             sound = std::move(clip);
             opened = true;
             queue.push_back({ 0, std::move(first) });
@@ -163,9 +195,9 @@ struct VideoPlayer::Session {
             bool rewind = false;
             {
                 std::unique_lock lock(mutex);
-                if (queue.size() >= kQueuedFrames || ended)
+                if (queue.size() >= Limit() || ended)
                     SetBusy(false);
-                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < kQueuedFrames && !ended); });
+                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < Limit() && !ended); });
                 if (quit)
                     return;
                 SetBusy(true);
@@ -261,6 +293,17 @@ void VideoPlayer::Release()
 {
     Stop();
     Close();
+}
+
+void VideoPlayer::SetSessionPlaying(bool playing)
+{
+    if (!_session)
+        return;
+    std::lock_guard lock(_session->mutex);
+    if (_session->playing == playing)
+        return;
+    _session->playing = playing;
+    _session->WakeWorker();
 }
 
 void VideoPlayer::Close()
@@ -363,6 +406,7 @@ void VideoPlayer::ReportError(const std::string& reason)
         GetRuntime().Events().Emit("video", { { "action", "error" }, { "source", name }, { "reason", reason } });
     _playRequested = false;
     _playing = false;
+    SetSessionPlaying(false);
     if (_audio && GetObject())
         _audio->Stop();
     if (_errorReceived)
@@ -435,6 +479,7 @@ void VideoPlayer::StartPlayback()
     }
     _playRequested = false;
     _playing = true;
+    SetSessionPlaying(true);
     _startFrame = GetRuntime().GetTime().frameCount;
     if (_audio && _audio->Clip()) {
         if (_paused) {
@@ -457,6 +502,7 @@ void VideoPlayer::Pause()
     if (!_playing)
         return;
     _playing = false;
+    SetSessionPlaying(false);
     _paused = true;
     if (_audio)
         _audio->Pause();
@@ -468,6 +514,7 @@ void VideoPlayer::Stop()
     const bool active = _playing || _paused || _playRequested;
     _playRequested = false;
     _playing = false;
+    SetSessionPlaying(false);
     _paused = false;
     if (_audio && GetObject())
         _audio->Stop();
@@ -502,6 +549,14 @@ double VideoPlayer::Length() const { return _prepared ? _session->info.duration 
 int VideoPlayer::Width() const { return _prepared ? _session->info.width : 0; }
 
 int VideoPlayer::Height() const { return _prepared ? _session->info.height : 0; }
+
+size_t VideoPlayer::BufferedPictureBytes() const
+{
+    if (!_session)
+        return 0;
+    std::lock_guard lock(_session->mutex);
+    return _session->HeldBytes();
+}
 
 void VideoPlayer::SetLooping(bool loop)
 {
@@ -619,6 +674,7 @@ void VideoPlayer::ReachEnd()
             _audio->Play();
     } else {
         _playing = false;
+        SetSessionPlaying(false);
         _atEnd = true;
         _time = _session->info.duration;
         if (_audio)

@@ -83,6 +83,11 @@ public:
     void SetVolume(float volume);
     AudioSource* Audio() const { return _audio; }
 
+    // Bytes of the pictures the player holds besides the one on screen: those decoded ahead and
+    // the buffers kept for the next ones. Bounded by picture size (fewer for a large clip); 0 once
+    // released.
+    size_t BufferedPictureBytes() const;
+
     // The target picture; always the same object for a player.
     const std::shared_ptr<VideoTexture>& Texture() const { return _texture; }
     // Transparent black, so the previous clip's picture is not shown while a new one prepares.
@@ -107,6 +112,8 @@ protected:
 private:
     struct Session;
     void Close();
+    // Tells the worker whether pictures are being consumed (how far ahead to decode).
+    void SetSessionPlaying(bool playing);
     AudioSource* Sound();
     void EmitEvent(const char* action);
     void ReportError(const std::string& reason);

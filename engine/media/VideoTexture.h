@@ -15,6 +15,8 @@ public:
     int Height() const override { return _frame ? _frame->height : _clearHeight; }
     uint64_t Version() const override { return _version; }
     const uint8_t* Pixels() const override;
+    // Once uploaded, a cleared picture's transparent pixels go until they are asked for again.
+    void ReleasePixels() override;
 
     void Present(std::shared_ptr<const VideoFrame> frame);
     // Transparent black at the given size (the last size when 0), so that no old picture shows.
@@ -23,7 +25,8 @@ public:
 
 private:
     std::shared_ptr<const VideoFrame> _frame;
-    std::vector<uint8_t> _clear;
+    // The transparent pixels of a cleared picture, made only when the renderer asks for them.
+    mutable std::vector<uint8_t> _clear;
     int _clearWidth { 0 };
     int _clearHeight { 0 };
     uint64_t _version { 1 };

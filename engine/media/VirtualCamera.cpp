@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,15 +21,25 @@ namespace wp {
 
 namespace {
 
+constexpr size_t kScalerSlack = 256;
 constexpr double kZoom = 1.08;    // slack around the picture for the drift
 constexpr double kPeriodX = 23.0; // seconds of one sway left and right
 constexpr double kPeriodY = 31.0;
 constexpr double kPi = 3.14159265358979323846;
 
+// Kept as YUV 4:2:0, as a camera's own pictures are: under half the memory of RGBA (5 MB instead
+// of 13 at 1080×1920), and each picture's conversion to RGBA doubles as its copy. Sizes are even.
 struct Backdrop {
     int width { 0 };
     int height { 0 };
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> yuv;
+    uint8_t* Plane(int i) { return const_cast<uint8_t*>(std::as_const(*this).Plane(i)); }
+    const uint8_t* Plane(int i) const
+    {
+        const size_t luma = size_t(width) * height, chroma = size_t(width / 2) * (height / 2);
+        return yuv.data() + (i == 0 ? 0 : i == 1 ? luma : luma + chroma);
+    }
+    int Stride(int i) const { return i == 0 ? width : width / 2; }
 };
 
 // Decodes the picture and scales it to cover width × height with kZoom to spare.
@@ -72,17 +83,17 @@ bool LoadBackdrop(const std::filesystem::path& path, int width, int height, Back
         return done();
     }
     double scale = std::max(double(width) / frame->width, double(height) / frame->height) * kZoom;
-    out.width = std::max(width, int(std::lround(frame->width * scale)));
-    out.height = std::max(height, int(std::lround(frame->height * scale)));
+    out.width = (std::max(width, int(std::lround(frame->width * scale))) + 1) & ~1;
+    out.height = (std::max(height, int(std::lround(frame->height * scale))) + 1) & ~1;
     sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), out.width, out.height,
-        AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!sws) {
         error = "the backdrop picture cannot be converted";
         return done();
     }
-    out.rgba.assign(size_t(out.width) * out.height * 4 + 64, 0);
-    uint8_t* planes[4] = { out.rgba.data(), nullptr, nullptr, nullptr };
-    int strides[4] = { out.width * 4, 0, 0, 0 };
+    out.yuv.assign(size_t(out.width) * out.height * 3 / 2 + 64, 0);
+    uint8_t* planes[4] = { out.Plane(0), out.Plane(1), out.Plane(2), nullptr };
+    int strides[4] = { out.Stride(0), out.Stride(1), out.Stride(2), 0 };
     ok = sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
     if (!ok)
         error = "the backdrop picture cannot be converted";
@@ -109,19 +120,32 @@ struct Drifter {
         auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         int w = picture->Width(), h = picture->Height();
         int slackX = backdrop->width - w, slackY = backdrop->height - h;
+        SwsContext* convert = sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!convert) {
+            picture->Fail("the backdrop picture cannot be converted");
+            return;
+        }
         for (int64_t n = 0; !stop; ++n) {
             double t = double(n) / fps;
-            int x = int(std::lround(slackX * (0.5 + 0.5 * std::sin(2 * kPi * t / kPeriodX))));
-            int y = int(std::lround(slackY * (0.5 + 0.5 * std::sin(2 * kPi * t / kPeriodY))));
+            // Even offsets keep the chroma rows and columns in step with the luma.
+            int x = int(std::lround(slackX * (0.5 + 0.5 * std::sin(2 * kPi * t / kPeriodX)))) & ~1;
+            int y = int(std::lround(slackY * (0.5 + 0.5 * std::sin(2 * kPi * t / kPeriodY)))) & ~1;
             std::vector<uint8_t> buffer = picture->Acquire();
-            for (int row = 0; row < h; ++row)
-                std::memcpy(buffer.data() + size_t(row) * w * 4,
-                    backdrop->rgba.data() + (size_t(row + y) * backdrop->width + x) * 4, size_t(w) * 4);
+            // swscale writes whole blocks of pixels: the last row may run past the picture.
+            buffer.resize(size_t(w) * h * 4 + kScalerSlack);
+            const uint8_t* from[4] = { backdrop->Plane(0) + size_t(y) * backdrop->Stride(0) + x,
+                backdrop->Plane(1) + size_t(y / 2) * backdrop->Stride(1) + x / 2,
+                backdrop->Plane(2) + size_t(y / 2) * backdrop->Stride(2) + x / 2, nullptr };
+            const int fromStrides[4] = { backdrop->Stride(0), backdrop->Stride(1), backdrop->Stride(2), 0 };
+            uint8_t* to[4] = { buffer.data(), nullptr, nullptr, nullptr };
+            const int toStrides[4] = { w * 4, 0, 0, 0 };
+            sws_scale(convert, from, fromStrides, 0, h, to, toStrides);
             picture->Publish(std::move(buffer));
             auto next = start + step * (n + 1);
             while (!stop && Clock::now() < next)
                 std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(5)));
         }
+        sws_freeContext(convert);
     }
 };
 

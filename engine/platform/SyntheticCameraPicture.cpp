@@ -101,7 +101,12 @@ SyntheticCameraPicture::SyntheticCameraPicture(const Time& clock, Options option
     _options.fps = std::max(1, _options.fps);
     _openedAt = clock.unscaledTime;
     DrawBackground();
-    _pixels = _background;
+    // Only the two bands a new picture overwrites are kept to restore them: the number plate at
+    // the top and the ball's band on the floor.
+    const size_t rowBytes = size_t(_options.width) * 4;
+    const Band ball = BallBand();
+    _numberRows.assign(_pixels.begin(), _pixels.begin() + std::ptrdiff_t(rowBytes * NumberBottom()));
+    _ballRows.assign(_pixels.begin() + std::ptrdiff_t(rowBytes * ball.top), _pixels.begin() + std::ptrdiff_t(rowBytes * ball.bottom));
     Refresh();
 }
 
@@ -133,8 +138,8 @@ void SyntheticCameraPicture::Refresh() const
 void SyntheticCameraPicture::DrawBackground()
 {
     const int w = _options.width, h = _options.height;
-    _background.assign(size_t(w) * h * 4, 255);
-    const Painter paint { _background, w, h };
+    _pixels.assign(size_t(w) * h * 4, 255);
+    const Painter paint { _pixels, w, h };
     // The front camera looks at a bedroom wall, the back one at the living room.
     const bool front = _options.deviceName.find("Front") != std::string::npos;
     const Rgb wallTop = front ? Rgb { 196, 214, 226 } : Rgb { 238, 214, 178 };
@@ -198,7 +203,7 @@ void SyntheticCameraPicture::DrawBackground()
     paint.Each(potX - potHalf, potTop, potX + potHalf, potBottom, [&](int x, int y) {
         const double inset = potHalf * 0.25 * (y - potTop) / (potBottom - potTop);
         if (x < potX - potHalf + inset || x > potX + potHalf - inset)
-            return Rgb { _background[(size_t(y) * w + x) * 4], _background[(size_t(y) * w + x) * 4 + 1], _background[(size_t(y) * w + x) * 4 + 2] };
+            return Rgb { _pixels[(size_t(y) * w + x) * 4], _pixels[(size_t(y) * w + x) * 4 + 1], _pixels[(size_t(y) * w + x) * 4 + 2] };
         return Shade({ 196, 104, 64 }, 0.85 + 0.15 * (x - potX + potHalf) / (2 * potHalf));
     });
     paint.Rect(potX - potHalf * 1.1, potTop, potX + potHalf * 1.1, potTop + h * 0.015, { 176, 92, 56 });
@@ -208,10 +213,15 @@ void SyntheticCameraPicture::DrawBackground()
         for (int x = 0; x < w; ++x) {
             const double dx = (x - w / 2.0) / w, dy = (y - h * 0.4) / h;
             const double light = 1.0 - 0.35 * (dx * dx + dy * dy);
-            uint8_t* px = _background.data() + (size_t(y) * w + x) * 4;
+            uint8_t* px = _pixels.data() + (size_t(y) * w + x) * 4;
             for (int c = 0; c < 3; ++c)
                 px[c] = static_cast<uint8_t>(px[c] * light);
         }
+}
+
+int SyntheticCameraPicture::NumberBottom() const
+{
+    return std::min(_options.height, std::max(1, _options.height / 60) * 7);
 }
 
 // A ball that rolls along the floor, one place per picture.
@@ -229,10 +239,10 @@ void SyntheticCameraPicture::DrawPicture(int64_t number) const
     const size_t rowBytes = size_t(w) * 4;
     // Restore the two areas the previous picture wrote.
     const int cell = std::max(1, h / 60);
-    const int numberBottom = std::min(h, cell * 7);
-    std::memcpy(_pixels.data(), _background.data(), rowBytes * numberBottom);
+    const int numberBottom = NumberBottom();
+    std::memcpy(_pixels.data(), _numberRows.data(), _numberRows.size());
     const Band ball = BallBand();
-    std::memcpy(_pixels.data() + rowBytes * ball.top, _background.data() + rowBytes * ball.top, rowBytes * (ball.bottom - ball.top));
+    std::memcpy(_pixels.data() + rowBytes * ball.top, _ballRows.data(), _ballRows.size());
 
     const Painter paint { _pixels, w, h };
     const int step = static_cast<int>(number % MarkerSteps);

@@ -13,7 +13,7 @@ struct Time;
 // The scripted phone's live picture (see ScriptedCameras): a room (a living room for the back
 // camera, a bedroom wall for the front one) with a ball rolling across the floor and the picture
 // number in the top left corner. Cheap per picture: the room is drawn once, each new picture
-// rewrites only the ball's band and the number.
+// rewrites only the ball's band and the number, restored from copies of just those rows.
 class SyntheticCameraPicture : public CameraPicture {
 public:
     struct Options {
@@ -57,11 +57,13 @@ private:
         int radius, centreY, top, bottom;
     };
     Band BallBand() const;
+    int NumberBottom() const;
 
     const Time& _clock;
     Options _options;
     double _openedAt { 0 };
-    std::vector<uint8_t> _background;
+    // The room under the number plate and under the ball's band.
+    std::vector<uint8_t> _numberRows, _ballRows;
     mutable std::vector<uint8_t> _pixels;
     mutable int64_t _shown { -1 };
     mutable uint64_t _version { 0 };

@@ -3,6 +3,10 @@
 #include "engine/core/Log.h"
 
 #include <SDL_image.h>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <png.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -565,20 +569,87 @@ bool Renderer::ReadPixels(const SDL_Rect& area, std::vector<uint8_t>& rgba, int&
     return true;
 }
 
+namespace {
+
+constexpr int kPngStripRows = 64;
+
+// libpng reports errors by jumping back to where the write started, so this part holds nothing
+// that needs destroying. Rows come from `next`, a strip at a time.
+bool WritePngStrips(std::FILE* out, int width, int height, int strip, bool (*next)(void*, int, int, png_bytep*), void* state,
+    std::string& error)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "cannot start a PNG file";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (error.empty())
+            error = "cannot encode the PNG file";
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int top = 0; top < height; top += strip) {
+        const int rows = std::min(strip, height - top);
+        png_bytep rowPointers[kPngStripRows];
+        if (!next(state, top, rows, rowPointers)) {
+            error = "cannot read the screen";
+            png_destroy_write_struct(&png, &info);
+            return false;
+        }
+        png_write_rows(png, rowPointers, static_cast<png_uint_32>(rows));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
 std::string Renderer::SavePng(const std::filesystem::path& file)
 {
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
-    if (!ReadPixels(pixels, w, h))
-        return std::string("cannot read the screen: ") + SDL_GetError();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface)
-        return std::string("cannot make the picture: ") + SDL_GetError();
+    // The screen is read back and encoded a strip of rows at a time, so a screenshot never holds a
+    // second copy of the whole screen.
+    const int width = OutputWidth(), height = OutputHeight();
+    if (width < 1 || height < 1)
+        return "cannot read the screen: nothing is drawn";
+    struct Strips {
+        Renderer* renderer;
+        int width;
+        std::vector<uint8_t> pixels;
+        std::string sdlError;
+    } strips { this, width, {}, {} };
+    auto next = [](void* state, int top, int rows, png_bytep* rowPointers) {
+        auto& self = *static_cast<Strips*>(state);
+        int w = 0, h = 0;
+        if (!self.renderer->ReadPixels(SDL_Rect { 0, top, self.width, rows }, self.pixels, w, h) || w != self.width || h != rows) {
+            self.sdlError = SDL_GetError();
+            return false;
+        }
+        for (int i = 0; i < rows; ++i)
+            rowPointers[i] = self.pixels.data() + size_t(i) * size_t(w) * 4;
+        return true;
+    };
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out)
+        return "cannot write " + file.string() + ": " + std::strerror(errno);
     std::string error;
-    if (IMG_SavePNG(surface, file.c_str()) != 0)
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
-    SDL_FreeSurface(surface);
-    return error;
+    bool ok = WritePngStrips(out, width, height, kPngStripRows, next, &strips, error);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        if (error == "cannot read the screen")
+            return error + ": " + strips.sdlError;
+        return "cannot write " + file.string() + (error.empty() ? std::string() : ": " + error);
+    }
+    return {};
 }
 
 } // namespace wp

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace wp {
 
@@ -219,6 +221,38 @@ void UiRenderer::DrawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices,
     SDL_RenderGeometry(r, texture, _triangles.data(), static_cast<int>(_triangles.size()), nullptr, 0);
 }
 
+bool UiRenderer::CropToOutput(SDL_Texture* texture, bool flipH, bool flipV, SDL_FRect& dst, SDL_Rect& src) const
+{
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    src = { 0, 0, texW, texH };
+    const float outW = static_cast<float>(_renderer.OutputWidth()), outH = static_cast<float>(_renderer.OutputHeight());
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= outW && dst.y + dst.h <= outH)
+        return true;
+    // A scaled copy reaching past the target's edges (a camera picture filling the screen) would
+    // make a software renderer scale the whole of it into a temporary picture first. Only the
+    // part on the target is copied instead: the visible span maps to whole texels, rounded to the
+    // nearest, which moves the picture by at most half a texel.
+    auto crop = [](float from, float size, float limit, int texels, bool flipped, float& outFrom, float& outSize, int& texFrom,
+                    int& texSize) {
+        const float visibleFrom = std::max(from, 0.f), visibleTo = std::min(from + size, limit);
+        if (visibleTo <= visibleFrom)
+            return false;
+        const float perPixel = static_cast<float>(texels) / size;
+        float a = (visibleFrom - from) * perPixel, b = (visibleTo - from) * perPixel;
+        if (flipped)
+            std::tie(a, b) = std::pair { texels - b, texels - a };
+        int first = std::clamp(static_cast<int>(std::lround(a)), 0, texels - 1);
+        int last = std::clamp(static_cast<int>(std::lround(b)), first + 1, texels);
+        outFrom = visibleFrom;
+        outSize = visibleTo - visibleFrom;
+        texFrom = first;
+        texSize = last - first;
+        return true;
+    };
+    return crop(dst.x, dst.w, outW, texW, flipH, dst.x, dst.w, src.x, src.w) && crop(dst.y, dst.h, outH, texH, flipV, dst.y, dst.h, src.y, src.h);
+}
+
 void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, SDL_Color color, bool opaque)
 {
     SDL_Renderer* r = _renderer.Sdl();
@@ -243,13 +277,16 @@ void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, S
         bool flipH = (s[1].x < s[0].x) != (uv[1].x < uv[0].x);
         bool flipV = (s[3].y < s[0].y) != (uv[3].y < uv[0].y);
         int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+        SDL_Rect src {};
+        if (!CropToOutput(texture, flipH, flipV, dst, src))
+            return;
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
         // An opaque picture drawn as it is needs copying, not blending.
         bool copy = opaque && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyExF(r, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(r, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         return;
@@ -340,6 +377,12 @@ void UiRenderer::DrawSliced(const UiDrawItem& item, SDL_Texture* texture, Vec2 s
     const float ys[4] = { rect.y + rect.h, rect.y + rect.h - b.top * sy, rect.y + b.bottom * sy, rect.y };
     const float us[4] = { 0, b.left / size.x, 1 - b.right / size.x, 1 };
     const float vs[4] = { 0, b.top / size.y, 1 - b.bottom / size.y, 1 };
+    // An upright box has its slice edges put on whole pixels: edges at fractional places (any scale
+    // but 1) leave a row or column between two neighbouring slices that neither fills.
+    const Vec2 origin = viewport.ToScreen(item.geometry.toCanvas.Apply({ rect.x, rect.y }));
+    const Vec2 across = viewport.ToScreen(item.geometry.toCanvas.Apply({ rect.x + rect.w, rect.y }));
+    const Vec2 up = viewport.ToScreen(item.geometry.toCanvas.Apply({ rect.x, rect.y + rect.h }));
+    const bool upright = std::fabs(across.y - origin.y) < kAxisEpsilon && std::fabs(up.x - origin.x) < kAxisEpsilon;
     SDL_Vertex v[54];
     int n = 0;
     static const int kOrder[6] = { 0, 1, 2, 0, 2, 3 };
@@ -351,6 +394,8 @@ void UiRenderer::DrawSliced(const UiDrawItem& item, SDL_Texture* texture, Vec2 s
                 { us[col], vs[row + 1] } };
             for (int k : kOrder) {
                 Vec2 screen = viewport.ToScreen(item.geometry.toCanvas.Apply(corners[k]));
+                if (upright)
+                    screen = { std::round(screen.x), std::round(screen.y) };
                 v[n].position = { screen.x, screen.y };
                 v[n].color = color;
                 v[n].tex_coord = { uvs[k].x, uvs[k].y };

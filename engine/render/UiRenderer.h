@@ -66,6 +66,9 @@ private:
     void DrawText(const UiDrawItem& item, const Text& text, const CanvasViewport& viewport);
     // Screen-space quad with texture coordinates (texture may be null: a plain colour).
     void DrawQuad(SDL_Texture* texture, const Quad& screen, const Quad& uv, SDL_Color color, bool opaque = false);
+    // Shrinks an axis-aligned copy of the whole texture to the part inside the output; false when
+    // none of it is.
+    bool CropToOutput(SDL_Texture* texture, bool flipH, bool flipV, SDL_FRect& dst, SDL_Rect& src) const;
     // A triangle list; textured triangles are split small enough for the software renderer.
     void DrawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
     void SetClip(const UiDrawItem& item, const CanvasViewport& viewport);

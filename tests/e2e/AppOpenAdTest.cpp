@@ -60,6 +60,19 @@ bool AdvanceUntil(AppProcess& app, const std::function<bool()>& done, double lim
     return done();
 }
 
+// Runs frames until the remote values have been fetched and applied (they are read from their
+// file by a worker, in real time); false if they never are.
+bool WaitForRemoteValues(AppProcess& app)
+{
+    for (int i = 0; i < 600; ++i) {
+        if (app.HasLog("Fetch completed successfully!"))
+            return true;
+        app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
+        app.Send({ { "cmd", "frames" }, { "n", 1 } });
+    }
+    return app.HasLog("Fetch completed successfully!");
+}
+
 void PauseAndResume(AppProcess& app)
 {
     app.Send({ { "cmd", "pause" } });
@@ -85,8 +98,11 @@ TEST_P(AppOpenAd, AtTheEndOfLoadingAndOnReturnToTheApp)
     const auto& c = GetParam();
     AppOpenOffRemote remote;
     // No other full-screen ad, so every app-open ad comes from the loading scene or the return.
+    // Game time stands still until the remote values are in, so the loading (4 s of game time)
+    // cannot end before they arrive however long the worker takes on a loaded machine. The
+    // app-open ad loads meanwhile, on real time, as it would.
     std::vector<std::string> args = { "--set", "LoadingDuration=4", "--set", "ConsentRequired=false", "--knob",
-        "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false" };
+        "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "time_scale=0" };
     if (c.setup == Setup::NoFill)
         args.insert(args.end(), { "--knob", "ads.app_open.fill=false" });
     if (c.setup == Setup::RemoteOff)
@@ -94,11 +110,11 @@ TEST_P(AppOpenAd, AtTheEndOfLoadingAndOnReturnToTheApp)
     if (c.setup == Setup::Debug)
         args.insert(args.end(), { "--set", "AdsDebug=true" });
     AppProcess app(args);
-    // The remote values are read from their file in the background: let that (and the first
-    // app-open load) finish, paced to real time, before the loading ends, whatever the machine's load.
+    ASSERT_TRUE(WaitForRemoteValues(app));
+    // And the first app-open load, which the settle above may not have waited out.
     app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
-    app.Send({ { "cmd", "frames" }, { "n", 2 } });
     ASSERT_EQ(Scene(app), "Loading_Wobblepop_AR");
+    app.Send({ { "cmd", "set" }, { "key", "time_scale" }, { "value", 1 } });
 
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Scene(app) == "Home_Wobblepop_AR"; }, 10));
     EXPECT_EQ(AppOpen(app, "show"), c.shows ? 1u : 0u);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -307,6 +308,136 @@ INSTANTIATE_TEST_SUITE_P(Tables, AudioManagerTableTest,
         TableCase { "NotJson", "{\"_soundClipList\": [", "Cannot read the audio settings '{table}': it is not a JSON object.", false,
             false, false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- sounds loaded when asked for
+
+class AudioManagerModeTest : public AudioManagerTest {
+protected:
+    AudioManagerModeTest()
+    {
+        WriteTone(dir / "sounds" / "rootstomp_dance.wav", 0.5);
+        WriteTone(dir / "sounds" / "FINSTEP_SONG.wav", 0.5);
+        WriteTone(dir / "sounds" / "rat_dance.wav", 0.3);
+        fs::create_directories(dir / "tables");
+        std::ofstream(dir / "tables" / "AudioManager.json") << R"({"_musicClipList": ["BGM_knocker.wav"],
+            "_soundClipList": ["click.wav", "BGM_knocker.wav"],
+            "_modeSoundClipLists": {"AR": ["rootstomp_dance.wav", "FINSTEP_SONG.wav", "BGM_knocker.wav"]},
+            "_onDemandSoundClipList": ["rat_dance.wav"]})";
+        CreateManager();
+        RunFrames(1);
+    }
+
+    // Frames until the background decodes have answered (bounded: a hung decoder fails the test).
+    bool Settle()
+    {
+        for (int i = 0; i < 2000 && rt.Dispatcher().PendingWork() > 0; ++i) {
+            rt.Dispatcher().WaitForPost(std::chrono::milliseconds(5));
+            RunFrames(1);
+        }
+        return rt.Dispatcher().PendingWork() == 0;
+    }
+};
+
+TEST_F(AudioManagerModeTest, AModesSoundsLoadWhenItOpensAndGoWhenItIsLeft)
+{
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::rootstomp_dance)) << "not decoded at start";
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::FINSTEP_SONG));
+    EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::BGM_knocker)) << "also the music: loaded at start";
+
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        const int64_t mark = Log::Next();
+        manager->LoadModeSounds("AR");
+        manager->LoadModeSounds("AR"); // a second request changes nothing
+        EXPECT_GT(rt.Dispatcher().PendingWork(), 0) << "decoding counts as pending work";
+        ASSERT_TRUE(Settle());
+        EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+        EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::FINSTEP_SONG));
+        auto* dance = manager->PlaySound(ESound::rootstomp_dance, { .loop = Loop::Yes });
+        ASSERT_TRUE(dance->IsPlay);
+        RunFrames(1);
+        EXPECT_GT(peak, 0.4f);
+        EXPECT_EQ(CountErrors(mark), 0);
+
+        manager->ReleaseModeSounds("AR");
+        EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+        EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::FINSTEP_SONG));
+        EXPECT_FALSE(dance->IsPlay) << "a mode's sound does not sound on outside it";
+        EXPECT_EQ(dance->Source->Clip(), nullptr) << "no channel keeps the clip in memory";
+        EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::BGM_knocker)) << "a sound of the whole app stays";
+        EXPECT_TRUE(manager->PlayMusic(EMusic::BGM_knocker, 1)->IsPlay);
+        manager->StopMusic(EMusic::BGM_knocker);
+    }
+}
+
+TEST_F(AudioManagerModeTest, OneSoundOfAModeLoadsAndGoesOnItsOwnAndSoundsOfTheWholeAppStay)
+{
+    manager->PreloadSound(ESound::rootstomp_dance);
+    EXPECT_GT(rt.Dispatcher().PendingWork(), 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::FINSTEP_SONG)) << "only the one asked for";
+    manager->ReleaseSound(ESound::rootstomp_dance);
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+
+    // Sounds loaded at start are not the caller's to let go.
+    for (ESound kept : { ESound::click, ESound::BGM_knocker }) {
+        manager->PreloadSound(kept);
+        manager->ReleaseSound(kept);
+        EXPECT_TRUE(manager->IsSoundClipLoaded(kept)) << ToString(kept);
+    }
+    EXPECT_EQ(rt.Dispatcher().PendingWork(), 0);
+}
+
+TEST_F(AudioManagerModeTest, APlayBeforeTheDecodeHasAnsweredStartsAtOnce)
+{
+    manager->LoadModeSounds("AR");
+    // In the same frame: the decode may still be running.
+    auto* dance = manager->PlaySound(ESound::FINSTEP_SONG);
+    EXPECT_TRUE(dance->IsPlay);
+    EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::FINSTEP_SONG));
+    RunFrames(1);
+    EXPECT_GT(peak, 0.4f);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(dance->IsPlay) << "the late answer changes nothing";
+    EXPECT_EQ(dance->Source->Clip(), manager->PlaySound(ESound::FINSTEP_SONG)->Source->Clip());
+
+    // Left while a decode still runs: nothing of it stays.
+    manager->ReleaseModeSounds("AR");
+    manager->LoadModeSounds("AR");
+    manager->ReleaseModeSounds("AR");
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::FINSTEP_SONG));
+}
+
+TEST_F(AudioManagerModeTest, OutsideItsModeASoundStillPlaysDecodedOnTheSpotAndOnDemandSoundsStay)
+{
+    int64_t mark = Log::Next();
+    auto* dance = manager->PlaySound(ESound::rootstomp_dance);
+    EXPECT_TRUE(dance->IsPlay);
+    EXPECT_EQ(CountLines(mark,
+                  "Sound clip 'rootstomp_dance' of the mode 'AR' is played while that mode has not loaded it; it is decoded now."),
+        1);
+    manager->ReleaseModeSounds("AR");
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::rootstomp_dance));
+
+    mark = Log::Next();
+    EXPECT_FALSE(manager->IsSoundClipLoaded(ESound::rat_dance));
+    EXPECT_TRUE(manager->PlaySound(ESound::rat_dance)->IsPlay);
+    EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::rat_dance));
+    EXPECT_TRUE(Log::Since(mark).empty()) << "on demand is no mistake";
+    manager->ReleaseModeSounds("AR");
+    manager->ReleaseModeSounds("Chat"); // named nowhere: nothing to do
+    EXPECT_TRUE(manager->IsSoundClipLoaded(ESound::rat_dance));
+
+    // A listed file that is missing reports the file and the id, and plays nothing.
+    fs::remove(dir / "sounds" / "FINSTEP_SONG.wav");
+    mark = Log::Next();
+    EXPECT_FALSE(manager->PlaySound(ESound::FINSTEP_SONG)->IsPlay);
+    EXPECT_EQ(CountLines(mark, "Sound clip 'FINSTEP_SONG' is not found in the list of sound clips."), 1);
+    EXPECT_EQ(CountErrors(mark), 2);
+}
 
 TEST_F(AudioManagerTest, ChannelMaximaComeFromTheSettingsTableUnlessSetLater)
 {

@@ -24,7 +24,13 @@ bool Settle(Runtime& runtime, const std::function<void()>& frame, const std::fun
         } else {
             if (std::chrono::steady_clock::now() > giveUp)
                 return false;
-            dispatcher.WaitForPost(kSlice);
+            if (limits.whileWorking == WhileWorking::Hold) {
+                while (!dispatcher.WaitForPost(kSlice))
+                    if (std::chrono::steady_clock::now() > giveUp)
+                        return false;
+            } else {
+                dispatcher.WaitForPost(kSlice);
+            }
         }
         frame();
     }

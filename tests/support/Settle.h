@@ -9,6 +9,18 @@ class Runtime;
 
 namespace wp::test {
 
+// What the frames do while background work is pending.
+enum class WhileWorking {
+    // A frame every few milliseconds of real time, for workers that need frames to go on (a
+    // decoder filling a queue that frames empty). Virtual time then passes with real time, so
+    // anything timed in it may or may not have happened by the end, depending on the machine.
+    Tick,
+    // A frame only once a worker has posted (or finished), for work that never waits for a frame
+    // (file copies, downloads): virtual time passes by the steps of the work itself, however long
+    // a loaded machine takes over them.
+    Hold,
+};
+
 // How long Settle may go on.
 struct SettleLimits {
     // Frames run while no background work is pending: what is left then runs on virtual time (a
@@ -16,6 +28,7 @@ struct SettleLimits {
     int idleFrames { 6000 };
     // The longest wait for background work that never reports: a hang, not a slow machine.
     std::chrono::seconds realTime { 180 };
+    WhileWorking whileWorking { WhileWorking::Tick };
 };
 
 // Runs frames (frame()) until done() holds, for tests of work on worker threads (downloads, file

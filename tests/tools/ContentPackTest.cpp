@@ -1,6 +1,8 @@
 // Checks the built content pack as the app will meet it: real files in the build's content
 // folder, clips probed with ffprobe, tables read with a JSON parser of their own.
 
+#include "framework/ESound.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -265,9 +267,21 @@ TEST(ContentPack, EverySoundAndMusicIdHasItsClip)
                      "rat_dance", "REPO_BG", "BGM_knocker", "rootstomp_dance", "FINSTEP_SONG" })
         EXPECT_TRUE(sounds.count(std::string(id) + ".wav")) << id;
     auto manager = ReadJson(ContentDir() / "tables" / "AudioManager.json");
-    for (auto list : { "_musicClipList", "_soundClipList" })
-        for (auto& f : manager[list])
+    std::vector<nlohmann::json> lists { manager["_musicClipList"], manager["_soundClipList"], manager["_onDemandSoundClipList"] };
+    for (auto& [mode, list] : manager["_modeSoundClipLists"].items())
+        lists.push_back(list);
+    std::multiset<std::string> soundIds;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        ASSERT_TRUE(lists[i].is_array()) << i;
+        for (auto& f : lists[i]) {
             EXPECT_TRUE(sounds.count(f)) << f;
+            if (i > 0) // the sound lists
+                soundIds.insert(fs::path(f.get<std::string>()).stem().string());
+        }
+    }
+    // Every sound id has its clip in exactly one list: at start, in a mode, or on demand.
+    for (size_t id = 1; id < kESoundNames.size(); ++id)
+        EXPECT_EQ(soundIds.count(std::string(kESoundNames[id])), 1u) << kESoundNames[id];
 }
 
 TEST(ContentPack, LoopingSoundsStartAndEndQuietly)

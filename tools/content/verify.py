@@ -126,9 +126,12 @@ def check(out, tables, shipped_expected=None):
     for p in board.get("sprites", []):
         need("picture", "AudioClipConfig.sprites", p, pics)
     am = table("AudioManager.json")
-    for key in ("_musicClipList", "_soundClipList"):
+    for key in ("_musicClipList", "_soundClipList", "_onDemandSoundClipList"):
         for s in am.get(key, []):
             need("sound", "AudioManager." + key, s, sounds)
+    for mode, files in am.get("_modeSoundClipLists", {}).items():
+        for s in files:
+            need("sound", "AudioManager._modeSoundClipLists." + mode, s, sounds)
     for n in table("NotificationConfig.json").get("dataList", []):
         for key in ("smallIconName", "largeIconName"):
             need("picture", "NotificationConfig " + n.get("channelID", "?"), n.get(key), pics)

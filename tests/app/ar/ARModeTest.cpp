@@ -6,6 +6,7 @@
 #include "app/ar/CharacterPanel.h"
 #include "app/ar/ScalerButton.h"
 #include "app/ar/ScreenAR.h"
+#include "framework/AudioManager.h"
 #include "app/record/AlbumRecordScreen.h"
 #include "app/record/RecordManager.h"
 #include "app/shell/HomeScreen.h"
@@ -277,6 +278,62 @@ TEST(ARMode, TheAlbumAndBackKeepTheCameraRunning)
     EXPECT_FALSE(album->IsShowing());
     EXPECT_EQ(rig.record->CameraTexture(), camera);
     EXPECT_TRUE(camera->IsPlaying());
+}
+
+// The dance songs only the AR mode plays are in memory only while their character is shown: the
+// shown one's decodes in the background as it appears and goes when another is chosen or AR is
+// left; behind the album (AR root and camera kept for the way back) it stays.
+TEST(ARMode, OnlyTheShownCharactersDanceSongIsInMemoryAndOnlyInAR)
+{
+    ARRig rig;
+    auto* audio = AudioManager::Find();
+    ASSERT_NE(audio, nullptr);
+    auto loaded = [&] {
+        std::vector<std::string> names;
+        for (ESound song : { ESound::rootstomp_dance, ESound::FINSTEP_SONG })
+            if (audio->IsSoundClipLoaded(song))
+                names.emplace_back(ToString(song));
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    auto settle = [&] { return rig.RunUntil([&] { return rig.rt.Dispatcher().PendingWork() == 0; }, 5); };
+    rig.Characters()->SetCharacterType(CharacterType::Rootstomp);
+    EXPECT_EQ(loaded(), Names {}) << "before AR";
+
+    ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(loaded(), Names { "rootstomp_dance" });
+    int64_t since = rig.rt.Events().Next();
+    rig.Tap(rig.Screen()->_danceButton->GetObject());
+    EXPECT_EQ(rig.Sounds("id", "rootstomp_dance", since, "play").size(), 1u);
+
+    // Chosen and danced in the same frame: the song starts at once.
+    since = rig.rt.Events().Next();
+    rig.Characters()->SetCharacterType(CharacterType::Finstep);
+    rig.Characters()->PlayAnimation(CharacterState::Dance);
+    EXPECT_EQ(rig.Sounds("id", "FINSTEP_SONG", since, "play").size(), 1u);
+    EXPECT_EQ(loaded(), Names { "FINSTEP_SONG" });
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(loaded(), Names { "FINSTEP_SONG" });
+
+    rig.Characters()->SetCharacterType(CharacterType::Woodknocker);
+    EXPECT_EQ(loaded(), Names {}) << "Woodknocker dances to the background music, loaded all along";
+    EXPECT_TRUE(audio->IsSoundClipLoaded(ESound::BGM_knocker));
+    rig.Characters()->SetCharacterType(CharacterType::Rootstomp);
+    ASSERT_TRUE(settle());
+
+    rig.Tap(rig.Screen()->_albumButton->GetObject());
+    ASSERT_FALSE(rig.Screen()->IsShowing());
+    EXPECT_EQ(loaded(), Names { "rootstomp_dance" }) << "behind the album, ready for the way back";
+
+    rig.Tap(rig.ui->GetScreen<AlbumRecordScreen>()->_backButton->GetObject());
+    ASSERT_TRUE(rig.Screen()->IsShowing());
+    const int64_t mark = wp::Log::Next();
+    rig.Screen()->OnBackButtonClicked();
+    ASSERT_TRUE(rig.ui->GetScreen<HomeScreen>()->IsShowing());
+    EXPECT_EQ(loaded(), Names {}) << "at home";
+    EXPECT_FALSE(Logged("is played while that mode has not loaded it", mark));
+    EXPECT_TRUE(audio->IsSoundClipLoaded(ESound::click)) << "the app's own sounds stay";
 }
 
 TEST(ARMode, TheChosenCharacterIsStoredAndShownAgainAfterARestart)

@@ -107,7 +107,10 @@ public:
     {
         Frames(2);
         SkipIntro();
-        EXPECT_TRUE(Settle([&] { return store->IsIdle(); }));
+        // Held: no frames tick by while the copies take their real time, so every test begins at
+        // the same virtual moment whatever the machine's load (the ads that load within a second
+        // of virtual time, say, have not loaded yet when the first row is tapped).
+        EXPECT_TRUE(Settle([&] { return store->IsIdle(); }, wp::test::WhileWorking::Hold));
         screen = ui->ShowScreen<CallScreen>();
         popup = ui->GetPopup<SingleCallPopup>();
         Frames(1);
@@ -115,9 +118,9 @@ public:
 
     // Runs frames until pred holds, waiting for the file copies and downloads of the worker
     // threads to report (virtual time alone would run out before they do).
-    bool Settle(const std::function<bool()>& pred)
+    bool Settle(const std::function<bool()>& pred, wp::test::WhileWorking whileWorking = wp::test::WhileWorking::Tick)
     {
-        return wp::test::Settle(rt, [&] { Frames(1); }, pred);
+        return wp::test::Settle(rt, [&] { Frames(1); }, pred, { .whileWorking = whileWorking });
     }
 
     // Runs frames until pred holds, closing any interstitial that comes up on the way as a person
@@ -167,8 +170,9 @@ private:
     {
         wp::test::AppSceneOptions scene;
         scene.dataDir = options.dataDir;
-        // No interstitial fills unless a test asks for one, so each step lands when expected.
-        scene.knobs = { { "ads.interstitial.fill", false } };
+        // No interstitial fills unless a test asks for one (neither the mediation's nor the direct
+        // network's), so each step lands when expected.
+        scene.knobs = { { "ads.interstitial.fill", false }, { "ads.direct_interstitial.fill", false } };
         scene.knobs.insert(scene.knobs.end(), options.knobs.begin(), options.knobs.end());
         if (options.callers)
             scene.configs.push_back(options.callers);

@@ -129,6 +129,8 @@ TEST(VideoCall, AcceptPlaysTheClipWithTheLiveInsetAndTheClipsEndEndsTheCall)
     EXPECT_FALSE(video->IsShown());
     EXPECT_FALSE(video->_videoController->Player()->IsPlaying());
     EXPECT_FALSE(video->_videoController->Player()->IsPrepared()) << "the clip's decoder is let go after the call";
+    EXPECT_EQ(video->_videoController->Player()->BufferedPictureBytes(), 0u);
+    EXPECT_EQ(video->_videoController->Player()->Texture()->Frame(), nullptr) << "and its last picture";
     // The user's camera does not go on filming behind the ended call.
     EXPECT_FALSE(video->WebcamTexture());
     EXPECT_EQ(rig.Sounds("id", "hang_up_sound", since).size(), 1u);

@@ -262,6 +262,9 @@ TEST(ZezIzaScreenLeave, BackStopsTheVideoAndReturnsToTheListThenHome)
     EXPECT_TRUE(rig.screen->_goMainContent->ActiveSelf());
     EXPECT_FALSE(rig.Player()->IsPlaying());
     EXPECT_TRUE(rig.screen->IsShowing());
+    // Behind the list the player holds no pictures: neither decoded ahead nor the last one shown.
+    EXPECT_EQ(rig.Player()->BufferedPictureBytes(), 0u);
+    EXPECT_EQ(rig.Player()->Texture()->Frame(), nullptr);
 
     rig.Tap(rig.screen->_btnBack.Get()->GetObject());
     EXPECT_FALSE(rig.screen->IsShowing());
@@ -282,6 +285,8 @@ TEST(ZezIzaScreenLeave, HiddenFromElsewhereTheVideoStopsAndTheListComesBack)
     EXPECT_FALSE(rig.Player()->IsPlaying());
     EXPECT_FALSE(rig.PlayerShown());
     EXPECT_TRUE(rig.Videos("play", since).empty());
+    EXPECT_EQ(rig.Player()->BufferedPictureBytes(), 0u);
+    EXPECT_EQ(rig.Player()->Texture()->Frame(), nullptr);
     rig.Open();
     EXPECT_TRUE(rig.screen->_goMainContent->ActiveSelf());
 }

@@ -186,6 +186,30 @@ TEST_F(AlbumRig, TheViewerOpensOnAStillAndPlaysOnlyWhenAsked)
     EXPECT_FALSE(viewer->_videoPlayer->IsPlaying()); // nothing sounds behind the album
 }
 
+TEST_F(AlbumRig, AHiddenViewerHoldsNoPicturesAndShowsTheClipAgainWhenReopened)
+{
+    auto clip = MakeClip(rig.data.path, "recording_a", 120);
+    album->SetData({ { "dance", clip.string() } });
+    Settle();
+    auto* player = viewer->_videoPlayer;
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        rig.Tap(album->Items()[0]->_selectButton);
+        Settle();
+        rig.Seconds(0.3);
+        ASSERT_TRUE(viewer->IsShowing());
+        ASSERT_NE(player->Texture()->Frame(), nullptr) << "the clip's first picture is up";
+        EXPECT_GT(player->BufferedPictureBytes(), 0u);
+
+        rig.Tap(viewer->_backButton);
+        Settle();
+        EXPECT_FALSE(viewer->IsShowing());
+        EXPECT_FALSE(player->IsPrepared()) << "no decoder behind the album";
+        EXPECT_EQ(player->BufferedPictureBytes(), 0u);
+        EXPECT_EQ(player->Texture()->Frame(), nullptr) << "nor the picture it showed";
+    }
+}
+
 TEST_F(AlbumRig, AMissingFileInTheViewerIsLoggedAndCannotBePlayed)
 {
     const auto missing = (rig.data.path / "recording_gone.mp4").string();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -471,6 +472,93 @@ TEST_F(VideoPlayerTest, NewSourceStopsTheOldOneAndClearShowsNothingOfIt)
     player->Play();
     EXPECT_TRUE(player->IsPrepared());
     EXPECT_NE(player->Texture()->Frame(), nullptr);
+}
+
+// A cleared picture is transparent black when the renderer asks for it, and holds no pixels once
+// the renderer has its copy.
+TEST_F(VideoPlayerTest, ClearedPictureIsMadeOnlyWhenAskedAndGoesOnceUploaded)
+{
+    VideoPlayer* player = NewPlayer(ShippedClip("call_woodknocker_1.mp4"));
+    player->Play();
+    RunFrames(2);
+    player->ClearTexture();
+    auto& texture = *player->Texture();
+    const uint64_t version = texture.Version();
+    for (int upload = 0; upload < 2; ++upload) {
+        const uint8_t* pixels = texture.Pixels();
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels[0] | pixels[3], 0);
+        EXPECT_EQ(pixels[360 * 640 * 4 - 1], 0);
+        texture.ReleasePixels();
+        EXPECT_EQ(texture.Width(), 360) << "the size stays";
+        EXPECT_EQ(texture.Version(), version) << "the same picture, asked for again";
+    }
+    // A picture that is shown is the player's; releasing leaves it alone.
+    player->SetSource(ShippedClip("call_rootstomp_1.mp4"));
+    player->Play();
+    const auto shown = texture.Frame();
+    ASSERT_NE(shown, nullptr);
+    texture.ReleasePixels();
+    EXPECT_EQ(texture.Pixels(), shown->rgba.data());
+}
+
+// Pictures decoded ahead are bounded in bytes: a large clip queues fewer of them than a
+// phone-sized one and still shows the picture of each moment and ends at its duration; before
+// it plays, a prepared clip holds only its first picture.
+TEST_F(VideoPlayerTest, PicturesDecodedAheadStayWithinTheirBytesForLargeClips)
+{
+    test::TempDir dir("wp-video-large");
+    const auto large = dir.path / "large.mp4";
+    const std::string cmd = "ffmpeg -v error -y -t 2 -i '" + ShippedClip("call_woodknocker_1.mp4").string()
+        + "' -vf scale=720:1280 -c:v libx264 -preset ultrafast -c:a aac '" + large.string() + "' </dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    struct Case {
+        std::filesystem::path source;
+        size_t pictureBytes;
+        size_t mostPictures;
+        // A decoded picture's buffer may be a little larger than its pixels.
+        size_t Bound() const { return mostPictures * (pictureBytes + 1024); }
+    };
+    const Case cases[] = {
+        { ShippedClip("call_woodknocker_1.mp4"), 360 * 640 * 4, 6 },
+        { large, 720 * 1280 * 4, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.filename().string());
+        VideoPlayer* player = NewPlayer(c.source);
+        double endedAt = -1;
+        double start = 0;
+        player->SetLoopPointReached([&](VideoPlayer&) { endedAt = runtime.GetTime().unscaledTime - start; });
+        // Prepared and not yet playing (a call's clip while it rings): only the first picture.
+        player->Prepare();
+        ASSERT_TRUE(WaitIdle());
+        RunFrames(3);
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(player->IsPrepared());
+        EXPECT_EQ(PictureTime(player), 0);
+        EXPECT_LE(player->BufferedPictureBytes(), c.pictureBytes + 1024);
+        start = runtime.GetTime().unscaledTime;
+        player->Play();
+        size_t most = 0;
+        for (int i = 0; i < 60; ++i) {
+            RunFrames(1);
+            ASSERT_TRUE(WaitIdle());
+            most = std::max(most, player->BufferedPictureBytes());
+            EXPECT_LE(PictureTime(player), player->Time() + 1e-9);
+            EXPECT_GT(PictureTime(player), player->Time() - kPicture - 1e-9);
+        }
+        EXPECT_GE(most, c.pictureBytes) << "pictures are decoded ahead";
+        EXPECT_LE(most, c.Bound());
+        // Paused, the queue stays as it is, within the same bound.
+        player->Pause();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_LE(player->BufferedPictureBytes(), c.Bound());
+        player->Play();
+        RunSeconds(player->Length());
+        EXPECT_NEAR(endedAt, player->Length(), 2 * kFrame);
+        player->Release();
+        EXPECT_EQ(player->BufferedPictureBytes(), 0u) << "released, nothing decoded ahead is held";
+    }
 }
 
 // In the window the clock is the sound the device has taken; pictures must stay with it.

@@ -287,6 +287,32 @@ TEST_F(RendererTest, SavedPngHoldsWhatWasDrawn)
     EXPECT_NE(renderer->SavePng(dir / "no" / "such" / "folder.png"), "");
 }
 
+TEST_F(RendererTest, SavedPngTallerThanOneStripKeepsEveryRowInPlace)
+{
+    // The screen is encoded a strip of rows at a time: a row on each side of a strip's edge and the
+    // last row must come out where they were drawn.
+    ASSERT_TRUE(renderer->ResizeSurface(30, 203));
+    renderer->BeginFrame({ 0, 0, 0, 1 });
+    for (auto [row, red] : { std::pair { 63, 63 }, std::pair { 64, 64 }, std::pair { 128, 128 }, std::pair { 202, 202 } }) {
+        SDL_SetRenderDrawColor(renderer->Sdl(), static_cast<Uint8>(red), 255, 0, 255);
+        SDL_RenderDrawLine(renderer->Sdl(), 0, row, 29, row);
+    }
+    fs::path file = dir / "tall.png";
+    ASSERT_EQ(renderer->SavePng(file), "");
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_EQ(rgba->h, 203);
+    for (int row : { 62, 63, 64, 65, 127, 128, 201, 202 }) {
+        const uint8_t* px = static_cast<uint8_t*>(rgba->pixels) + row * rgba->pitch + 15 * 4;
+        const bool marked = row == 63 || row == 64 || row == 128 || row == 202;
+        EXPECT_EQ((std::array<int, 2> { px[0], px[1] }), (marked ? std::array<int, 2> { row, 255 } : std::array<int, 2> { 0, 0 }))
+            << "row " << row;
+    }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+}
+
 TEST_F(RendererTest, OffscreenTargetHasItsOwnSize)
 {
     renderer->BeginFrame({ 1, 0, 0, 1 });

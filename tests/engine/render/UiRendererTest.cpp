@@ -396,6 +396,88 @@ TEST_F(UiRendererTest, RotatedFullScreenCameraPictureIsDrawnWhole)
     ExpectColor(shot, 540, 200, { 0, 0, 0 }, "above the turned picture");
 }
 
+TEST_F(UiRendererTest, SlicedBoxAtFractionalPlacesIsFilledWithoutSeams)
+{
+    // At half scale (540x960) slice edges fall between pixels; no row or column between two
+    // slices may stay undrawn.
+    Object* canvas = MakeCanvas("Boxes");
+    Stretched(canvas, "Black")->AddComponent<Image>()->SetColor({ 0, 0, 0, 1 });
+    struct Case {
+        Rect box;
+        Image::SliceBorder border;
+    };
+    const Case cases[] = { { { 101, 201.3f, 300, 150.7f }, { 5, 5, 5, 5 } }, { { 33.3f, 500.9f, 411.1f, 97.3f }, { 3, 7, 7, 3 } },
+        { { 600.5f, 1200.5f, 87, 321 }, { 6, 6, 6, 6 } } };
+    for (const Case& c : cases) {
+        Image* image = Box(canvas, "Sliced", c.box, { 1, 1, 1, 1 });
+        image->SetSprite("white");
+        image->SetType(ImageType::Sliced);
+        image->SetBorder(c.border);
+    }
+    Shot shot = TakeShot();
+    for (const Case& c : cases) {
+        // Pixels wholly inside the box, a pixel in from its edges.
+        const int x0 = static_cast<int>(std::ceil(c.box.x / 2)) + 1, x1 = static_cast<int>(std::floor((c.box.x + c.box.w) / 2)) - 2;
+        const int y0 = static_cast<int>(std::ceil(c.box.y / 2)) + 1, y1 = static_cast<int>(std::floor((c.box.y + c.box.h) / 2)) - 2;
+        int dark = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                dark += shot.AtPixel(x, y).r < 250;
+        EXPECT_EQ(dark, 0) << "box at " << c.box.x << "," << c.box.y;
+    }
+}
+
+TEST_F(UiRendererTest, PictureReachingPastTheScreenShowsItsMiddleInPlace)
+{
+    // A landscape camera picture covering a portrait screen is drawn 3413 px wide, here 300 px
+    // right of centre: only a part of it lies on the screen. The colour boundary at the picture's
+    // middle column must land 300 px right of the screen's middle, the top band at the top (or at the bottom when mirrored), whichever
+    // way the picture is mirrored.
+    struct Case {
+        const char* name;
+        bool mirrorX, mirrorY;
+    };
+    for (const Case& c : { Case { "as it is", false, false }, Case { "mirrored sideways", true, false },
+             Case { "upside down", false, true }, Case { "both", true, true } }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(host->SetOutputSize(1080, 1920));
+        Object* canvas = MakeCanvas("CameraPicture", CanvasRenderMode::Camera);
+        Object* picture = rt.CreateObject("Preview", canvas);
+        picture->GetTransform().sizeDelta = { 1920 * 1920 / 1080.f, 1920 };
+        picture->GetTransform().anchoredPosition = { 300, 0 };
+        if (c.mirrorX)
+            picture->GetTransform().localScale.x = -1;
+        auto frame = std::make_shared<PixelTexture>(1920, 1080);
+        auto& px = frame->MutablePixels();
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1920; ++x) {
+                uint8_t* p = &px[(static_cast<size_t>(y) * 1920 + static_cast<size_t>(x)) * 4];
+                const bool top = y < 108, left = x < 960;
+                p[0] = top ? 255 : left ? 255 : 0;
+                p[1] = top ? 255 : 0;
+                p[2] = top ? 0 : left ? 0 : 255;
+                p[3] = 255;
+            }
+        auto* raw = picture->AddComponent<RawImage>();
+        raw->SetTexture(frame);
+        if (c.mirrorY)
+            raw->SetUvRect({ 0, 1, 1, -1 });
+        Shot shot = TakeShot();
+        const Rgb leftColour = c.mirrorX ? Rgb { 0, 0, 255 } : Rgb { 255, 0, 0 };
+        const Rgb rightColour = c.mirrorX ? Rgb { 255, 0, 0 } : Rgb { 0, 0, 255 };
+        const float bandY = c.mirrorY ? 1900 : 20, bodyY = c.mirrorY ? 20 : 1900;
+        ExpectColor(shot, 836, 960, leftColour, "just left of the picture's middle");
+        ExpectColor(shot, 844, 960, rightColour, "just right of the picture's middle");
+        ExpectColor(shot, 1, 960, leftColour, "left edge");
+        ExpectColor(shot, 1078, 960, rightColour, "right edge");
+        ExpectColor(shot, 540, bandY, { 255, 255, 0 }, "the picture's top band");
+        ExpectColor(shot, 1000, bodyY, rightColour, "the other end");
+        ExpectColor(shot, 1000, c.mirrorY ? 1920 - 188 : 188, { 255, 255, 0 }, "the band's inner edge");
+        ExpectColor(shot, 1000, c.mirrorY ? 1920 - 196 : 196, rightColour, "just past the band");
+        rt.Destroy(canvas);
+    }
+}
+
 TEST_F(UiRendererTest, HiddenViewsGiveTheirTexturesBackOverTheBudgetAndLookTheSameWhenShownAgain)
 {
     Renderer& renderer = host->Frames().GetRenderer();
