@@ -14,6 +14,10 @@
 #include "engine/ui/UiCast.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
 
 namespace wp {
 
@@ -113,27 +117,66 @@ namespace {
 }
 
 namespace {
+    // What a component is to the raycast, found once per component type: the raycast asks every
+    // component of every element on each touch, and one look-up beats three casts.
+    struct RaycastRoles {
+        CanvasGroup* group { nullptr };
+        Graphic* graphic { nullptr };
+        bool mask { false };
+    };
+    RaycastRoles RolesOf(Component* c)
+    {
+        struct Offsets {
+            const std::type_info* type;
+            std::ptrdiff_t group, graphic;
+            bool mask;
+        };
+        constexpr std::ptrdiff_t kNo = PTRDIFF_MIN;
+        thread_local std::vector<Offsets> known;
+        const std::type_info* type = &typeid(*c);
+        const Offsets* found = nullptr;
+        for (const Offsets& o : known)
+            if (o.type == type) {
+                found = &o;
+                break;
+            }
+        if (!found) {
+            auto offset = [c](auto* cast) { return cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) : kNo; };
+            known.push_back({ type, offset(dynamic_cast<CanvasGroup*>(c)), offset(dynamic_cast<Graphic*>(c)),
+                dynamic_cast<RectMask*>(c) != nullptr });
+            found = &known.back();
+        }
+        auto at = [c](std::ptrdiff_t offset) { return offset == kNo ? nullptr : reinterpret_cast<char*>(c) + offset; };
+        return { reinterpret_cast<CanvasGroup*>(at(found->group)), reinterpret_cast<Graphic*>(at(found->graphic)), found->mask };
+    }
+
     // Front to back: later children first, then the element itself. Click-through subtrees and
     // masked-off subtrees are skipped whole.
     Object* RaycastWalk(const Object& o, const UiFrame& f, Vec2 p)
     {
+        // An element without children can only be hit inside its own rectangle: most of a miss's
+        // walk (labels, icons, cells away from the touch) ends here without asking any component.
+        const auto& children = o.Children();
+        if (children.empty() && !f.Contains(p))
+            return nullptr;
         Graphic* graphic = nullptr;
         bool mask = false;
         for (auto& c : o.Components()) {
             Component* comp = c.get();
             if (!comp->Enabled())
                 continue;
-            if (auto* group = UiCast<CanvasGroup>(comp)) {
-                if (!group->BlocksRaycasts())
+            const RaycastRoles roles = RolesOf(comp);
+            if (roles.group) {
+                if (!roles.group->BlocksRaycasts())
                     return nullptr;
-            } else if (!graphic && (graphic = UiCast<Graphic>(comp))) {
-            } else if (UiCast<RectMask>(comp)) {
+            } else if (!graphic && roles.graphic) {
+                graphic = roles.graphic;
+            } else if (roles.mask) {
                 mask = true;
             }
         }
         if (mask && !f.Bounds().Contains(p))
             return nullptr;
-        const auto& children = o.Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             const Object& child = **it;
             if (!child.ActiveSelf() || child.IsDestroyed())
