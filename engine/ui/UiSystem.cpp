@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstddef>
 #include <typeinfo>
 #include <vector>
@@ -178,6 +179,21 @@ namespace {
         if (mask && !f.Bounds().Contains(p))
             return nullptr;
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            // A miss walks every element and waits on memory more than it computes: the sibling
+            // after next is fetched while this one is looked at, and the next one's lists of
+            // components and children.
+            if (std::distance(it, children.rend()) > 2) {
+                const char* later = reinterpret_cast<const char*>(std::next(it, 2)->get());
+                for (size_t line = 0; line < sizeof(Object); line += 64)
+                    __builtin_prefetch(later + line);
+            }
+            if (std::next(it) != children.rend()) {
+                const Object& next = **std::next(it);
+                __builtin_prefetch(next.Components().data());
+                __builtin_prefetch(next.Children().data());
+                for (const auto& component : next.Components())
+                    __builtin_prefetch(component.get());
+            }
             const Object& child = **it;
             if (!child.ActiveSelf() || child.IsDestroyed())
                 continue;
