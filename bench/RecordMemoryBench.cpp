@@ -4,6 +4,8 @@
 // headless (virtual clock, nothing drawn during frames: the recorder draws its own pictures) and
 // as a window (SDL's dummy video driver and software renderer, 540x960, real time: the screen is
 // drawn every frame and the recorder takes its pictures from that drawing).
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -105,25 +107,10 @@ public:
     void Tap(const std::string& path) { Send({ { "cmd", "tap" }, { "path", path } }); }
 
     // Resident memory now and its high-water mark, in MB.
-    double CurrentMB() const { return StatusMB("VmRSS:"); }
-    double PeakMB() const { return StatusMB("VmHWM:"); }
+    double CurrentMB() const { return wp::bench::StatusMB(_pid, "VmRSS:"); }
+    double PeakMB() const { return wp::bench::StatusMB(_pid, "VmHWM:"); }
 
 private:
-    double StatusMB(const std::string& field) const
-    {
-        std::ifstream status(fmt::format("/proc/{}/status", _pid));
-        std::string key;
-        while (status >> key) {
-            if (key == field) {
-                double kb = 0;
-                status >> kb;
-                return kb / 1024;
-            }
-            std::getline(status, key);
-        }
-        return 0;
-    }
-
     pid_t _pid { -1 };
     FILE* _in { nullptr };
     FILE* _out { nullptr };

@@ -15,6 +15,8 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
@@ -45,16 +47,7 @@ void WritePicture(const fs::path& file, int w, int h, SDL_Color a, SDL_Color b)
     SDL_FreeSurface(s);
 }
 
-Object* Place(Runtime& rt, Object* parent, const std::string& name, Rect r)
-{
-    Object* o = rt.CreateObject(name, parent);
-    Transform& t = o->GetTransform();
-    t.anchorMin = t.anchorMax = { 0, 1 };
-    t.pivot = { 0, 1 };
-    t.anchoredPosition = { r.x, -r.y };
-    t.sizeDelta = { r.w, r.h };
-    return o;
-}
+using bench::Place;
 
 struct Scene {
     fs::path dir;

@@ -15,6 +15,8 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fmt/format.h>
@@ -23,16 +25,7 @@ using namespace wp;
 
 namespace {
 
-Object* Place(Runtime& rt, Object* parent, const std::string& name, Rect r)
-{
-    Object* o = rt.CreateObject(name, parent);
-    Transform& t = o->GetTransform();
-    t.anchorMin = t.anchorMax = { 0, 1 };
-    t.pivot = { 0, 1 };
-    t.anchoredPosition = { r.x, -r.y };
-    t.sizeDelta = { r.w, r.h };
-    return o;
-}
+using bench::Place;
 
 void AddText(Runtime& rt, Object* parent, const std::string& text, Rect r, int size)
 {

@@ -3,6 +3,7 @@
 // also draws a picture every few seconds as a window would. Resident memory is read after the
 // first virtual minute and at the end; the budget is growth ≤ 10 MB. WP_SOAK_MINUTES (default 20)
 // and WP_SOAK_SEED vary the run.
+#include "bench/BenchSupport.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/Monkey.h"
 
@@ -46,21 +47,6 @@ pid_t AppPid()
     return -1;
 }
 
-double StatusMB(pid_t pid, const std::string& field)
-{
-    std::ifstream status(fmt::format("/proc/{}/status", pid));
-    std::string key;
-    while (status >> key) {
-        if (key == field) {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024;
-        }
-        std::getline(status, key);
-    }
-    return 0;
-}
-
 void BM_SoakMemoryGrowth(benchmark::State& state)
 {
     const auto seed = static_cast<uint64_t>(EnvNumber("WP_SOAK_SEED", 20261224));
@@ -85,19 +71,19 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
                     nextPicture = monkey.Seconds() + 5;
                 }
                 if (afterFirstMinute == 0 && monkey.Seconds() >= 60)
-                    afterFirstMinute = StatusMB(pid, "VmRSS:");
+                    afterFirstMinute = wp::bench::StatusMB(pid, "VmRSS:");
             }
         } catch (const std::exception& e) {
             state.SkipWithError((std::string("the app stopped answering: ") + e.what()).c_str());
             return;
         }
-        const double atEnd = StatusMB(pid, "VmRSS:");
+        const double atEnd = wp::bench::StatusMB(pid, "VmRSS:");
         state.counters["after_first_minute_MB"] = afterFirstMinute;
         state.counters["at_end_MB"] = atEnd;
         state.counters["growth_MB"] = atEnd - afterFirstMinute;
         state.counters["growth_budget_MB"] = kGrowthBudgetMB;
         state.counters["within_budget"] = atEnd - afterFirstMinute <= kGrowthBudgetMB ? 1 : 0;
-        state.counters["peak_MB"] = StatusMB(pid, "VmHWM:");
+        state.counters["peak_MB"] = wp::bench::StatusMB(pid, "VmHWM:");
         state.counters["virtual_minutes"] = monkey.Seconds() / 60;
         state.counters["steps"] = steps;
         app.Quit();

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,11 +32,11 @@ struct Backdrop {
     int width { 0 };
     int height { 0 };
     std::vector<uint8_t> yuv;
-    uint8_t* Plane(int i) { return const_cast<uint8_t*>(std::as_const(*this).Plane(i)); }
-    const uint8_t* Plane(int i) const
+    // Where plane i (Y, U, V) starts in `yuv`.
+    size_t Offset(int i) const
     {
         const size_t luma = size_t(width) * height, chroma = size_t(width / 2) * (height / 2);
-        return yuv.data() + (i == 0 ? 0 : i == 1 ? luma : luma + chroma);
+        return i == 0 ? 0 : i == 1 ? luma : luma + chroma;
     }
     int Stride(int i) const { return i == 0 ? width : width / 2; }
 };
@@ -92,7 +91,7 @@ bool LoadBackdrop(const std::filesystem::path& path, int width, int height, Back
         return done();
     }
     out.yuv.assign(size_t(out.width) * out.height * 3 / 2 + 64, 0);
-    uint8_t* planes[4] = { out.Plane(0), out.Plane(1), out.Plane(2), nullptr };
+    uint8_t* planes[4] = { out.yuv.data() + out.Offset(0), out.yuv.data() + out.Offset(1), out.yuv.data() + out.Offset(2), nullptr };
     int strides[4] = { out.Stride(0), out.Stride(1), out.Stride(2), 0 };
     ok = sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) > 0;
     if (!ok)
@@ -133,9 +132,10 @@ struct Drifter {
             std::vector<uint8_t> buffer = picture->Acquire();
             // swscale writes whole blocks of pixels: the last row may run past the picture.
             buffer.resize(size_t(w) * h * 4 + kScalerSlack);
-            const uint8_t* from[4] = { backdrop->Plane(0) + size_t(y) * backdrop->Stride(0) + x,
-                backdrop->Plane(1) + size_t(y / 2) * backdrop->Stride(1) + x / 2,
-                backdrop->Plane(2) + size_t(y / 2) * backdrop->Stride(2) + x / 2, nullptr };
+            const uint8_t* yuv = backdrop->yuv.data();
+            const uint8_t* from[4] = { yuv + backdrop->Offset(0) + size_t(y) * backdrop->Stride(0) + x,
+                yuv + backdrop->Offset(1) + size_t(y / 2) * backdrop->Stride(1) + x / 2,
+                yuv + backdrop->Offset(2) + size_t(y / 2) * backdrop->Stride(2) + x / 2, nullptr };
             const int fromStrides[4] = { backdrop->Stride(0), backdrop->Stride(1), backdrop->Stride(2), 0 };
             uint8_t* to[4] = { buffer.data(), nullptr, nullptr, nullptr };
             const int toStrides[4] = { w * 4, 0, 0, 0 };

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 #include <typeinfo>
 #include <vector>
 
