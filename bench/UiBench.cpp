@@ -31,9 +31,10 @@ void Place(Object* o, float x, float y, float w, float h)
 struct BigScreen {
     Runtime rt;
     int clicks { 0 };
+    Object* canvas { nullptr };
     BigScreen()
     {
-        Object* canvas = rt.CreateObject("Canvas");
+        canvas = rt.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
         for (int p = 0; p < 20; ++p) {
             Object* panel = rt.CreateObject("Panel", canvas);
@@ -66,9 +67,32 @@ void BM_RouteOneTapThrough2000Widgets(benchmark::State& state)
         router.ProcessQueued();
     }
     benchmark::DoNotOptimize(screen.clicks);
-    state.SetLabel(state.range(0) == 0 ? "down + up on the front button" : "down + up on a gap: whole tree searched");
+    state.SetLabel(state.range(0) == 0 ? "down + up on the front button" : "down + up on a gap: every touchable element tested");
 }
 BENCHMARK(BM_RouteOneTapThrough2000Widgets)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same miss while something on the screen moves between the touch's down and up (a tween,
+// a list scrolling): each of the two raycasts first rebuilds the canvas's hit list.
+void BM_MissTapWhileTheScreenChanges(benchmark::State& state)
+{
+    BigScreen screen;
+    UiSystem& ui = UiSystem::Install(screen.rt);
+    InputRouter& router = ui.Input();
+    Object* moving = screen.canvas->Child(19)->Child(99); // the front panel's last button
+    const Vec2 p { 104, 900 };
+    const uint64_t builds = ui.HitIndex().Builds();
+    float nudge = 1;
+    for (auto _ : state) {
+        moving->GetTransform().anchoredPosition.x += nudge;
+        router.TouchDown(0, p);
+        router.ProcessQueued();
+        moving->GetTransform().anchoredPosition.x -= nudge;
+        router.TouchUp(0, p);
+        router.ProcessQueued();
+    }
+    state.counters["builds per tap"] = static_cast<double>(ui.HitIndex().Builds() - builds) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MissTapWhileTheScreenChanges)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawListOf2000Widgets(benchmark::State& state)
 {

@@ -13,11 +13,18 @@ Runtime& Component::GetRuntime() const { return _object->GetRuntime(); }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _object && _object->ActiveInHierarchy(); }
 
+void Component::MarkObjectChanged()
+{
+    if (_object)
+        _object->MarkSubtreeChanged();
+}
+
 void Component::SetEnabled(bool enabled)
 {
     if (_enabled == enabled)
         return;
     _enabled = enabled;
+    MarkObjectChanged();
     if (!_object || !_object->ActiveInHierarchy() || !_awoken || _destroyed)
         return;
     if (enabled && !_enabledCalled) {

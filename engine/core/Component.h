@@ -62,6 +62,9 @@ public:
     std::weak_ptr<Component> Weak() { return weak_from_this(); }
 
 protected:
+    // Tells caches of the object's subtree that a switch they read changed (Object::SubtreeChanged).
+    void MarkObjectChanged();
+
     virtual void Awake() { }
     virtual void OnEnable() { }
     virtual void Start() { }

@@ -19,10 +19,19 @@ void Object::RefreshActiveInHierarchy()
         c->RefreshActiveInHierarchy();
 }
 
+void Object::MarkSubtreeChanged()
+{
+    // An ancestor already marked has its own ancestors marked: the climb stops there.
+    _subtreeChanged = true;
+    for (Object* p = _parent; p && !p->_subtreeChanged; p = p->_parent)
+        p->_subtreeChanged = true;
+}
+
 void Object::SetActive(bool active)
 {
     if (_activeSelf == active)
         return;
+    MarkSubtreeChanged();
     bool before = ActiveInHierarchy();
     _activeSelf = active;
     RefreshActiveInHierarchy();
@@ -42,6 +51,7 @@ void Object::SetParent(Object* parent)
     auto self = shared_from_this();
     DetachFromParent();
     _parent = parent;
+    MarkSubtreeChanged();
     if (parent) {
         parent->_children.push_back(self);
         SetSceneRecursive(parent->_scene);
@@ -65,6 +75,8 @@ void Object::DetachFromParent()
     auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
     if (it != list.end())
         list.erase(it);
+    if (_parent)
+        _parent->MarkSubtreeChanged();
     _parent = nullptr;
 }
 
@@ -129,6 +141,8 @@ void Object::SetSiblingIndex(int index)
         return;
     auto self = *it;
     list.erase(it);
+    if (_parent)
+        _parent->MarkSubtreeChanged();
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, self);
 }
@@ -150,6 +164,7 @@ std::string Object::Path() const
 void Object::Attach(std::shared_ptr<Component> component)
 {
     component->_object = this;
+    MarkSubtreeChanged();
     Component* raw = component.get();
     _components.push_back(std::move(component));
     _runtime.OnAttached(raw);

@@ -29,8 +29,21 @@ public:
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
-    Transform& GetTransform() { return _transform; }
+    // Taking the transform for writing counts as a change (see SubtreeChanged).
+    Transform& GetTransform()
+    {
+        if (!_subtreeChanged)
+            MarkSubtreeChanged();
+        return _transform;
+    }
     const Transform& GetTransform() const { return _transform; }
+    // Replaces the transform, counting it as a change only when a field differs: the layout pass
+    // writes the same places every frame.
+    void SetTransform(const Transform& transform)
+    {
+        if (!(transform == _transform))
+            GetTransform() = transform;
+    }
 
     Object* Parent() const { return _parent; }
     // Moves this object under parent (nullptr: a root of its scene), as the last child.
@@ -53,6 +66,15 @@ public:
     Runtime& GetRuntime() const { return _runtime; }
     bool IsDestroyed() const { return _destroyed; }
     std::weak_ptr<Object> Weak() { return weak_from_this(); }
+
+    // A change mark for a cache built from a subtree (the UI's touch index): set on this object
+    // and on every ancestor when its transform is taken for writing, or when its activity,
+    // children, their order, its components or their switches change. The cache clears the
+    // marks of what it walked when it rebuilds; the marks serve that one cache. New objects
+    // start marked.
+    bool SubtreeChanged() const { return _subtreeChanged; }
+    void MarkSubtreeChanged();
+    void ClearSubtreeChanged() const { _subtreeChanged = false; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args)
@@ -115,6 +137,7 @@ private:
     bool _activeInHierarchy { true };
     bool _destroyed { false };
     bool _wasActive { false }; // was active in the hierarchy at some point
+    mutable bool _subtreeChanged { true };
     Transform _transform {};
     Object* _parent { nullptr };
     Scene* _scene { nullptr };

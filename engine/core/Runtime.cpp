@@ -82,6 +82,7 @@ Object* Runtime::CreateObject(std::string name, Object* parent)
         raw->_scene = parent->_scene;
         raw->_activeInHierarchy = parent->_activeInHierarchy;
         parent->_children.push_back(std::move(o));
+        parent->MarkSubtreeChanged();
     } else {
         raw->_scene = _activeScene.get();
         _activeScene->_roots.push_back(std::move(o));
@@ -186,6 +187,7 @@ void Runtime::Destroy(Object* object)
 {
     if (!object || object->_destroyed)
         return;
+    object->MarkSubtreeChanged();
     std::function<void(Object*)> flag = [&](Object* o) {
         o->_destroyed = true;
         for (auto& c : o->_components) {

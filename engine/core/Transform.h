@@ -27,6 +27,8 @@ struct Transform {
         sizeDelta = {};
         localPosition.z = 0;
     }
+
+    bool operator==(const Transform&) const = default;
 };
 
 } // namespace wp

@@ -3,12 +3,13 @@
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransformUtility.h"
 
+#include <utility>
+
 namespace wp {
 
 void AspectRatioFitter::SetLayoutHorizontal()
 {
     Object& o = *GetObject();
-    Transform& t = o.GetTransform();
     if (_aspectRatio <= 0)
         return;
     switch (_mode) {
@@ -19,6 +20,7 @@ void AspectRatioFitter::SetLayoutHorizontal()
         return;
     case AspectMode::FitInParent:
     case AspectMode::EnvelopeParent: {
+        Transform t = std::as_const(o).GetTransform();
         t.anchorMin = { 0, 0 };
         t.anchorMax = { 1, 1 };
         t.anchoredPosition = {};
@@ -30,6 +32,7 @@ void AspectRatioFitter::SetLayoutHorizontal()
         else
             delta.x = parent.y * _aspectRatio - parent.x;
         t.sizeDelta = delta;
+        o.SetTransform(t);
         return;
     }
     }

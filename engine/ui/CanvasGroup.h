@@ -14,7 +14,11 @@ public:
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool on) { _interactable = on; }
     bool BlocksRaycasts() const { return _blocksRaycasts; }
-    void SetBlocksRaycasts(bool on) { _blocksRaycasts = on; }
+    void SetBlocksRaycasts(bool on)
+    {
+        _blocksRaycasts = on;
+        MarkObjectChanged();
+    }
     // The group's settings replace those of the groups above it instead of combining with them.
     bool IgnoreParentGroups() const { return _ignoreParentGroups; }
     void SetIgnoreParentGroups(bool on) { _ignoreParentGroups = on; }

@@ -17,7 +17,11 @@ public:
     void SetAlpha(float alpha) { _color.a = alpha; }
     // Receives touches (and so blocks them from what lies behind).
     bool RaycastTarget() const { return _raycastTarget; }
-    void SetRaycastTarget(bool on) { _raycastTarget = on; }
+    void SetRaycastTarget(bool on)
+    {
+        _raycastTarget = on;
+        MarkObjectChanged();
+    }
     // A multiplier set by a control's colour transition (pressed, disabled); not part of the
     // colour the app sets or the automation reports.
     const Color& Tint() const { return _tint; }

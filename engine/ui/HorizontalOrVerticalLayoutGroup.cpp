@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransformUtility.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wp {
 
@@ -38,7 +39,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(Object& child, int axis, float&
     bool control = axis == 0 ? _childControlWidth : _childControlHeight;
     bool expand = axis == 0 ? _childForceExpandWidth : _childForceExpandHeight;
     if (!control) {
-        min = Axis(child.GetTransform().sizeDelta, axis);
+        min = Axis(std::as_const(child).GetTransform().sizeDelta, axis);
         preferred = min;
         flexible = 0;
     } else {
@@ -94,7 +95,7 @@ float HorizontalOrVerticalLayoutGroup::StartOffset(int axis, float available, fl
 // right, y grows downwards (negative anchored y).
 void HorizontalOrVerticalLayoutGroup::SetChild(Object& child, int axis, float pos, float size, bool setSize)
 {
-    Transform& t = child.GetTransform();
+    Transform t = std::as_const(child).GetTransform();
     Axis(t.anchorMin, axis) = axis == 0 ? 0.f : 1.f;
     Axis(t.anchorMax, axis) = axis == 0 ? 0.f : 1.f;
     if (setSize)
@@ -106,6 +107,7 @@ void HorizontalOrVerticalLayoutGroup::SetChild(Object& child, int axis, float po
         t.anchoredPosition.x = pos + size * t.pivot.x * scale;
     else
         t.anchoredPosition.y = -pos - size * (1 - t.pivot.y) * scale;
+    child.SetTransform(t);
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis)
@@ -136,7 +138,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis)
             if (control) {
                 SetChild(child, axis, start, required, true);
             } else {
-                float offsetInCell = (required - Axis(child.GetTransform().sizeDelta, axis)) * alignment;
+                float offsetInCell = (required - Axis(std::as_const(child).GetTransform().sizeDelta, axis)) * alignment;
                 SetChild(child, axis, start + offsetInCell, 0, false);
             }
         }
@@ -162,7 +164,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis)
         if (control) {
             SetChild(child, axis, pos, childSize, true);
         } else {
-            float offsetInCell = (childSize - Axis(child.GetTransform().sizeDelta, axis)) * alignment;
+            float offsetInCell = (childSize - Axis(std::as_const(child).GetTransform().sizeDelta, axis)) * alignment;
             SetChild(child, axis, pos + offsetInCell, 0, false);
         }
         pos += childSize + _spacing;

@@ -7,6 +7,7 @@
 #include "engine/ui/UiCast.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wp {
 
@@ -150,12 +151,13 @@ Vec2 RectTransformUtility::ParentRectSize(const Object& object)
 
 void RectTransformUtility::SetSizeWithCurrentAnchors(Object& object, int axis, float size)
 {
-    Transform& t = object.GetTransform();
+    Transform t = std::as_const(object).GetTransform();
     Vec2 parent = ParentRectSize(object);
     if (axis == 0)
         t.sizeDelta.x = size - parent.x * (t.anchorMax.x - t.anchorMin.x);
     else
         t.sizeDelta.y = size - parent.y * (t.anchorMax.y - t.anchorMin.y);
+    object.SetTransform(t);
 }
 
 Vec2 RectTransformUtility::LocalPosition(const Object& object)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wp {
 
@@ -149,12 +150,13 @@ void ScrollRect::MoveContent(Vec2 anchored)
     Object* c = _content.Get();
     if (!c)
         return;
-    Vec2& current = c->GetTransform().anchoredPosition;
+    Transform t = std::as_const(*c).GetTransform();
     if (!_horizontal)
-        anchored.x = current.x;
+        anchored.x = t.anchoredPosition.x;
     if (!_vertical)
-        anchored.y = current.y;
-    current = anchored;
+        anchored.y = t.anchoredPosition.y;
+    t.anchoredPosition = anchored;
+    c->SetTransform(t);
 }
 
 void ScrollRect::Scroll(float amount)

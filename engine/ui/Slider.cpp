@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wp {
 
@@ -61,7 +62,7 @@ void Slider::UpdateVisuals()
     float n = NormalizedValue();
     auto setAxis = [axis](Vec2& v, float value) { (axis == 0 ? v.x : v.y) = value; };
     if (Object* fill = _fillRect.Get()) {
-        Transform& t = fill->GetTransform();
+        Transform t = std::as_const(*fill).GetTransform();
         Vec2 min { 0, 0 }, max { 1, 1 };
         auto* image = fill->GetComponent<Image>();
         if (image && image->Type() == ImageType::Filled)
@@ -72,14 +73,16 @@ void Slider::UpdateVisuals()
             setAxis(max, n);
         t.anchorMin = min;
         t.anchorMax = max;
+        fill->SetTransform(t);
     }
     if (Object* handle = _handleRect.Get()) {
-        Transform& t = handle->GetTransform();
+        Transform t = std::as_const(*handle).GetTransform();
         Vec2 min { 0, 0 }, max { 1, 1 };
         setAxis(min, reverse ? 1 - n : n);
         setAxis(max, reverse ? 1 - n : n);
         t.anchorMin = min;
         t.anchorMax = max;
+        handle->SetTransform(t);
     }
 }
 

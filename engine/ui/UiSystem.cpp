@@ -14,10 +14,6 @@
 #include "engine/ui/UiCast.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstddef>
-#include <iterator>
-#include <typeinfo>
 #include <vector>
 
 namespace wp {
@@ -117,95 +113,6 @@ namespace {
     }
 }
 
-namespace {
-    // What a component is to the raycast, found once per component type: the raycast asks every
-    // component of every element on each touch, and one look-up beats three casts.
-    struct RaycastRoles {
-        CanvasGroup* group { nullptr };
-        Graphic* graphic { nullptr };
-        bool mask { false };
-    };
-    RaycastRoles RolesOf(Component* c)
-    {
-        struct Offsets {
-            const std::type_info* type;
-            std::ptrdiff_t group, graphic;
-            bool mask;
-        };
-        constexpr std::ptrdiff_t kNo = PTRDIFF_MIN;
-        thread_local std::vector<Offsets> known;
-        const std::type_info* type = &typeid(*c);
-        const Offsets* found = nullptr;
-        for (const Offsets& o : known)
-            if (o.type == type) {
-                found = &o;
-                break;
-            }
-        if (!found) {
-            auto offset = [c](auto* cast) { return cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) : kNo; };
-            known.push_back({ type, offset(dynamic_cast<CanvasGroup*>(c)), offset(dynamic_cast<Graphic*>(c)),
-                dynamic_cast<RectMask*>(c) != nullptr });
-            found = &known.back();
-        }
-        auto at = [c](std::ptrdiff_t offset) { return offset == kNo ? nullptr : reinterpret_cast<char*>(c) + offset; };
-        return { reinterpret_cast<CanvasGroup*>(at(found->group)), reinterpret_cast<Graphic*>(at(found->graphic)), found->mask };
-    }
-
-    // Front to back: later children first, then the element itself. Click-through subtrees and
-    // masked-off subtrees are skipped whole.
-    Object* RaycastWalk(const Object& o, const UiFrame& f, Vec2 p)
-    {
-        // An element without children can only be hit inside its own rectangle: most of a miss's
-        // walk (labels, icons, cells away from the touch) ends here without asking any component.
-        const auto& children = o.Children();
-        if (children.empty() && !f.Contains(p))
-            return nullptr;
-        Graphic* graphic = nullptr;
-        bool mask = false;
-        for (auto& c : o.Components()) {
-            Component* comp = c.get();
-            if (!comp->Enabled())
-                continue;
-            const RaycastRoles roles = RolesOf(comp);
-            if (roles.group) {
-                if (!roles.group->BlocksRaycasts())
-                    return nullptr;
-            } else if (!graphic && roles.graphic) {
-                graphic = roles.graphic;
-            } else if (roles.mask) {
-                mask = true;
-            }
-        }
-        if (mask && !f.Bounds().Contains(p))
-            return nullptr;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            // A miss walks every element and waits on memory more than it computes: the sibling
-            // after next is fetched while this one is looked at, and the next one's lists of
-            // components and children.
-            if (std::distance(it, children.rend()) > 2) {
-                const char* later = reinterpret_cast<const char*>(std::next(it, 2)->get());
-                for (size_t line = 0; line < sizeof(Object); line += 64)
-                    __builtin_prefetch(later + line);
-            }
-            if (std::next(it) != children.rend()) {
-                const Object& next = **std::next(it);
-                __builtin_prefetch(next.Components().data());
-                __builtin_prefetch(next.Children().data());
-                for (const auto& component : next.Components())
-                    __builtin_prefetch(component.get());
-            }
-            const Object& child = **it;
-            if (!child.ActiveSelf() || child.IsDestroyed())
-                continue;
-            if (Object* hit = RaycastWalk(child, RectTransformUtility::ChildFrame(f, child), p))
-                return hit;
-        }
-        if (graphic && graphic->RaycastTarget() && f.Contains(p))
-            return const_cast<Object*>(&o);
-        return nullptr;
-    }
-}
-
 UiSystem& UiSystem::Install(Runtime& runtime)
 {
     if (auto* existing = runtime.GetServices().Get<UiSystem>())
@@ -298,21 +205,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) const
     }
 }
 
-Object* UiSystem::Raycast(Vec2 p) const
-{
-    auto roots = RootCanvases();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-        Object& root = *(*it)->GetObject();
-        if (root.Parent() && !RectTransformUtility::GroupsBlockRaycasts(*root.Parent()))
-            continue;
-        UiGeometry g = RectTransformUtility::Geometry(root);
-        if (!g.onCanvas)
-            continue;
-        if (Object* hit = RaycastWalk(root, g.Frame(), p))
-            return hit;
-    }
-    return nullptr;
-}
+Object* UiSystem::Raycast(Vec2 p) const { return _hits.Raycast(RootCanvases(), p); }
 
 // ---------------------------------------------------------------- layout
 

@@ -2,6 +2,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiHitIndex.h"
 
 #include <memory>
 #include <vector>
@@ -54,8 +55,10 @@ public:
         return list;
     }
     // The top-most raycast-target graphic's object under a canvas point, or null: what the draw
-    // list would give, walked front to back and stopping at the first hit.
+    // list would give, walked front to back and stopping at the first hit. Answered from the
+    // hit index, which rebuilds a canvas's part when something in it changed.
     Object* Raycast(Vec2 canvasPoint) const;
+    const UiHitIndex& HitIndex() const { return _hits; }
 
     // ---- layout
     // Runs the layout pass now for every controller (normally at the end of each frame).
@@ -85,6 +88,7 @@ private:
     std::vector<std::weak_ptr<Component>> _controllers;
     std::vector<std::weak_ptr<Component>> _scrolls;
     uint64_t _enableCounter { 0 };
+    mutable UiHitIndex _hits; // a cache: raycasts are questions
 };
 
 } // namespace wp

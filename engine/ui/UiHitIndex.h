@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/ui/UiGeometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace wp {
+
+class Canvas;
+class Object;
+
+// Where touches can land, kept from one touch to the next: for each root canvas, its touchable
+// elements front to back, each with the map from the canvas into its own space, its rectangle
+// there and the clip of the masks above it. A touch on a canvas that has not changed since the
+// last one scans that list; walking the tree instead waits on memory for every element, which
+// on a big screen is most of a touch's cost. A canvas's list is rebuilt when its subtree reports
+// a change (Object::SubtreeChanged), so it always gives what a walk of the tree would give.
+class UiHitIndex {
+public:
+    // The front-most touchable element under a canvas point, over the root canvases in drawing
+    // order (the last one is in front), or null.
+    Object* Raycast(const std::vector<Canvas*>& roots, Vec2 canvasPoint);
+    // How many times a canvas's list was built.
+    uint64_t Builds() const { return _builds; }
+
+private:
+    // Bounds a touch must lie within: the element's rectangle in its own space, the clip of the
+    // masks above it on the canvas (unbounded without one).
+    struct Bounds {
+        float x0, y0, x1, y1;
+    };
+    struct Entry {
+        Affine2 toElement; // canvas space -> element space
+        Bounds rect;
+        Bounds clip;
+        Object* object;
+    };
+    struct CanvasIndex {
+        const Canvas* canvas { nullptr };
+        const Object* root { nullptr };
+        UiFrame frame {};
+        std::vector<Entry> entries;
+    };
+
+    static void Collect(const Object& o, const UiFrame& f, Bounds clip, std::vector<Entry>& out);
+    static Object* Find(const CanvasIndex& index, Vec2 p);
+    CanvasIndex& IndexOf(const Canvas* canvas, const Object& root, const UiFrame& frame);
+
+    std::vector<const Canvas*> _roots;
+    std::vector<CanvasIndex> _canvases;
+    uint64_t _builds { 0 };
+};
+
+} // namespace wp
