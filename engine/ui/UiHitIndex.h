@@ -14,7 +14,10 @@ class Object;
 // there and the clip of the masks above it. A touch on a canvas that has not changed since the
 // last one scans that list; walking the tree instead waits on memory for every element, which
 // on a big screen is most of a touch's cost. A canvas's list is rebuilt when its subtree reports
-// a change (Object::SubtreeChanged), so it always gives what a walk of the tree would give.
+// a change (Object::SubtreeChanged), so it always gives what a walk of the tree would give. It is
+// kept in parts, one per child of the canvas (a screen, a popup, a banner): a part whose subtree
+// did not change and that stands where it stood is kept as it is, so an animated popup does not
+// make the screen under it be walked again.
 class UiHitIndex {
 public:
     // The front-most touchable element under a canvas point, over the root canvases in drawing
@@ -35,19 +38,30 @@ private:
         Bounds clip;
         Object* object;
     };
+    // One child of the canvas and its subtree's entries, taken under the clip of the canvas.
+    struct Part {
+        const Object* top { nullptr };
+        Bounds clip {};
+        std::vector<Entry> entries;
+    };
     struct CanvasIndex {
         const Canvas* canvas { nullptr };
         const Object* root { nullptr };
         UiFrame frame {};
-        std::vector<Entry> entries;
+        std::vector<Part> parts; // front to back
+        std::vector<Entry> own;  // the canvas element itself, behind its children
     };
 
     static void Collect(const Object& o, const UiFrame& f, Bounds clip, std::vector<Entry>& out);
-    static Object* Find(const CanvasIndex& index, Vec2 p);
+    static Bounds Clipped(Bounds clip, const UiFrame& masking);
+    static void AddEntry(const Object& o, const UiFrame& f, Bounds clip, std::vector<Entry>& out);
+    static Object* Find(const std::vector<Entry>& entries, Vec2 p);
+    void Rebuild(CanvasIndex& index);
     CanvasIndex& IndexOf(const Canvas* canvas, const Object& root, const UiFrame& frame);
 
     std::vector<const Canvas*> _roots;
     std::vector<CanvasIndex> _canvases;
+    std::vector<Part> _previous; // the parts of the last build, while a canvas is rebuilt
     uint64_t _builds { 0 };
 };
 

@@ -139,6 +139,18 @@ public:
             { "a frame", [&] { _rt.Step(1.0 / 60); } },
             { "nested canvas on or off", [&] { Switch(_nested->GetComponent<Canvas>()); } },
             { "main canvas on or off", [&] { Switch(_main->GetComponent<Canvas>()); } },
+            { "main canvas masked or not", [&] {
+                 if (auto* mask = _main->GetComponent<RectMask>())
+                     Switch(mask);
+                 else
+                     _main->AddComponent<RectMask>();
+             } },
+            { "overlay canvas takes touches or not", [&] {
+                 if (auto* image = _overlay->GetComponent<Image>())
+                     Switch(image);
+                 else
+                     _overlay->AddComponent<Image>();
+             } },
             { "overlay in front or behind", [&] {
                  auto* c = _overlay->GetComponent<Canvas>();
                  c->SetSortingOrder(c->SortingOrder() == 1 ? -1 : 1);
