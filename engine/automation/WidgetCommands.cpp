@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
+#include <utility>
 
 namespace wp {
 
@@ -56,7 +57,7 @@ namespace {
         auto* selectable = o.GetComponent<Selectable>();
         r["interactable"] = active && (selectable ? selectable->IsInteractable() : RectTransformUtility::GroupsAllowInteraction(o));
 
-        const Transform& t = o.GetTransform();
+        const Transform& t = std::as_const(o).GetTransform();
         UiGeometry g = RectTransformUtility::Geometry(o);
         if (g.onCanvas) {
             r["rect"] = { g.rect.x, g.rect.y, g.rect.w, g.rect.h };

@@ -8,7 +8,7 @@
 
 namespace wp {
 
-Object::Object(Runtime& runtime, std::string name) : _runtime(runtime), _name(std::move(name)) { }
+Object::Object(Runtime& runtime, std::string name) : _runtime(runtime), _name(std::move(name)), _changes(&runtime._objectChanges) { }
 
 Object::~Object() = default;
 
@@ -22,6 +22,7 @@ void Object::RefreshActiveInHierarchy()
 void Object::MarkSubtreeChanged()
 {
     // An ancestor already marked has its own ancestors marked: the climb stops there.
+    ++*_changes;
     _subtreeChanged = true;
     for (Object* p = _parent; p && !p->_subtreeChanged; p = p->_parent)
         p->_subtreeChanged = true;

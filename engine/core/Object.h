@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ public:
     // Taking the transform for writing counts as a change (see SubtreeChanged).
     Transform& GetTransform()
     {
+        ++*_changes;
         if (!_subtreeChanged)
             MarkSubtreeChanged();
         return _transform;
@@ -138,6 +140,7 @@ private:
     bool _destroyed { false };
     bool _wasActive { false }; // was active in the hierarchy at some point
     mutable bool _subtreeChanged { true };
+    uint64_t* _changes; // the runtime's count of changes (Runtime::ObjectChanges)
     Transform _transform {};
     Object* _parent { nullptr };
     Scene* _scene { nullptr };

@@ -82,6 +82,9 @@ public:
         return nullptr;
     }
     std::vector<Scene*> LoadedScenes() const;
+    // How many times this runtime's objects were marked as changed or had a transform taken for
+    // writing (Object::SubtreeChanged): unchanged over a frame means nothing moved in it.
+    uint64_t ObjectChanges() const { return _objectChanges; }
 
     // Defers creation steps until the outermost End (scene build, template instantiation).
     void BeginConstruction() { ++_constructionDepth; }
@@ -187,6 +190,8 @@ private:
     Paths _paths;
     Services _services;
     Runtime* _previous { nullptr };
+    friend class Object; // counts into _objectChanges
+    uint64_t _objectChanges { 0 };
 };
 
 } // namespace wp

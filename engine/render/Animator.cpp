@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wp {
 
@@ -78,7 +79,7 @@ Animator::Part* Animator::PartAt(const std::string& path)
     Object* o = path.empty() ? GetObject() : GetObject()->Find(path);
     if (!o)
         return nullptr;
-    const Transform& t = o->GetTransform();
+    const Transform& t = std::as_const(*o).GetTransform();
     Pose rest { t.localPosition, t.localEulerAngles, t.localScale };
     return &(_parts[path] = Part { o->Weak(), rest, rest });
 }

@@ -95,19 +95,22 @@ float HorizontalOrVerticalLayoutGroup::StartOffset(int axis, float available, fl
 // right, y grows downwards (negative anchored y).
 void HorizontalOrVerticalLayoutGroup::SetChild(Object& child, int axis, float pos, float size, bool setSize)
 {
-    Transform t = std::as_const(child).GetTransform();
-    Axis(t.anchorMin, axis) = axis == 0 ? 0.f : 1.f;
-    Axis(t.anchorMax, axis) = axis == 0 ? 0.f : 1.f;
-    if (setSize)
-        Axis(t.sizeDelta, axis) = size;
-    else
-        size = Axis(t.sizeDelta, axis);
-    float scale = 1;
-    if (axis == 0)
-        t.anchoredPosition.x = pos + size * t.pivot.x * scale;
-    else
-        t.anchoredPosition.y = -pos - size * (1 - t.pivot.y) * scale;
-    child.SetTransform(t);
+    // Most frames put every child where it already is: the transform is taken for writing (a
+    // change to the hit lists) only when something moves.
+    const Transform& now = std::as_const(child).GetTransform();
+    const float anchor = axis == 0 ? 0.f : 1.f;
+    if (!setSize)
+        size = Axis(now.sizeDelta, axis);
+    const float scale = 1;
+    const float anchored = axis == 0 ? pos + size * now.pivot.x * scale : -pos - size * (1 - now.pivot.y) * scale;
+    if (Axis(now.anchorMin, axis) == anchor && Axis(now.anchorMax, axis) == anchor && Axis(now.sizeDelta, axis) == size
+        && Axis(now.anchoredPosition, axis) == anchored)
+        return;
+    Transform& t = child.GetTransform();
+    Axis(t.anchorMin, axis) = anchor;
+    Axis(t.anchorMax, axis) = anchor;
+    Axis(t.sizeDelta, axis) = size;
+    Axis(t.anchoredPosition, axis) = anchored;
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis)

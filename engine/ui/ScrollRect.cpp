@@ -57,7 +57,7 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& content) const
     Vec2 size = mx - mn;
     Vec2 centre = (mn + mx) * 0.5f;
     Vec2 viewSize = view.Size();
-    const Vec2 pivot = c->GetTransform().pivot;
+    const Vec2 pivot = std::as_const(*c).GetTransform().pivot;
     for (int axis = 0; axis < 2; ++axis) {
         float excess = Axis(viewSize, axis) - Axis(size, axis);
         if (excess > 0) {
@@ -119,7 +119,7 @@ void ScrollRect::SetNormalizedPosition(float value, int axis)
         return;
     float hidden = Axis(content.Size(), axis) - Axis(view.Size(), axis);
     float contentMin = Axis(view.min, axis) - value * hidden;
-    Vec2 anchored = c->GetTransform().anchoredPosition;
+    Vec2 anchored = std::as_const(*c).GetTransform().anchoredPosition;
     float target = Axis(anchored, axis) + contentMin - Axis(content.min, axis);
     if (std::fabs(Axis(anchored, axis) - target) > 0.01f) {
         Axis(anchored, axis) = target;
@@ -169,10 +169,10 @@ void ScrollRect::Scroll(float amount)
         delta.y = -amount * _scrollSensitivity;
     else if (_horizontal)
         delta.x = amount * _scrollSensitivity;
-    Vec2 position = c->GetTransform().anchoredPosition + delta;
+    Vec2 position = std::as_const(*c).GetTransform().anchoredPosition + delta;
     Bounds view, content;
     if (ComputeBounds(view, content))
-        position = position + ClampOffset(view, content, position - c->GetTransform().anchoredPosition);
+        position = position + ClampOffset(view, content, position - std::as_const(*c).GetTransform().anchoredPosition);
     MoveContent(position);
 }
 
@@ -185,7 +185,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e)
         return;
     if (!ViewportLocal(e.position, _pointerStartLocal))
         return;
-    _contentStart = c->GetTransform().anchoredPosition;
+    _contentStart = std::as_const(*c).GetTransform().anchoredPosition;
     _dragging = true;
 }
 
@@ -200,7 +200,7 @@ void ScrollRect::OnDrag(PointerEventData& e)
     Vec2 position = _contentStart + (local - _pointerStartLocal);
     Bounds view, content;
     if (ComputeBounds(view, content))
-        position = position + ClampOffset(view, content, position - c->GetTransform().anchoredPosition);
+        position = position + ClampOffset(view, content, position - std::as_const(*c).GetTransform().anchoredPosition);
     MoveContent(position);
 }
 
@@ -214,7 +214,7 @@ void ScrollRect::AfterLayout(float dt)
     Bounds view, content;
     if (!ComputeBounds(view, content))
         return;
-    Vec2 position = c->GetTransform().anchoredPosition;
+    Vec2 position = std::as_const(*c).GetTransform().anchoredPosition;
     if (dt > 0) {
         if (!_dragging) {
             for (int axis = 0; axis < 2; ++axis) {
@@ -227,15 +227,15 @@ void ScrollRect::AfterLayout(float dt)
                     Axis(_velocity, axis) = 0;
                 }
             }
-            position = position + ClampOffset(view, content, position - c->GetTransform().anchoredPosition);
+            position = position + ClampOffset(view, content, position - std::as_const(*c).GetTransform().anchoredPosition);
             MoveContent(position);
         } else if (_inertia && _hasPrev) {
-            Vec2 fresh = (c->GetTransform().anchoredPosition - _prevContentPos) * (1 / dt);
+            Vec2 fresh = (std::as_const(*c).GetTransform().anchoredPosition - _prevContentPos) * (1 / dt);
             float k = std::min(1.f, dt * 10);
             _velocity = _velocity + (fresh - _velocity) * k;
         }
     }
-    Vec2 now = c->GetTransform().anchoredPosition;
+    Vec2 now = std::as_const(*c).GetTransform().anchoredPosition;
     bool moved = _hasPrev && !(now == _prevContentPos);
     _prevContentPos = now;
     _hasPrev = true;

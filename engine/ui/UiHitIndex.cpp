@@ -187,25 +187,7 @@ void UiHitIndex::Rebuild(CanvasIndex& index)
     _previous.clear();
 }
 
-UiHitIndex::CanvasIndex& UiHitIndex::IndexOf(const Canvas* canvas, const Object& root, const UiFrame& frame)
-{
-    auto it = std::find_if(_canvases.begin(), _canvases.end(), [canvas](const CanvasIndex& i) { return i.canvas == canvas; });
-    if (it == _canvases.end()) {
-        _canvases.push_back({ canvas, nullptr, {}, {}, {} });
-        it = std::prev(_canvases.end());
-    }
-    CanvasIndex& index = *it;
-    if (index.root == &root && !root.SubtreeChanged() && SameFrame(index.frame, frame))
-        return index;
-    if (index.root != &root || !SameFrame(index.frame, frame))
-        index.parts.clear(); // another element, or moved: nothing of it is kept
-    index.root = &root;
-    index.frame = frame;
-    Rebuild(index);
-    return index;
-}
-
-Object* UiHitIndex::Raycast(const std::vector<Canvas*>& roots, Vec2 p)
+void UiHitIndex::SetRoots(const std::vector<Canvas*>& roots)
 {
     // When the set of root canvases changes, a canvas that was nested in another can become a
     // root, and the other's build cleared the marks of its subtree: every list goes.
@@ -213,18 +195,51 @@ Object* UiHitIndex::Raycast(const std::vector<Canvas*>& roots, Vec2 p)
         _roots.assign(roots.begin(), roots.end());
         _canvases.clear();
     }
+}
+
+const UiHitIndex::CanvasIndex* UiHitIndex::Current(const Canvas* canvas)
+{
+    const Object& root = *canvas->GetObject();
+    if (root.Parent() && !RectTransformUtility::GroupsBlockRaycasts(*root.Parent()))
+        return nullptr;
+    const UiGeometry g = RectTransformUtility::Geometry(root);
+    if (!g.onCanvas)
+        return nullptr;
+    const UiFrame frame = g.Frame();
+    auto it = std::find_if(_canvases.begin(), _canvases.end(), [canvas](const CanvasIndex& i) { return i.canvas == canvas; });
+    if (it == _canvases.end()) {
+        _canvases.push_back({ canvas, nullptr, {}, {}, {} });
+        it = std::prev(_canvases.end());
+    }
+    CanvasIndex& index = *it;
+    if (index.root == &root && !root.SubtreeChanged() && SameFrame(index.frame, frame))
+        return &index;
+    if (index.root != &root || !SameFrame(index.frame, frame))
+        index.parts.clear(); // another element, or moved: nothing of it is kept
+    index.root = &root;
+    index.frame = frame;
+    Rebuild(index);
+    return &index;
+}
+
+void UiHitIndex::Prepare(const std::vector<Canvas*>& roots)
+{
+    SetRoots(roots);
+    for (const Canvas* canvas : roots)
+        Current(canvas);
+}
+
+Object* UiHitIndex::Raycast(const std::vector<Canvas*>& roots, Vec2 p)
+{
+    SetRoots(roots);
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-        const Object& root = *(*it)->GetObject();
-        if (root.Parent() && !RectTransformUtility::GroupsBlockRaycasts(*root.Parent()))
+        const CanvasIndex* index = Current(*it);
+        if (!index)
             continue;
-        const UiGeometry g = RectTransformUtility::Geometry(root);
-        if (!g.onCanvas)
-            continue;
-        const CanvasIndex& index = IndexOf(*it, root, g.Frame());
-        for (const Part& part : index.parts)
+        for (const Part& part : index->parts)
             if (Object* hit = Find(part.entries, p))
                 return hit;
-        if (Object* hit = Find(index.own, p))
+        if (Object* hit = Find(index->own, p))
             return hit;
     }
     return nullptr;

@@ -23,6 +23,9 @@ public:
     // The front-most touchable element under a canvas point, over the root canvases in drawing
     // order (the last one is in front), or null.
     Object* Raycast(const std::vector<Canvas*>& roots, Vec2 canvasPoint);
+    // Builds now the lists of the canvases that changed since their last build, so that the next
+    // touch finds them ready.
+    void Prepare(const std::vector<Canvas*>& roots);
     // How many times a canvas's list was built.
     uint64_t Builds() const { return _builds; }
 
@@ -57,7 +60,9 @@ private:
     static void AddEntry(const Object& o, const UiFrame& f, Bounds clip, std::vector<Entry>& out);
     static Object* Find(const std::vector<Entry>& entries, Vec2 p);
     void Rebuild(CanvasIndex& index);
-    CanvasIndex& IndexOf(const Canvas* canvas, const Object& root, const UiFrame& frame);
+    // The canvas's lists, rebuilt if it changed; null when the canvas takes no touches.
+    const CanvasIndex* Current(const Canvas* canvas);
+    void SetRoots(const std::vector<Canvas*>& roots);
 
     std::vector<const Canvas*> _roots;
     std::vector<CanvasIndex> _canvases;

@@ -280,6 +280,13 @@ void UiSystem::OnAfterLateUpdate()
                 Log::Error("Scroll view {} failed: {}", c->GetObject()->Name(), e.what());
             }
         }
+    // A frame in which nothing moved: the screen has settled after a change, and the touch that
+    // usually follows finds the hit lists ready instead of building them. While something
+    // animates, the lists wait for a touch or a quiet frame.
+    const uint64_t changes = _runtime.ObjectChanges();
+    if (changes == _changesAtFrameEnd)
+        _hits.Prepare(RootCanvases());
+    _changesAtFrameEnd = changes;
 }
 
 // ---------------------------------------------------------------- registration

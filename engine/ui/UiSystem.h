@@ -89,6 +89,7 @@ private:
     std::vector<std::weak_ptr<Component>> _scrolls;
     uint64_t _enableCounter { 0 };
     mutable UiHitIndex _hits; // a cache: raycasts are questions
+    uint64_t _changesAtFrameEnd { 0 };
 };
 
 } // namespace wp

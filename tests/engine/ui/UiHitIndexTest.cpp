@@ -237,7 +237,7 @@ TEST(UiHitIndex, AnswersWhatAWalkOfTheTreeGivesThroughEveryKindOfChange)
     }
 }
 
-TEST(UiHitIndex, AScreenThatStaysPutKeepsItsListsAcrossFrames)
+TEST(UiHitIndex, ListsAreKeptWhileTheScreenStaysPutAndBuiltWhenItSettles)
 {
     // A laid-out column rewrites the same places every frame; that is not a change.
     Runtime rt;
@@ -257,11 +257,20 @@ TEST(UiHitIndex, AScreenThatStaysPutKeepsItsListsAcrossFrames)
     EXPECT_EQ(PathOf(ui.Raycast({ 540, 375 })), "Canvas/Column/Row2");
     EXPECT_EQ(ui.HitIndex().Builds(), builds);
 
-    // A row added to the column moves nothing above it but is found at once below.
+    // A row added to the column is found by a touch in the frame that laid it out.
     MakeButton(rt, column, "Row5", { 0, 0, 0, 150 });
     rt.Step(1.0 / 60);
     EXPECT_EQ(PathOf(ui.Raycast({ 540, 825 })), "Canvas/Column/Row5");
-    EXPECT_GT(ui.HitIndex().Builds(), builds);
+    EXPECT_EQ(ui.HitIndex().Builds(), builds + 1);
+
+    // Once the screen has settled for a frame, the lists are built before the touch comes.
+    MakeButton(rt, column, "Row6", { 0, 0, 0, 150 });
+    rt.Step(1.0 / 60); // laid out: things moved
+    EXPECT_EQ(ui.HitIndex().Builds(), builds + 1);
+    rt.Step(1.0 / 60); // nothing moved
+    EXPECT_EQ(ui.HitIndex().Builds(), builds + 2);
+    EXPECT_EQ(PathOf(ui.Raycast({ 540, 975 })), "Canvas/Column/Row6");
+    EXPECT_EQ(ui.HitIndex().Builds(), builds + 2);
 }
 
 TEST(UiHitIndex, ATouchAfterAChangeLandsWhereTheChangedScreenPutsIt)
