@@ -225,8 +225,9 @@ TEST(UiHitIndex, AnswersWhatAWalkOfTheTreeGivesThroughEveryKindOfChange)
         std::string change = "none yet";
         for (int step = 0; step < 150; ++step) {
             // Two passes over the same points: the first may build the lists, the second uses them.
+            const std::vector<Vec2> points = screen.Points();
             for (int pass = 0; pass < 2; ++pass)
-                for (Vec2 p : screen.Points()) {
+                for (Vec2 p : points) {
                     Object* indexed = screen.Ui().Raycast(p);
                     Object* walked = WalkedHit(screen.Ui(), p);
                     ASSERT_EQ(indexed, walked) << "seed " << seed << ", step " << step << " after \"" << change << "\", at (" << p.x
