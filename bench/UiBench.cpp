@@ -71,8 +71,8 @@ void BM_RouteOneTapThrough2000Widgets(benchmark::State& state)
 }
 BENCHMARK(BM_RouteOneTapThrough2000Widgets)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The same miss while something on the screen moves between the touch's down and up (a tween,
-// a list scrolling): each of the two raycasts first rebuilds the canvas's hit list.
+// The same miss while something on the screen moves between touches (a tween, a list
+// scrolling): the touch's raycast first rebuilds the changed panel's part of the hit list.
 void BM_MissTapWhileTheScreenChanges(benchmark::State& state)
 {
     BigScreen screen;

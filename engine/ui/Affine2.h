@@ -17,6 +17,7 @@ struct Affine2 {
             a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty };
     }
     float Determinant() const { return a * d - b * c; }
+    bool operator==(const Affine2&) const = default;
     // A degenerate map (a zero scale) inverts to the zero map, which sends every point to one
     // place: nothing hits an element scaled to nothing.
     Affine2 Inverse() const

@@ -22,6 +22,7 @@ struct UiFrame {
     Rect localRect {};
 
     bool Contains(Vec2 canvasPoint) const { return UiRectContains(toCanvas, localRect, canvasPoint); }
+    bool operator==(const UiFrame&) const = default;
     // Axis-aligned bounds on the canvas.
     Rect Bounds() const
     {

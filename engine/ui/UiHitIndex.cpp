@@ -50,12 +50,6 @@ namespace {
         return { reinterpret_cast<CanvasGroup*>(at(found->group)), reinterpret_cast<Graphic*>(at(found->graphic)), found->mask };
     }
 
-    bool SameFrame(const UiFrame& a, const UiFrame& b)
-    {
-        const Affine2 &m = a.toCanvas, &n = b.toCanvas;
-        return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty && a.localRect == b.localRect;
-    }
-
     // What an element is to a touch, from its enabled components: its graphic (the first one) and
     // whether it masks its subtree. False when a click-through group hides the element and its
     // subtree from touches.
@@ -212,9 +206,9 @@ const UiHitIndex::CanvasIndex* UiHitIndex::Current(const Canvas* canvas)
         it = std::prev(_canvases.end());
     }
     CanvasIndex& index = *it;
-    if (index.root == &root && !root.SubtreeChanged() && SameFrame(index.frame, frame))
+    if (index.root == &root && !root.SubtreeChanged() && index.frame == frame)
         return &index;
-    if (index.root != &root || !SameFrame(index.frame, frame))
+    if (index.root != &root || index.frame != frame)
         index.parts.clear(); // another element, or moved: nothing of it is kept
     index.root = &root;
     index.frame = frame;

@@ -283,9 +283,12 @@ void UiSystem::OnAfterLateUpdate()
     // A frame in which nothing moved: the screen has settled after a change, and the touch that
     // usually follows finds the hit lists ready instead of building them. While something
     // animates, the lists wait for a touch or a quiet frame.
+    // Once per still stretch: the frames after it find every list built.
     const uint64_t changes = _runtime.ObjectChanges();
-    if (changes == _changesAtFrameEnd)
+    if (changes == _changesAtFrameEnd && changes != _changesPrepared) {
         _hits.Prepare(RootCanvases());
+        _changesPrepared = changes;
+    }
     _changesAtFrameEnd = changes;
 }
 

@@ -90,6 +90,7 @@ private:
     uint64_t _enableCounter { 0 };
     mutable UiHitIndex _hits; // a cache: raycasts are questions
     uint64_t _changesAtFrameEnd { 0 };
+    uint64_t _changesPrepared { UINT64_MAX }; // the count at the last preparation
 };
 
 } // namespace wp
