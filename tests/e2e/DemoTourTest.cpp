@@ -15,23 +15,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the headless tour into out and returns what it printed; a failed run fails the test.
-std::string RunTour(const fs::path& out, const std::string& extraArgs = "")
+// What a tour run printed, and the steps it reported as failed (its "tour: " lines on standard
+// error): a missing picture is much easier to chase with the step that did not happen beside it.
+struct TourRun {
+    std::string printed;
+    std::string problems;
+};
+
+// Runs the headless tour into out; a failed run fails the test.
+TourRun RunTour(const fs::path& out, const std::string& extraArgs = "")
 {
     wp::test::TempDir data("wp-tour-data");
+    wp::test::TempDir logs("wp-tour-logs");
+    const fs::path errors = logs.path / "stderr.txt";
     std::string cmd = wp::test::AppProcess::Binary().string() + " --headless --tour '" + out.string() + "' --data-dir '"
-        + data.path.string() + "' " + extraArgs + " 2>/dev/null";
+        + data.path.string() + "' " + extraArgs + " 2>'" + errors.string() + "'";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     if (!pipe)
         return {};
-    std::string printed;
+    TourRun run;
+    std::string& printed = run.printed;
     char buffer[4096];
     while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
         printed.append(buffer, n);
     int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-    return printed;
+    std::ifstream log(errors);
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("tour: ", 0) == 0)
+            run.problems += line + "\n";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed << run.problems;
+    return run;
 }
 
 // Width and height from the header of a real PNG (signature checked); zeros otherwise.
@@ -81,12 +95,13 @@ std::vector<std::string> PictureNames(const fs::path& dir)
 TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
 {
     wp::test::TempDir out("wp-tour");
-    const std::string printed = RunTour(out.path);
+    const TourRun run = RunTour(out.path);
+    const std::string& printed = run.printed;
 
     // Every screen a user can reach, once each.
     const auto names = PictureNames(out.path);
     for (const std::string& screen : WholeAppScreens()) {
-        EXPECT_EQ(std::count(names.begin(), names.end(), screen), 1) << "screenshots of " << screen;
+        EXPECT_EQ(std::count(names.begin(), names.end(), screen), 1) << "screenshots of " << screen << "\n" << run.problems;
         for (auto& entry : fs::directory_iterator(out.path)) {
             std::string name = entry.path().filename().string();
             if (name.find("-" + screen + ".png") == std::string::npos)
@@ -122,12 +137,13 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
 TEST(DemoTour, TakesEveryScreenshotAtTheGivenWindowSize)
 {
     wp::test::TempDir out("wp-tour-small");
-    RunTour(out.path, "--size 540x960");
-    for (auto& entry : fs::directory_iterator(out.path))
+    const TourRun run = RunTour(out.path, "--size 540x960");
+    for (auto& entry : fs::directory_iterator(out.path)) {
         if (entry.path().extension() == ".png") // beside the tour's index.html
             EXPECT_EQ(PngSize(entry.path()), std::make_pair(540u, 960u)) << entry.path().filename();
+    }
     // The same walk as at the phone's size: every screen is there.
     const auto names = PictureNames(out.path);
     for (const std::string& screen : WholeAppScreens())
-        EXPECT_EQ(std::count(names.begin(), names.end(), screen), 1) << "screenshots of " << screen;
+        EXPECT_EQ(std::count(names.begin(), names.end(), screen), 1) << "screenshots of " << screen << "\n" << run.problems;
 }
