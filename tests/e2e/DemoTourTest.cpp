@@ -139,8 +139,9 @@ TEST(DemoTour, TakesEveryScreenshotAtTheGivenWindowSize)
     wp::test::TempDir out("wp-tour-small");
     const TourRun run = RunTour(out.path, "--size 540x960");
     for (auto& entry : fs::directory_iterator(out.path)) {
-        if (entry.path().extension() == ".png") // beside the tour's index.html
-            EXPECT_EQ(PngSize(entry.path()), std::make_pair(540u, 960u)) << entry.path().filename();
+        if (entry.path().extension() != ".png") // beside the tour's index.html
+            continue;
+        EXPECT_EQ(PngSize(entry.path()), std::make_pair(540u, 960u)) << entry.path().filename();
     }
     // The same walk as at the phone's size: every screen is there.
     const auto names = PictureNames(out.path);
