@@ -32,20 +32,22 @@ bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
 
 bool Ringing(AppProcess& app) { return Showing(app, "popups", "SingleCallPopup"); }
 
+// Those of planned calls (the monthly reminders are notifications too).
 std::vector<json> Notifications(AppProcess& app, const std::string& action)
 {
     std::vector<json> found;
     for (auto& e : app.Events("notification"))
-        if (e.value("action", "") == action)
+        if (e.value("action", "") == action && e.value("channel", "") == "call")
             found.push_back(e);
     return found;
 }
 
-std::vector<std::string> Args(std::vector<std::string> more = {})
+// No interstitials, so every tap lands on what it aims at; app-open ads as `appOpen` says.
+std::vector<std::string> Args(bool appOpen, std::vector<std::string> more = {})
 {
     std::vector<std::string> args = { "--seed", "7", "--now", "2027-01-02T14:30:00", "--set", "LoadingDuration=1",
         "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob",
-        "ads.app_open.fill=true", "--knob", "camera.permission=granted" };
+        appOpen ? "ads.app_open.fill=true" : "ads.app_open.fill=false", "--knob", "camera.permission=granted" };
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -74,7 +76,7 @@ TEST(ScheduledCall, RingsAtItsTimeAndAnAnsweredNotificationOpensTheAppOnTheRingi
 {
     const auto dataDir = AppProcess::NewDataDir();
     {
-        AppProcess app(Args(), dataDir);
+        AppProcess app(Args(false), dataDir);
         app.KeepData();
         OpenCallList(app);
         json hit = app.Tap("//CallScreen//_cellItem (0)//_btnSchedule");
@@ -109,8 +111,9 @@ TEST(ScheduledCall, RingsAtItsTimeAndAnAnsweredNotificationOpensTheAppOnTheRingi
         EXPECT_EQ(Notifications(app, "schedule").size(), 2u);
         EXPECT_EQ(app.Quit(), 0);
     }
-    // What the poster does once the person taps Answer on the notification.
-    AppProcess app(Args({ "--answer-call", "1" }), dataDir);
+    // What the poster does once the person taps Answer on the notification; an app-open ad
+    // would be ready, but the person asked for the call.
+    AppProcess app(Args(true, { "--answer-call", "1" }), dataDir);
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 20));
     EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Rootstomp");
     EXPECT_FALSE(Showing(app, "popups", "IntroPopup"));
