@@ -125,7 +125,7 @@ CallUIItem::Look CallUIItem::MakeLook()
     look.unlockPill = RoundedBox::Texture(200, 64, 32, 0xffb300, 0xf57c00, 0xffffff, 4);
     look.clock = ClockIcon::Texture(kClockSize, 0x9575cd, 0x5e35b1);
     look.clockPlanned = ClockIcon::Texture(kClockSize, 0xffb300, 0xf57c00);
-    look.timePill = RoundedBox::Texture(150, 52, 26, 0xffb300, 0xf57c00, 0xffffff, 3);
+    look.timePill = RoundedBox::Texture(124, 52, 26, 0xffb300, 0xf57c00, 0xffffff, 3);
     look.missedPill = RoundedBox::Texture(240, 52, 26, 0xef5350, 0xc62828, 0xffffff, 3);
     return look;
 }
@@ -148,6 +148,8 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     UiBuild::PlaceTopLeft(name, 250, 20, kClockX - 250 - 16, kHeight - 40);
     item->_txtName = UiBuild::AddText(name, "", 62, UiBuild::Hex(0x2b2140), wp::TextAnchor::MiddleLeft);
     UiBuild::FitText(item->_txtName.Get(), 40);
+    // One line: beside the clock a long name shrinks rather than breaks inside a word.
+    item->_txtName->SetHorizontalOverflow(wp::HorizontalWrap::Overflow);
 
     constexpr float kButtonX = kWidth - 28 - 200;
     wp::Object* call = UiBuild::Child(row, "_btnCall");
@@ -161,11 +163,12 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     item->_clock = look.clock;
     item->_clockPlanned = look.clockPlanned;
     wp::Object* planned = UiBuild::Child(row, "_goScheduled");
-    UiBuild::PlaceTopLeft(planned, kClockX + (kClockSize - 150) / 2, 26 + kClockSize + 6, 150, 52);
+    UiBuild::PlaceTopLeft(planned, kClockX + (kClockSize - 124) / 2, 26 + kClockSize + 6, 124, 52);
     planned->AddComponent<wp::Image>()->SetTexture(look.timePill);
     UiBuild::ClickThrough(planned);
     wp::Object* time = UiBuild::Child(planned, "_txtScheduled");
     item->_txtScheduled = UiBuild::AddText(time, "", 34, UiBuild::Hex(0xffffff));
+    UiBuild::FitText(item->_txtScheduled.Get(), 24);
     planned->SetActive(false);
     item->_goScheduled = planned;
 

@@ -60,7 +60,7 @@ void ScheduleCallPopup::SetData(const std::string& name, std::optional<wp::DateT
     const int ahead = now.hour * 60 + now.minute + kFirstOfferMinutes;
     _minuteOfDay = std::min((ahead + kMinuteStep - 1) / kMinuteStep * kMinuteStep, kMinutesPerDay - kMinuteStep);
     if (_txtTitle)
-        _txtTitle->SetText(CallScheduler::Localized("call_schedule_title", name));
+        _txtTitle->SetText(planned ? name : CallScheduler::Localized("call_schedule_title", name));
     if (_goChoices)
         _goChoices->SetActive(!planned);
     if (_goPlanned)

@@ -76,9 +76,9 @@ wp::Object* ScheduleCallPopupView::Build(wp::Object* parent)
     UiBuild::AddLocalizedLabel(choices, "TodayLabel", 40, 424, PanelWidth - 80, 60, "call_schedule_today", 40, 28,
         UiBuild::Hex(0x2b2140), wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal);
     const float stepY = 494;
-    popup->_btnHourDown = Step(choices, "_btnHourDown", 60, stepY, "-");
+    popup->_btnHourDown = Step(choices, "_btnHourDown", 60, stepY, "−");
     popup->_btnHourUp = Step(choices, "_btnHourUp", 60 + StepSize + 16, stepY, "+");
-    popup->_btnMinuteDown = Step(choices, "_btnMinuteDown", PanelWidth - 60 - 2 * StepSize - 16, stepY, "-");
+    popup->_btnMinuteDown = Step(choices, "_btnMinuteDown", PanelWidth - 60 - 2 * StepSize - 16, stepY, "−");
     popup->_btnMinuteUp = Step(choices, "_btnMinuteUp", PanelWidth - 60 - StepSize, stepY, "+");
     popup->_txtTime = UiBuild::AddLabel(choices, "_txtTime", 60 + 2 * StepSize + 16, stepY - 10,
         PanelWidth - 2 * (60 + 2 * StepSize + 16), StepSize + 20, "12:00", 88, 60, UiBuild::Hex(0x2b2140));
