@@ -5,6 +5,7 @@
 #include "app/shell/HomeScreen.h"
 #include "engine/platform/EventCallAlarms.h"
 #include "engine/platform/FileStore.h"
+#include "engine/platform/Localization.h"
 #include "tests/support/AdsManagerPeer.h"
 #include "tests/support/TempDir.h"
 
@@ -338,4 +339,18 @@ TEST(PlannedCall, AnAnsweredNotificationOpensTheAppOnTheRingingCallWithoutIntroO
     auto* intro = rig.ui->GetPopupNamed("IntroPopup");
     EXPECT_TRUE(!intro || !intro->IsShowing());
     EXPECT_FALSE(Logged("select_char", since));
+}
+
+TEST(PlannedCall, TheToastAndTheNotificationSpeakThePersonsLanguage)
+{
+    CallRig rig(WithPlannedCalls({}));
+    ASSERT_TRUE(rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("Vietnamese"));
+    auto* chooser = OpenChooser(rig, 0);
+    EXPECT_EQ(chooser->_txtTitle->GetText(), "Khi nào Caller 0 gọi cho bạn?");
+    rig.Tap(chooser->_btnIn5Minutes->GetObject());
+    EXPECT_EQ(Toasts(rig), std::vector<std::string> { "Caller 0 sẽ gọi cho bạn lúc 14:35" });
+    auto call = StoredPlan(rig.DataDir())["calls"][0];
+    EXPECT_EQ(call["title"], "Caller 0 đang gọi");
+    EXPECT_EQ(call["answer"], "Trả lời");
+    EXPECT_EQ(call["decline"], "Từ chối");
 }
