@@ -1,7 +1,11 @@
 #include "tests/support/AppProcess.h"
+#include "tests/support/Command.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -121,4 +125,46 @@ TEST(ScheduledCall, RingsAtItsTimeAndAnAnsweredNotificationOpensTheAppOnTheRingi
     for (auto& e : app.Events("ad"))
         EXPECT_FALSE(e.value("format", "") == "app_open" && e.value("action", "") == "show") << e.dump();
     EXPECT_EQ(app.Quit(), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+// The timer's run finds a call due while no session bus (so no notification daemon) can be
+// reached: it says why, keeps the call, and the app's next start rings it.
+TEST(ScheduledCall, WithoutASessionBusTheTimersRunKeepsTheCallForTheNextStart)
+{
+    const auto dataDir = AppProcess::NewDataDir();
+    const auto units = dataDir.string() + "-units";
+    std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char now[32];
+    std::strftime(now, sizeof now, "%Y-%m-%dT%H:%M:%S", &tm);
+    const json plan = { { "calls", json::array({ { { "caller", 0 }, { "name", "Woodknocker" }, { "time", now },
+                                                     { "title", "Woodknocker is calling" }, { "answer", "Answer" },
+                                                     { "decline", "Decline" }, { "picture", "" } } }) } };
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "scheduled_calls.json") << plan.dump();
+
+    auto posted = wp::test::RunCommand({ AppProcess::Binary().string(), "--post-due-reminders", "--data-dir", dataDir.string() },
+        { .environment = { { "DBUS_SESSION_BUS_ADDRESS", "" }, { "WOBBLEPOP_SYSTEMD_UNIT_DIR", units },
+              { "WOBBLEPOP_SYSTEMCTL", "" } } });
+    EXPECT_EQ(posted.exitCode, 0) << posted.errors;
+    EXPECT_NE(posted.errors.find("No user session bus: the call of Woodknocker rings at the next start of the app"),
+        std::string::npos)
+        << posted.errors;
+    std::ifstream in(dataDir / "scheduled_calls.json");
+    const json kept = json::parse(in);
+    EXPECT_TRUE(kept["calls"].empty());
+    ASSERT_EQ(kept["atNextStart"].size(), 1u);
+
+    {
+        AppProcess app(Args(false), dataDir);
+        ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 20));
+        EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Woodknocker");
+        EXPECT_EQ(app.Quit(), 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(units, ec);
+    std::filesystem::remove_all(dataDir, ec);
 }
