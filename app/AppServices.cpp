@@ -21,6 +21,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpRemoteConfig.h"
 #include "engine/platform/JsonLinesAnalytics.h"
+#include "engine/platform/EventCallAlarms.h"
 #include "engine/platform/EventNotifications.h"
 #include "engine/platform/JsonLinesAttribution.h"
 #include "engine/platform/KnobReachability.h"
@@ -44,6 +45,8 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     // The scripted phone's; the window replaces them with the desktop's own.
     services.Provide<wp::Reachability>(std::make_shared<wp::KnobReachability>(knobs));
     services.Provide<wp::NotificationService>(std::make_shared<wp::EventNotifications>(rt.Events()));
+    services.Provide<wp::CallAlarmService>(
+        std::make_shared<wp::EventCallAlarms>(data / "scheduled_calls.json", rt.Events(), knobs, rt.Dispatcher()));
 
     services.Provide<wp::AudioMixer>(std::make_shared<wp::AudioMixer>());
     services.Provide<wp::DeviceInfo>(std::make_shared<wp::MachineDeviceInfo>(data));

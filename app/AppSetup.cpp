@@ -7,11 +7,13 @@
 #include "app/shell/AppScenes.h"
 #include "engine/automation/AutomationServer.h"
 #include "engine/backends/headless/HeadlessHost.h"
+#include "engine/backends/sdl/DesktopCallAlarms.h"
 #include "engine/backends/sdl/DesktopNotifications.h"
 #include "engine/backends/sdl/GioReachability.h"
 #include "engine/backends/sdl/RumbleHaptics.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/EventCallAlarms.h"
 #include "engine/platform/EventNotifications.h"
 #include "engine/platform/FolderGallery.h"
 #include "engine/platform/Knobs.h"
@@ -162,6 +164,25 @@ wp::DesktopNotificationOptions DesktopReminderOptions(const fs::path& dataDir, b
     return o;
 }
 
+wp::DesktopCallAlarmOptions DesktopCallOptions(const fs::path& dataDir, std::optional<int> answeredAtStart)
+{
+    wp::DesktopCallAlarmOptions o;
+    o.planFile = dataDir / "scheduled_calls.json";
+    o.unitDir = SystemdUserUnitDir();
+    if (const char* systemctl = std::getenv("WOBBLEPOP_SYSTEMCTL"))
+        o.systemctl = systemctl;
+    std::error_code ec;
+    o.executable = fs::read_symlink("/proc/self/exe", ec);
+    o.dataDir = fs::absolute(dataDir, ec);
+    o.answeredAtStart = answeredAtStart;
+    return o;
+}
+
+std::optional<int> AnsweredCall(const AppOptions& options)
+{
+    return options.answerCall >= 0 ? std::optional<int>(options.answerCall) : std::nullopt;
+}
+
 // The demo tour shows what a first-time user meets, so without --data-dir it runs on a fresh
 // folder of its own, removed at the end, and never reads or changes the user's real data.
 struct TourDataFolder {
@@ -211,7 +232,15 @@ int RunApp(const AppOptions& options)
         int posted = wp::DesktopNotifications::PostDue(DesktopReminderOptions(dataDir, false),
             wp::DesktopNotifications::LocalNow());
         std::fprintf(stderr, "wobblepop: %d reminder(s) posted\n", posted);
-        return 0;
+        auto answered = wp::DesktopCallAlarms::PostDue(DesktopCallOptions(dataDir, std::nullopt), wp::DesktopNotifications::LocalNow());
+        if (!answered)
+            return 0;
+        // The person answered a planned call: the app opens on it, in this same run.
+        AppOptions call = options;
+        call.postDueReminders = false;
+        call.fromNotification = true;
+        call.answerCall = *answered;
+        return RunApp(call);
     }
 
     wp::Runtime rt;
@@ -272,6 +301,9 @@ int RunApp(const AppOptions& options)
     if (options.headless) {
         if (options.fromNotification)
             rt.GetServices().Provide<wp::NotificationService>(std::make_shared<wp::EventNotifications>(rt.Events(), true));
+        if (options.answerCall >= 0)
+            rt.GetServices().Provide<wp::CallAlarmService>(std::make_shared<wp::EventCallAlarms>(
+                paths.persistentDataPath / "scheduled_calls.json", rt.Events(), *knobs, rt.Dispatcher(), AnsweredCall(options)));
         wp::HeadlessHostOptions headless;
         headless.fps = options.fps;
         if (options.sizeGiven) {
@@ -290,6 +322,8 @@ int RunApp(const AppOptions& options)
         rt.GetServices().Provide<wp::Reachability>(std::make_shared<wp::GioReachability>());
         rt.GetServices().Provide<wp::NotificationService>(std::make_shared<wp::DesktopNotifications>(
             DesktopReminderOptions(paths.persistentDataPath, options.fromNotification)));
+        rt.GetServices().Provide<wp::CallAlarmService>(
+            std::make_shared<wp::DesktopCallAlarms>(DesktopCallOptions(paths.persistentDataPath, AnsweredCall(options))));
         rt.GetServices().Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(
             wp::FolderGallery::UserVideosFolder(), rt.Dispatcher(), rt.Events()));
         ProvideWindowCameraServices(rt);

@@ -6,6 +6,7 @@
 #include "app/call/CallScreenView.h"
 #include "app/call/SingleCallPopupView.h"
 #include "app/call/NoPermissionPopupView.h"
+#include "app/call/ScheduleCallPopupView.h"
 #include "app/feed/CannotZezizaPopupView.h"
 #include "app/feed/ZezIzaScreenView.h"
 #include "app/record/RecordViews.h"
@@ -29,6 +30,7 @@ void RegisterAppTemplates(wp::Runtime& runtime)
     CallScreenView::Register(runtime);
     SingleCallPopupView::Register(runtime);
     NoPermissionPopupView::Register(runtime);
+    ScheduleCallPopupView::Register(runtime);
     NoInternetPopupView::Register(runtime);
     ChatScreenView::Register(runtime);
     MusicPlayerScreenView::Register(runtime);

@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     cli.add_option("--tour", options.tourDir, "Run the demo tour, writing screenshots into this folder");
     cli.add_flag("--from-notification", options.fromNotification, "Started from one of the app's reminders (clears them from the tray)");
     cli.add_flag("--post-due-reminders", options.postDueReminders, "Post the reminders that are due now and exit (used by the reminder timer)");
+    cli.add_option("--answer-call", options.answerCall, "Start into the ringing call of this caller (answered from its notification)")
+        ->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

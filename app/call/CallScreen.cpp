@@ -2,12 +2,15 @@
 
 #include "app/ads/AdsManager.h"
 #include "app/call/CallAds.h"
+#include "app/call/CallScheduler.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/call/PermissionManager.h"
+#include "app/call/ScheduleCallPopup.h"
 #include "app/call/SingleCallPopup.h"
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/record/RecordManager.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/GameController.h"
@@ -61,6 +64,7 @@ void CallScreen::LoadCallData()
         row->SetData(
             &table->DataList[i], WhileAlive([this](CallUIItem* item) { ClickCallCharacter(item); }),
             WhileAlive([this](CallUIItem* item) { ClickUnlockAdsCharacter(item); }));
+        row->SetScheduleAction(WhileAlive([this](CallUIItem* item) { ClickScheduleCharacter(item); }));
         _callCharacterList.push_back(row);
         if ((i + 1) % 3 == 0 && _nativeItem) {
             if (wp::Object* slot = _nativeItem.Clone(GetRuntime(), content)) {
@@ -91,6 +95,21 @@ void CallScreen::RefreshUI()
 {
     for (auto* row : _callCharacterList)
         row->Refresh();
+    RefreshCallMarks();
+}
+
+void CallScreen::RefreshCallMarks()
+{
+    auto* scheduler = CallScheduler::Find();
+    for (auto* row : _callCharacterList) {
+        if (!row->Data() || row->IsLockShown())
+            continue;
+        const int index = row->Data()->Index;
+        std::optional<std::string> time;
+        if (auto at = scheduler ? scheduler->ScheduledAt(index) : std::nullopt)
+            time = CallScheduler::ClockText(*at);
+        row->ShowScheduled(time, scheduler && scheduler->HasMissed(index));
+    }
 }
 
 void CallScreen::ResetScrollRect()
@@ -137,7 +156,40 @@ void CallScreen::ClickCallCharacter(CallUIItem* row)
     if (CallUnderWay())
         return;
     ShowNative(false);
+    if (auto* scheduler = CallScheduler::Find()) {
+        scheduler->ClearMissed(row->Data()->Index);
+        RefreshCallMarks();
+    }
     HandleClickCallCharacter(*row->Data());
+}
+
+void CallScreen::ClickScheduleCharacter(CallUIItem* row)
+{
+    auto* scheduler = CallScheduler::Find();
+    if (!row || !row->Data() || !scheduler || CallUIItem::IsLocked(*row->Data()))
+        return;
+    ClickFeedback::Play();
+    auto* chooser = _uiManager->ShowPopup<ScheduleCallPopup>();
+    if (!chooser)
+        return;
+    ShowNative(false);
+    const CallVideoConfigItem record = *row->Data();
+    ScheduleCallPopup::Actions actions;
+    actions.choose = WhileAlive([this, record](wp::DateTime at) {
+        if (auto* scheduler = CallScheduler::Find())
+            scheduler->Schedule(record, at);
+        RefreshCallMarks();
+    });
+    actions.cancelCall = WhileAlive([this, record] {
+        if (auto* scheduler = CallScheduler::Find())
+            scheduler->Cancel(record);
+        RefreshCallMarks();
+    });
+    actions.closed = WhileAlive([this] {
+        if (IsShowing())
+            ShowNative(true);
+    });
+    chooser->SetData(record.Name, scheduler->ScheduledAt(record.Index), GetRuntime().Now(), std::move(actions));
 }
 
 void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
@@ -163,7 +215,9 @@ void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
     }));
 }
 
-void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
+void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record) { StartCall(record, true); }
+
+void CallScreen::StartCall(const CallVideoConfigItem& record, bool withInterstitial)
 {
     auto* popup = _uiManager->GetPopup<SingleCallPopup>();
     if (!popup) {
@@ -175,6 +229,11 @@ void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
         return;
     }
     auto* permission = PermissionManager::EnsureInstance();
+    if (permission->HasPermissionCamera() && !withInterstitial) {
+        popup->SetShowRealCam(true);
+        CheckVideoFile(popup, record);
+        return;
+    }
     if (permission->HasPermissionCamera()) {
         _selectionPending = true;
         CallAds::AfterInterstitial("select_char", WhileAlive([this, record] {
@@ -307,4 +366,34 @@ void CallScreen::StartNewRandomCall()
     }
     const int pick = GetRuntime().Rng().Range(0, static_cast<int>(table->DataList.size()));
     HandleClickCallCharacter(table->DataList[pick]);
+}
+
+void CallScreen::RingPlannedCall(const CallVideoConfigItem& record, Ring ring)
+{
+    RefreshCallMarks();
+    StartCall(record, ring == Ring::AsRandomCall);
+}
+
+const char* CallScreen::ScheduledCallBlocker() const
+{
+    if (_selectionPending)
+        return "a call is being set up";
+    if (auto* popup = _uiManager->GetPopup<SingleCallPopup>(); popup && popup->IsShowing())
+        return "a call is on screen";
+    if (CallAds::FullScreenAdShowing())
+        return "a full-screen ad is up";
+    if (auto* controller = GameController::Find())
+        if (auto* record = controller->GetRecordManager(); record && record->IsRecording())
+            return "a recording is under way";
+    return nullptr;
+}
+
+void CallScreen::OpenOnAnsweredCall()
+{
+    if (auto* intro = _uiManager->GetPopupNamed("IntroPopup"); intro && intro->IsShowing())
+        intro->OnHide();
+    if (auto* home = _uiManager->GetScreen<HomeScreen>(); home && home->IsShowing())
+        home->OnHide();
+    if (!IsShowing())
+        OnShow();
 }

@@ -54,6 +54,8 @@ public:
     void ClickSetting();
     void ClickCallCharacter(CallUIItem* row);
     void ClickUnlockAdsCharacter(CallUIItem* row);
+    // The clock of a row: the chooser of a time, or with a call planned, the offer to cancel it.
+    void ClickScheduleCharacter(CallUIItem* row);
     // Starts a call with this caller; ignored while another selection is on its way or a call
     // is on screen.
     void HandleClickCallCharacter(const CallVideoConfigItem& record);
@@ -66,6 +68,17 @@ public:
     // A selection is between its tap and its popup (permission, ad, download).
     bool IsSelectionPending() const { return _selectionPending; }
 
+    // How a planned call that fell due rings: exactly as the random call (the "select_char"
+    // interstitial included), or straight away once the person answered its notification.
+    enum class Ring { AsRandomCall, Answered };
+    void RingPlannedCall(const CallVideoConfigItem& record, Ring ring);
+    // Why a planned call must wait now (a call, a full-screen ad or a recording), or null.
+    const char* ScheduledCallBlocker() const;
+    // The app was started by answering a call's notification: the list instead of the intro.
+    void OpenOnAnsweredCall();
+    // The clock and missed-call marks of every row, from the plan.
+    void RefreshCallMarks();
+
 private:
     wp::Routine RandomCallWait();
     // Why a random call must wait for another turn now, or null when it may ring.
@@ -76,6 +89,7 @@ private:
     void EndSelection(bool showNative);
     CallVideoConfigItem* TableRecord(int index) const;
     void ShowPopup(SingleCallPopup* popup, const CallVideoConfigItem& record);
+    void StartCall(const CallVideoConfigItem& record, bool withInterstitial);
 
     wp::RoutineHandle _randomCallRoutine;
     bool _selectionPending { false };

@@ -1,5 +1,7 @@
 #include "app/call/CallUIItem.h"
 
+#include "app/call/ClockIcon.h"
+
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/shell/RoundedBox.h"
@@ -77,12 +79,35 @@ void CallUIItem::Refresh()
 
 void CallUIItem::Unlock() { ShowLock(false); }
 
+void CallUIItem::SetScheduleAction(RowAction onSchedule) { Bind(_btnSchedule.Get(), this, std::move(onSchedule)); }
+
+void CallUIItem::ShowScheduled(const std::optional<std::string>& time, bool missed)
+{
+    if (_goScheduled)
+        _goScheduled->SetActive(time.has_value());
+    if (_txtScheduled && time)
+        _txtScheduled->SetText(*time);
+    if (_btnSchedule) {
+        if (auto* image = _btnSchedule->GetObject()->GetComponent<wp::Image>())
+            image->SetTexture(time ? _clockPlanned : _clock);
+    }
+    if (_goMissed)
+        _goMissed->SetActive(missed && !time);
+}
+
+bool CallUIItem::IsScheduledShown() const { return _goScheduled && _goScheduled->ActiveSelf(); }
+
 bool CallUIItem::IsLockShown() const { return _goLock && _goLock->ActiveSelf(); }
 
 void CallUIItem::ShowLock(bool show)
 {
     if (_goLock)
         _goLock->SetActive(show);
+    // A locked caller cannot be asked to call later.
+    if (_btnSchedule)
+        _btnSchedule->GetObject()->SetActive(!show);
+    if (show)
+        ShowScheduled(std::nullopt, false);
 }
 
 CallUIItem::Look CallUIItem::MakeLook()
@@ -98,6 +123,10 @@ CallUIItem::Look CallUIItem::MakeLook()
     look.lockShade = shade.Render();
     look.callPill = RoundedBox::Texture(200, 64, 32, 0x5ccc5c, 0x2e9e3e, 0xffffff, 4);
     look.unlockPill = RoundedBox::Texture(200, 64, 32, 0xffb300, 0xf57c00, 0xffffff, 4);
+    look.clock = ClockIcon::Texture(kClockSize, 0x9575cd, 0x5e35b1);
+    look.clockPlanned = ClockIcon::Texture(kClockSize, 0xffb300, 0xf57c00);
+    look.timePill = RoundedBox::Texture(124, 52, 26, 0xffb300, 0xf57c00, 0xffffff, 3);
+    look.missedPill = RoundedBox::Texture(240, 52, 26, 0xef5350, 0xc62828, 0xffffff, 3);
     return look;
 }
 
@@ -116,15 +145,41 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     item->_imgAvatar = UiBuild::AddPicture(row, "_imgAvatar", 28, 15, 186, 186, "");
 
     wp::Object* name = UiBuild::Child(row, "_txtName");
-    UiBuild::PlaceTopLeft(name, 250, 20, 480, kHeight - 40);
+    UiBuild::PlaceTopLeft(name, 250, 20, kClockX - 250 - 16, kHeight - 40);
     item->_txtName = UiBuild::AddText(name, "", 62, UiBuild::Hex(0x2b2140), wp::TextAnchor::MiddleLeft);
     UiBuild::FitText(item->_txtName.Get(), 40);
+    // One line: beside the clock a long name shrinks rather than breaks inside a word.
+    item->_txtName->SetHorizontalOverflow(wp::HorizontalWrap::Overflow);
 
     constexpr float kButtonX = kWidth - 28 - 200;
     wp::Object* call = UiBuild::Child(row, "_btnCall");
     UiBuild::PlaceTopLeft(call, kButtonX + 30, 8, 140, 140);
     item->_btnCall = UiBuild::AddButton(call, "btn_video_call");
     Pill(row, "CallLabel", look.callPill, "call_button", kButtonX, 142);
+
+    wp::Object* clock = UiBuild::Child(row, "_btnSchedule");
+    UiBuild::PlaceTopLeft(clock, kClockX, 26, kClockSize, kClockSize);
+    item->_btnSchedule = UiBuild::AddBackgroundButton(clock, look.clock);
+    item->_clock = look.clock;
+    item->_clockPlanned = look.clockPlanned;
+    wp::Object* planned = UiBuild::Child(row, "_goScheduled");
+    UiBuild::PlaceTopLeft(planned, kClockX + (kClockSize - 124) / 2, 26 + kClockSize + 6, 124, 52);
+    planned->AddComponent<wp::Image>()->SetTexture(look.timePill);
+    UiBuild::ClickThrough(planned);
+    wp::Object* time = UiBuild::Child(planned, "_txtScheduled");
+    item->_txtScheduled = UiBuild::AddText(time, "", 34, UiBuild::Hex(0xffffff));
+    UiBuild::FitText(item->_txtScheduled.Get(), 24);
+    planned->SetActive(false);
+    item->_goScheduled = planned;
+
+    wp::Object* missed = UiBuild::Child(row, "_goMissed");
+    UiBuild::PlaceTopLeft(missed, 250, kHeight - 52 - 14, 240, 52);
+    missed->AddComponent<wp::Image>()->SetTexture(look.missedPill);
+    UiBuild::ClickThrough(missed);
+    wp::Object* missedLabel = UiBuild::Child(missed, "Label");
+    UiBuild::FitText(UiBuild::AddLocalizedText(missedLabel, "call_missed", 30, UiBuild::Hex(0xffffff)), 20);
+    missed->SetActive(false);
+    item->_goMissed = missed;
 
     // Over the whole card: the shade takes the touches meant for the call button beneath it.
     wp::Object* lock = UiBuild::Child(row, "_goLock");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace wp {
 class Button;
@@ -27,6 +28,12 @@ public:
     wp::UiRef<wp::Object> _goLock;
     wp::UiRef<wp::Button> _btnUnlock;
     wp::UiRef<wp::Button> _btnCall;
+    // The clock beside the call control (unlocked callers only), the planned time under it while
+    // a call is planned, and the mark of a planned call that went unanswered.
+    wp::UiRef<wp::Button> _btnSchedule;
+    wp::UiRef<wp::Object> _goScheduled;
+    wp::UiRef<wp::Text> _txtScheduled;
+    wp::UiRef<wp::Object> _goMissed;
 
     // With no record the row is hidden. Otherwise shows the row with the record's picture and
     // name, the lock as IsLocked() says, and binds the two buttons (earlier bindings replaced; a
@@ -35,6 +42,11 @@ public:
     // The lock again, by the same rule as SetData (the unlocked list may have grown meanwhile).
     void Refresh();
     void Unlock();
+    // Binds the clock button (earlier binding replaced).
+    void SetScheduleAction(RowAction onSchedule);
+    // The clock mark with the planned time ("14:35"), or none; the missed-call mark.
+    void ShowScheduled(const std::optional<std::string>& time, bool missed);
+    bool IsScheduledShown() const;
 
     const std::optional<CallVideoConfigItem>& Data() const { return _cachedData; }
     bool IsLockShown() const;
@@ -48,9 +60,15 @@ public:
         std::shared_ptr<wp::GeneratedTexture> lockShade;
         std::shared_ptr<wp::GeneratedTexture> callPill;
         std::shared_ptr<wp::GeneratedTexture> unlockPill;
+        std::shared_ptr<wp::GeneratedTexture> clock;
+        std::shared_ptr<wp::GeneratedTexture> clockPlanned;
+        std::shared_ptr<wp::GeneratedTexture> timePill;
+        std::shared_ptr<wp::GeneratedTexture> missedPill;
     };
     static constexpr float kWidth = 980;
     static constexpr float kHeight = 216;
+    static constexpr int kClockSize = 112;
+    static constexpr float kClockX = kWidth - 28 - 200 - kClockSize - 12;
     static Look MakeLook();
     static wp::Object* Build(wp::Object* parent, const Look& look);
 
@@ -58,4 +76,6 @@ private:
     void ShowLock(bool show);
 
     std::optional<CallVideoConfigItem> _cachedData;
+    std::shared_ptr<wp::GeneratedTexture> _clock;
+    std::shared_ptr<wp::GeneratedTexture> _clockPlanned;
 };

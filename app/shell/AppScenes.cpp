@@ -9,6 +9,7 @@
 #include "app/ads/GDPRManager.h"
 #include "app/ads/NativeFullScreen.h"
 #include "app/ads/RemoteConfigControl.h"
+#include "app/call/CallScheduler.h"
 #include "app/call/FlashManager.h"
 #include "app/call/PermissionManager.h"
 #include "app/data/AppSettings.h"
@@ -136,6 +137,8 @@ void BuildHomeScene(wp::Runtime& rt)
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
     controller->_recordManager = ARRoot::Build(rt);
     rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
+    // Rings the calls a person planned, from the first frame, whichever screen is up.
+    rt.CreateObject("CallScheduler")->AddComponent<CallScheduler>();
     // The full-screen native view after interstitials; it makes its own overlay on first use.
     rt.CreateObject("NativeFullScreen")->AddComponent<NativeFullScreen>();
 

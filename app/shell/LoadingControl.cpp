@@ -3,6 +3,7 @@
 #include "app/ads/AdsManager.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/CallAlarmService.h"
 
 #include <fmt/format.h>
 
@@ -50,7 +51,11 @@ wp::Routine LoadingControl::LoadingSequence(std::string id, float duration)
         _loadingFillImage->SetFillAmount(1);
     SetProgressText(100);
 
-    if (AppOpenAdManager::instance)
+    // A person who answered a call's notification is taken straight to the ringing call.
+    auto* calls = rt.GetServices().Get<wp::CallAlarmService>();
+    if (calls && calls->AnsweredAtStart())
+        OnAppOpenDone();
+    else if (AppOpenAdManager::instance)
         AppOpenAdManager::instance->ShowAdIfAvailable(WhileAlive([this] { OnAppOpenDone(); }));
     else
         OnAppOpenDone();

@@ -64,6 +64,21 @@ void TourCalls(TourDriver& tour)
     tour.Advance(1);
     tour.Shot("call-list-after-call");
 
+    // A call later: the clock of a row offers the times, the row then carries the planned time,
+    // and its clock offers to cancel the call (so no later walk is rung by it).
+    if (tour.Tap("//CallScreen//_cellItem (1)//_btnSchedule")) {
+        tour.Advance(0.6);
+        tour.Shot("call-schedule-chooser");
+        tour.Tap("//ScheduleCallPopup//_btnIn15Minutes");
+        tour.Advance(0.5);
+        tour.Shot("call-list-scheduled");
+        tour.Tap("//CallScreen//_cellItem (1)//_btnSchedule");
+        tour.Advance(0.6);
+        tour.Shot("call-schedule-cancel");
+        tour.Tap("//ScheduleCallPopup//_btnCancelCall");
+        tour.Advance(0.5);
+    }
+
     tour.Tap("//CallScreen//_btnBack");
     tour.Advance(1);
     tour.CloseAd();

@@ -10,7 +10,7 @@ bool Knobs::IsKnownKey(const std::string& key)
     static const std::set<std::string> fixed = {
         "camera.permission", "camera.answer", "camera.answer_delay", "camera.devices", "camera.rotation",
         "camera.mirrored", "internet", "ads.rewarded.earn", "ads.autoclose_seconds", "review.result",
-        "gallery.result", "http.offline", "time_scale",
+        "gallery.result", "http.offline", "time_scale", "notification.answer",
     };
     if (fixed.count(key))
         return true;

@@ -68,7 +68,8 @@ std::pair<unsigned, unsigned> PngSize(const fs::path& file)
 const std::vector<std::string>& WholeAppScreens()
 {
     static const std::vector<std::string> screens { "loading", "intro-page-1", "home", "settings", "language",
-        "call-list", "call-ringing", "video-call", "call-ended", "rating-stars", "feed-list", "feed-playing",
+        "call-list", "call-ringing", "video-call", "call-ended", "call-schedule-chooser", "call-list-scheduled",
+        "call-schedule-cancel", "rating-stars", "feed-list", "feed-playing",
         "feed-unlock-popup", "soundboard-playing", "soundboard-mrec-open", "chat-list", "chat-conversation",
         "chat-typing", "chat-notification", "native-full-screen", "native-list-row", "ar-woodknocker-idle",
         "ar-rootstomp-idle", "ar-finstep-idle", "recording", "record-save", "album", "viewer", "camera-permission",

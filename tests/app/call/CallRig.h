@@ -89,6 +89,8 @@ struct CallOptions {
     std::shared_ptr<CallVideoConfigSO> callers {};
     std::filesystem::path dataDir {};
     std::vector<std::pair<std::string, nlohmann::json>> knobs {};
+    // More of the scene, built after the call list's own objects.
+    std::function<void(wp::test::AppSceneRig&)> build {};
 };
 
 // Made before the scene, which points its video store at the server.
@@ -177,7 +179,7 @@ private:
         if (options.callers)
             scene.configs.push_back(options.callers);
         const std::string base = server.Url("/videos/");
-        scene.build = [base, &store](wp::test::AppSceneRig& rig) {
+        scene.build = [base, &store, more = options.build](wp::test::AppSceneRig& rig) {
             auto& services = rig.rt.GetServices();
             // The store copies the shipped clips through the settings' content:// URLs.
             auto settings = std::make_shared<AppSettings>();
@@ -192,6 +194,8 @@ private:
             services.Provide<wp::SystemOpener>(std::make_shared<wp::EventOpener>(rig.rt.Events()));
             store = rig.rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>();
             store->DownloadMainURL = base;
+            if (more)
+                more(rig);
         };
         return scene;
     }
