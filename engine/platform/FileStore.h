@@ -25,6 +25,9 @@ public:
     static bool Exists(const std::filesystem::path& path);
     static bool IsFile(const std::filesystem::path& path);
     static bool IsDirectory(const std::filesystem::path& path);
+    // The absolute path with every ".", ".." and symbolic link resolved; nothing when the file
+    // does not exist.
+    static std::optional<std::filesystem::path> Canonical(const std::filesystem::path& path);
     // Size of a regular file; nothing when it is missing or not a regular file.
     static std::optional<std::uintmax_t> Size(const std::filesystem::path& path);
     // The regular files directly in a folder (not in its subfolders), sorted by name; empty when
