@@ -102,12 +102,13 @@ void DownloadManager::Start()
 
 void DownloadManager::RemoveStalePartialFiles()
 {
-    // Nothing is in flight yet: every temporary file there belongs to a run that was killed.
+    // Temporary files of the requests this run has started (a screen may ask before this first
+    // frame) are in use; every other one belongs to a run that was killed.
     for (const auto& file : wp::FileStore::ListFiles(StoreFolder())) {
         const std::string name = file.filename().string();
         const size_t mark = name.rfind(".part-");
         if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2
-            || name.size() != mark + 6 + 6)
+            || name.size() != mark + 6 + 6 || _inFlight.count(name.substr(1, mark - 1)))
             continue;
         std::string error;
         if (wp::FileStore::RemoveAll(file, &error))

@@ -278,7 +278,13 @@ TEST_F(DownloadManagerTest, ASpoiledStoreHealsAndUnfinishedDownloadsGoAtStart)
     wp::FileStore::WriteAtomically(store / ".notes.txt", "not ours to remove");
     const auto since = wp::Log::Next();
     auto run = NewRun();
+    // A screen may ask for a clip before the store's first frame: its download is not stale.
+    server.Route("/videos/call_gnawbert_1.mp4", { .body = *wp::FileStore::Read(BuiltContent() / "server" / "videos" / "call_gnawbert_1.mp4"), .delay = std::chrono::milliseconds(100) });
+    Outcome early;
+    run->store->DownloadFile("call_gnawbert_1.mp4", early.Callback());
     ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(run->RunUntil([&] { return early.calls > 0; }));
+    EXPECT_TRUE(early.ok);
     EXPECT_TRUE(wp::Log::Contains("Removed the unfinished download " + (store / ".call_mossmop_1.mp4.part-Ab12Cd").string(), since));
     EXPECT_TRUE(LoggedStart("Stored clip call_finstep_1.mp4 does not open as a video (", since));
     EXPECT_EQ(wp::FileStore::Read(run->StorePath("call_finstep_1.mp4")), wp::FileStore::Read(content.path / "videos" / "call_finstep_1.mp4"))
@@ -290,7 +296,7 @@ TEST_F(DownloadManagerTest, ASpoiledStoreHealsAndUnfinishedDownloadsGoAtStart)
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(server.RequestCount("/videos/call_mossmop_1.mp4"), 1) << "fetched again";
     EXPECT_EQ(wp::FileStore::Read(run->StorePath("call_mossmop_1.mp4")), wp::FileStore::Read(BuiltContent() / "server" / "videos" / "call_mossmop_1.mp4"));
-    std::vector<std::string> expected = { ".notes.txt", "call_finstep_1.mp4", "call_mossmop_1.mp4", "call_rootstomp_1.mp4", "call_woodknocker_1.mp4" };
+    std::vector<std::string> expected = { ".notes.txt", "call_finstep_1.mp4", "call_gnawbert_1.mp4", "call_mossmop_1.mp4", "call_rootstomp_1.mp4", "call_woodknocker_1.mp4" };
     EXPECT_EQ(run->StoreEntries(), expected);
 }
 
