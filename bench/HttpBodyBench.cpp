@@ -9,6 +9,9 @@
 // memory above where the child started. Without a limit the growth would only end with the time
 // limit (10 s for a clip: gigabytes on loopback).
 //
+// BM_ProbeClip: the check a downloaded clip passes before it is stored (and a stored clip once
+// per run): opening it as a video with ProbeVideoFile.
+//
 // BM_RemoteConfigMainThread: a JSON document of the given size arrives for the remote
 // configuration service; longest_drain_ms is the longest the main thread spent in one dispatcher
 // drain until the answer was handled, main_parse_ms what parsing the same document on the main
@@ -17,6 +20,8 @@
 
 #include "engine/core/EventLog.h"
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/media/VideoProbe.h"
+#include "engine/platform/FileStore.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/HttpRemoteConfig.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -86,6 +91,21 @@ void BM_EndlessBody(benchmark::State& state)
 BENCHMARK(BM_EndlessBody)->ArgNames({ "limit_MiB", "to_file" })
     ->Args({ 1, 0 })->Args({ 64, 0 })->Args({ 256, 0 })->Args({ 64, 1 })
     ->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ProbeClip(benchmark::State& state)
+{
+    std::vector<std::filesystem::path> clips;
+    for (const auto& file : wp::FileStore::ListFiles(std::filesystem::path(WP_BINARY_DIR) / "content" / "videos"))
+        if (file.extension() == ".mp4")
+            clips.push_back(file);
+    size_t i = 0;
+    for (auto _ : state) {
+        auto reason = wp::ProbeVideoFile(clips[i++ % clips.size()]);
+        if (!reason.empty())
+            state.SkipWithError(reason.c_str());
+    }
+}
+BENCHMARK(BM_ProbeClip)->Unit(benchmark::kMicrosecond);
 
 std::string Document(int64_t bytes)
 {
