@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace datatest;
 
 namespace {
@@ -407,4 +411,36 @@ TEST(DataManagerChatHistory, AStoredHistoryTheScreensCannotShowIsMendedOnLoad)
              "Stored chat with character 7 dropped: there is no such character",
              "Stored chat with character 1 dropped: the character has an earlier one" })
         EXPECT_TRUE(wp::Log::Contains(line, mark)) << line;
+}
+
+TEST(DataManagerSaving, ASaveFileLeftInItsTempFileByAKillIsTakenWhenWholeAndNewer)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "Save" / "UserData";
+    std::string newer;
+    {
+        DataRun run(dir.path, ESaveType::File);
+        run.user->SetMusic(true);
+        run.user->SetSound(false);
+        newer = ReadBytes(file);
+        run.user->SetSound(true);
+        ReadBytes(file);
+    }
+    // What an older version left: the newest save still in its temp file, its process gone, and
+    // a cut-off one beside it.
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path whole = dir.path / "Save" / ("UserData.tmp." + std::to_string(gone) + ".7");
+    const fs::path cut = dir.path / "Save" / ("UserData.tmp." + std::to_string(gone) + ".8");
+    WriteBytes(whole, newer);
+    WriteBytes(cut, newer.substr(0, newer.size() / 2));
+    fs::last_write_time(whole, fs::file_time_type::clock::now() + std::chrono::seconds(30));
+    fs::last_write_time(cut, fs::file_time_type::clock::now() + std::chrono::seconds(60));
+
+    DataRun again(dir.path, ESaveType::File);
+    EXPECT_FALSE(again.user->UserSaveData().IsSoundOn) << "the save the kill caught";
+    EXPECT_FALSE(fs::exists(whole));
+    EXPECT_FALSE(fs::exists(cut));
 }
