@@ -63,8 +63,10 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     services.Provide<wp::Gallery>(std::make_shared<wp::FolderGallery>(data / "gallery", rt.Dispatcher(), rt.Events(), &knobs));
     services.Provide<wp::AnalyticsService>(std::make_shared<wp::JsonLinesAnalytics>(data / "analytics.jsonl", rt.Events()));
     services.Provide<wp::AttributionService>(std::make_shared<wp::JsonLinesAttribution>(data / "attribution.jsonl", rt.Events()));
-    services.Provide<wp::RemoteConfigService>(std::make_shared<wp::HttpRemoteConfig>(
-        http, rt.Dispatcher(), [] { return AppSettings::Current().ResolvedRemoteConfigURL(); }));
+    auto remoteConfig = std::make_shared<wp::HttpRemoteConfig>(
+        http, rt.Dispatcher(), [] { return AppSettings::Current().ResolvedRemoteConfigURL(); });
+    remoteConfig->SetMaxBytes(AppSettings::Current().RemoteConfigMaxBytes);
+    services.Provide<wp::RemoteConfigService>(remoteConfig);
     services.Provide<wp::CloudServices>(std::make_shared<wp::CloudServices>(services, rt.Dispatcher()));
 
     auto houseAds = std::make_shared<LocalAdService>(rt, HouseAdInventory::Load(rt.GetPaths().contentPath / "ads" / "inventory.json"));

@@ -155,6 +155,9 @@ void RemoteConfigControl::FetchComplete(wp::RemoteFetchState task)
             switch (info.lastFetchFailureReason) {
             case wp::RemoteFetchFailureReason::Error:
                 wp::Log::Warning("Fetch failed for unknown reason");
+                // The service knows more than the status it reports; say it for whoever reads the log.
+                if (!info.failureDetail.empty())
+                    wp::Log::Warning("Remote configuration fetch failed: {}", info.failureDetail);
                 break;
             case wp::RemoteFetchFailureReason::Throttled:
                 wp::Log::Warning("Fetch throttled until {}", DateTimeText(info.throttledEndTime));

@@ -22,6 +22,8 @@ const std::vector<Field>& Fields()
     static const std::vector<Field> fields = {
         { "DownloadMainURL", &AppSettings::DownloadMainURL },
         { "RemoteConfigURL", &AppSettings::RemoteConfigURL },
+        { "DownloadMaxBytes", &AppSettings::DownloadMaxBytes },
+        { "RemoteConfigMaxBytes", &AppSettings::RemoteConfigMaxBytes },
         { "LoadingDuration", &AppSettings::LoadingDuration },
         { "SaveType", &AppSettings::SaveType },
         { "AdsDebug", &AppSettings::AdsDebug },
@@ -246,6 +248,8 @@ std::string AppSettings::Validate() const
     }
     if (!(LoadingDuration >= 0))
         return fmt::format("setting \"LoadingDuration\": {} must not be negative", LoadingDuration);
+    if (DownloadMaxBytes <= 0 || RemoteConfigMaxBytes <= 0)
+        return "settings \"DownloadMaxBytes\" and \"RemoteConfigMaxBytes\" must be positive";
     if (TargetFrameRate <= 0)
         return fmt::format("setting \"TargetFrameRate\": {} must be positive", TargetFrameRate);
     if (RecordVideoWidth <= 0 || RecordVideoHeight <= 0 || RecordVideoWidth % 2 || RecordVideoHeight % 2)

@@ -16,6 +16,10 @@ class AppSettings {
 public:
     std::string DownloadMainURL { "content://server/videos/" };
     std::string RemoteConfigURL { "content://remote_config.json" };
+    // Largest clip the video store accepts from a server, in bytes (64 MiB).
+    int DownloadMaxBytes { 64 * 1024 * 1024 };
+    // Largest remote configuration document read, in bytes (1 MiB).
+    int RemoteConfigMaxBytes { 1024 * 1024 };
     float LoadingDuration { 3.0f };
     ESaveType SaveType { ESaveType::Preferences };
     bool AdsDebug { false };

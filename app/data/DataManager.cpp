@@ -67,6 +67,12 @@ std::optional<nlohmann::json> DataManager::LoadJson(const std::string& key)
 {
     std::string text;
     if (SaveType == ESaveType::File) {
+        // A save that a kill caught between its write and its rename (older versions renamed
+        // late) is the newest the user had: taken when it reads back whole.
+        const std::string deviceKey = DeviceKey();
+        wp::FileStore::AdoptLeftovers(RecordPath(key), [&deviceKey](const std::string& bytes) {
+            return nlohmann::json::parse(Scramble(bytes, deviceKey), nullptr, false).is_object();
+        });
         auto bytes = wp::FileStore::Read(RecordPath(key));
         if (!bytes || bytes->empty())
             return std::nullopt;

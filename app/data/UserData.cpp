@@ -1,10 +1,13 @@
 #include "app/data/UserData.h"
 
 #include "app/data/AudioClipConfig.h"
+#include "app/data/ChatDataConfigSO.h"
 #include "app/data/DataManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <set>
 
 ::UserSaveData& UserData::UserSaveData()
 {
@@ -37,6 +40,37 @@ void UserData::LoadData()
 {
     auto loaded = DataManager::EnsureInstance()->LoadData<::UserSaveData>(GetName());
     _userSaveData = loaded ? std::make_unique<::UserSaveData>(std::move(*loaded)) : nullptr;
+    if (_userSaveData)
+        MendChatHistory();
+}
+
+void UserData::MendChatHistory()
+{
+    ChatDataConfigSO* characters = DataManager::EnsureInstance()->GetConfig<ChatDataConfigSO>();
+    std::vector<ChatHistoryItem>& history = _userSaveData->ChatHistory;
+    std::set<int> seen;
+    std::vector<ChatHistoryItem> kept;
+    for (auto& item : history) {
+        const int index = item.CharacterIndex;
+        if (characters && !characters->GetData(index)) {
+            wp::Log::Warning("Stored chat with character {} dropped: there is no such character", index);
+            continue;
+        }
+        if (!seen.insert(index).second) {
+            wp::Log::Warning("Stored chat with character {} dropped: the character has an earlier one", index);
+            continue;
+        }
+        const size_t limit = ChatHistoryItem::MAX_MESSAGE;
+        if (item.LatestChatContent.size() > limit) {
+            wp::Log::Warning("Stored chat with character {} has {} messages: the last {} kept", index,
+                item.LatestChatContent.size(), limit);
+            const auto extra = static_cast<std::ptrdiff_t>(item.LatestChatContent.size() - limit);
+            item.LatestChatContent.erase(item.LatestChatContent.begin(), item.LatestChatContent.begin() + extra);
+            item.IsUser.erase(item.IsUser.begin(), item.IsUser.begin() + std::min<std::ptrdiff_t>(extra, std::ssize(item.IsUser)));
+        }
+        kept.push_back(std::move(item));
+    }
+    history = std::move(kept);
 }
 
 void UserData::SetMusic(bool isOn)

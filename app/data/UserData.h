@@ -6,7 +6,7 @@
 #include <string>
 
 // The user's persisted record (key "UserData"): switches, language, unlocks, first-time flags and
-// chat history. Its setters save at once; code that changes the payload directly calls SaveData().
+// chat history. Loading mends a chat history the screens cannot show. Its setters save at once; code that changes the payload directly calls SaveData().
 class UserData : public GameData {
 public:
     // The payload; a new-user payload is made if none has been loaded or built yet.
@@ -31,5 +31,9 @@ public:
     void UnlockMusicPlayer(int id);
 
 private:
+    // A stored history the chat screens could not show as it is (a character the table lacks,
+    // two histories of one character, more messages than are kept) is mended, with a log line.
+    void MendChatHistory();
+
     std::unique_ptr<::UserSaveData> _userSaveData {};
 };

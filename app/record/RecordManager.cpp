@@ -15,6 +15,8 @@
 #include "engine/media/Mp4Recorder.h"
 #include "engine/media/VideoTiming.h"
 #include "engine/platform/FileStore.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/Toasts.h"
 #include "engine/render/CameraFrameSource.h"
 #include "engine/platform/CameraPicture.h"
 #include "engine/platform/PermissionService.h"
@@ -294,6 +296,8 @@ void RecordManager::StartRecord()
             if (result.ok || recorder.get() != started || _stopping.IsRunning())
                 return;
             AbandonStart(result.error);
+            if (result.outOfSpace)
+                TellNotEnoughSpace();
         }));
     if (!ok) {
         AbandonStart("the recorder could not be started");
@@ -301,6 +305,18 @@ void RecordManager::StartRecord()
     }
     cameraInput->Attach(recorder.get());
     _recordTime = GetRuntime().GetTime().unscaledTime;
+}
+
+void RecordManager::TellNotEnoughSpace()
+{
+    constexpr const char* key = "not_enough_space";
+    auto& services = GetRuntime().GetServices();
+    auto* texts = services.Get<wp::Localization>();
+    const std::string text = texts && texts->HasKey(key) ? texts->Translate(key) : "Not enough space to save the video";
+    if (auto* toasts = services.Get<wp::Toasts>())
+        toasts->Show(text, wp::ToastDuration::Long);
+    else
+        wp::Log::Warning("No toast service for: {}", text);
 }
 
 void RecordManager::AbandonStart(const std::string& reason)
@@ -347,6 +363,8 @@ wp::Routine RecordManager::FinishRecording()
     if (!result.ok) {
         // The recorder has deleted what it wrote: never offer a broken clip for saving.
         wp::Log::Error("Recording failed: {}", result.error);
+        if (result.outOfSpace)
+            TellNotEnoughSpace();
         _currentRecordPath.clear();
         if (auto* button = Button())
             button->ResetToIdle();

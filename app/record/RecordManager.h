@@ -129,6 +129,8 @@ private:
     // ---- recording
     wp::Routine FinishRecording();
     void AbandonStart(const std::string& reason);
+    // The clip is lost for want of room: say so, in the person's language.
+    void TellNotEnoughSpace();
     RecordButton* Button() const;
     std::string NewClipStem() const;
 

@@ -19,7 +19,13 @@ void RecordSaver::LoadData()
     if (text.empty())
         return;
     if (auto container = RecordContainer::FromJson(text)) {
-        _recordContainer = std::move(*container);
+        const size_t stored = container->Records.size();
+        for (auto& record : container->Records)
+            if (Admit(record, "Album entry"))
+                _recordContainer.Records.push_back(std::move(record));
+        // The list on disk no longer names what was dropped (and names each clip where it is now).
+        if (_recordContainer.Records.size() != stored || _recordContainer.ToJson() != text)
+            SaveData();
         return;
     }
     // Never let the next save overwrite the only copy of what the user had.
@@ -49,6 +55,8 @@ void RecordSaver::AddRecord(RecordData recordData)
     // A typed name may be cut inside a character; stored JSON must stay valid UTF-8.
     recordData.Name = wp::ValidUtf8(recordData.Name);
     recordData.Path = wp::ValidUtf8(recordData.Path);
+    if (!Admit(recordData, "New album entry"))
+        return;
     _recordContainer.Records.push_back(std::move(recordData));
     _isDataChanged = true;
     SaveData();
@@ -56,9 +64,50 @@ void RecordSaver::AddRecord(RecordData recordData)
 
 bool RecordSaver::IsListed(const std::string& path) const
 {
+    // Entries hold canonical paths; the same file spelt another way is the same clip.
+    const auto real = wp::FileStore::Canonical(path);
+    const std::string wanted = real ? real->string() : path;
     for (const auto& r : _recordContainer.Records)
-        if (r.Path == path)
+        if (r.Path == wanted)
             return true;
+    return false;
+}
+
+std::optional<std::string> RecordSaver::Resolve(const std::string& storedPath, std::string& reason) const
+{
+    const auto folder = wp::FileStore::Canonical(GetRuntime().GetPaths().persistentDataPath);
+    if (!folder) {
+        reason = "the recordings folder is missing";
+        return std::nullopt;
+    }
+    const std::filesystem::path name = std::filesystem::path(storedPath).filename();
+    if (!name.string().starts_with("recording_") || name.extension() != ".mp4") {
+        reason = "it names no recording";
+        return std::nullopt;
+    }
+    const auto real = wp::FileStore::Canonical(*folder / name);
+    if (!real) {
+        reason = "no such recording in " + folder->string();
+        return std::nullopt;
+    }
+    if (real->parent_path() != *folder || !wp::FileStore::IsFile(*real)) {
+        reason = "it leads out of the recordings folder";
+        return std::nullopt;
+    }
+    return real->string();
+}
+
+bool RecordSaver::Admit(RecordData& record, const char* what) const
+{
+    std::string reason;
+    auto path = Resolve(record.Path, reason);
+    if (path && IsListed(*path))
+        reason = "the clip is listed already";
+    else if (path) {
+        record.Path = std::move(*path);
+        return true;
+    }
+    wp::Log::Warning("{} \"{}\" ({}) dropped: {}", what, record.Name, record.Path, reason);
     return false;
 }
 

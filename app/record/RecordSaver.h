@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ class VideoThumbnailer;
 // component is disabled once anything was added), so a kill never loses a saved clip. A stored
 // value that cannot be read is kept aside under "RecordData.unreadable" before anything new is
 // written, so the clips it named can still be recovered by hand.
+//
+// Every entry stands for a recording directly inside the recordings folder (the data folder),
+// named "recording_….mp4": the stored path is resolved there by its file name, and the entry holds
+// the canonical path of that file (so a moved or differently spelt data folder still finds its
+// clips). An entry that names anything else (a missing clip, a file elsewhere, a link leading out
+// of the folder) or a clip listed already is dropped from the list with a log line, so the album
+// never opens or copies it.
 //
 // On its first frame it also looks for recordings in the data folder that the list does not name
 // (the app died while recording, or while the clip waited for its name): one that plays is added
@@ -47,6 +55,10 @@ protected:
 
 private:
     void RecoverUnlisted();
+    // The canonical path of the recording an entry names; nothing, with the reason, otherwise.
+    std::optional<std::string> Resolve(const std::string& storedPath, std::string& reason) const;
+    // Resolves record; false (logged) when it is to be dropped from the list.
+    bool Admit(RecordData& record, const char* what) const;
 
     std::unique_ptr<wp::VideoThumbnailer> _probe;
     bool _isDataChanged { false };

@@ -7,6 +7,7 @@
 #include "app/data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/VideoProbe.h"
 #include "engine/platform/FileStore.h"
 #include "engine/platform/HttpClient.h"
 
@@ -95,7 +96,26 @@ void DownloadManager::Initiate()
 void DownloadManager::Start()
 {
     Initiate();
+    RemoveStalePartialFiles();
     CopyVideoRuntime();
+}
+
+void DownloadManager::RemoveStalePartialFiles()
+{
+    // Temporary files of the requests this run has started (a screen may ask before this first
+    // frame) are in use; every other one belongs to a run that was killed.
+    for (const auto& file : wp::FileStore::ListFiles(StoreFolder())) {
+        const std::string name = file.filename().string();
+        const size_t mark = name.rfind(".part-");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2
+            || name.size() != mark + 6 + 6 || _inFlight.count(name.substr(1, mark - 1)))
+            continue;
+        std::string error;
+        if (wp::FileStore::RemoveAll(file, &error))
+            wp::Log::Info("Removed the unfinished download {}", file.string());
+        else
+            wp::Log::Warning("Cannot remove the unfinished download {}: {}", file.string(), error);
+    }
 }
 
 void DownloadManager::OnDestroy()
@@ -120,8 +140,26 @@ bool DownloadManager::HasStoreFile(const std::string& name) const
 {
     if (!IsPlainFileName(name))
         return false;
-    auto size = wp::FileStore::Size(LocalPath(name));
-    return size && *size > 0;
+    const auto path = LocalPath(name);
+    auto size = wp::FileStore::Size(path);
+    if (!size || *size == 0)
+        return false;
+    if (auto known = _playable.find(name); known != _playable.end() && known->second == *size)
+        return true;
+    const std::string reason = wp::ProbeVideoFile(path);
+    if (reason.empty()) {
+        _playable[name] = *size;
+        return true;
+    }
+    // Left by an older version that stored whatever a server answered: counts as missing, so it
+    // is fetched or copied again.
+    _playable.erase(name);
+    std::string error;
+    if (wp::FileStore::RemoveAll(path, &error))
+        wp::Log::Warning("Stored clip {} does not open as a video ({}); removed, to be fetched again", name, reason);
+    else
+        wp::Log::Error("Stored clip {} does not open as a video ({}) and cannot be removed: {}", name, reason, error);
+    return false;
 }
 
 bool DownloadManager::IsFileExist(const std::string& fileName)
@@ -227,6 +265,15 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     get.url = url;
     get.timeoutSeconds = timeoutSeconds;
     get.destination = LocalPath(name);
+    get.maxBytes = AppSettings::Current().DownloadMaxBytes;
+    // Checked before the rename: a server that answers with a web page or an error text in a
+    // 200 must not leave it in the store as the clip.
+    get.check = [name](const std::string&, const std::filesystem::path& file) -> std::string {
+        if (wp::FileStore::Size(file).value_or(0) == 0)
+            return {};
+        std::string reason = wp::ProbeVideoFile(file);
+        return reason.empty() ? reason : "not a video: " + reason;
+    };
     request.id = http->Send(std::move(get), [this, name](wp::HttpResult result) { OnFetched(name, result); });
 }
 
@@ -240,13 +287,18 @@ void DownloadManager::OnFetched(const std::string& name, const wp::HttpResult& r
 
     bool ok = result.Ok();
     std::string error = result.error;
-    if (ok && !HasStoreFile(name)) {
+    const auto size = wp::FileStore::Size(LocalPath(name));
+    if (ok && (!size || *size == 0)) {
         // An empty body is no clip; it must not count as one later.
         std::string ignored;
         wp::FileStore::RemoveAll(LocalPath(name), &ignored);
         ok = false;
         error = "the server sent no data";
     }
+    if (ok)
+        _playable[name] = *size;
+    else
+        wp::Log::Error("Clip {} not stored: {}", name, error);
     for (auto& handler : handlers)
         handler(ok, error);
 }

@@ -21,7 +21,10 @@ struct HttpResult;
 // background fetches, all through the HTTP client (file:// for the shipped files).
 //
 // Every file arrives through a temporary file in the store folder that is renamed when complete,
-// so the store never holds a partial clip; an empty body is a failure. Names are plain file names
+// so the store never holds a partial clip; an empty body, an answer over the DownloadMaxBytes
+// setting and anything that does not open as a video are failures and are not stored. A stored
+// file that does not open as a video counts as missing (and is removed), so a spoiled store heals
+// by fetching or copying the clip again; temporary files left by a killed run go at start. Names are plain file names
 // only (IsPlainFileName); one request per name is in flight, later callers join it. All
 // operations and callbacks run on the main thread. A callback with a bool gets true when the clip
 // is in the store afterwards.
@@ -97,6 +100,8 @@ private:
     // Logs the refusal of a name that is not a plain file name.
     bool CheckName(const std::string& name, const char* what);
     bool HasStoreFile(const std::string& name) const;
+    // Removes the ".<name>.part-XXXXXX" files of transfers that a killed run left behind.
+    void RemoveStalePartialFiles();
     std::filesystem::path LocalPath(const std::string& name) const;
     bool EnsureStoreFolder();
     // Callbacks never run inside the call that was given them.
@@ -104,6 +109,8 @@ private:
     void FinishCopy(bool complete);
 
     std::map<std::string, Request> _inFlight;
+    // Sizes of the store files known to open as videos in this run, so each is probed once.
+    mutable std::map<std::string, std::uintmax_t> _playable;
     int _copiesLeft { 0 };
     bool _copyStarted { false };
     bool _copyFailed { false };

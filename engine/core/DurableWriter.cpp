@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <vector>
 #include <unistd.h>
 
 namespace wp {
@@ -87,23 +91,30 @@ bool DurableWriter::WriteInBackground(const fs::path& path, std::string_view con
         std::lock_guard lock(_mutex);
         n = ++_sequence;
     }
-    // Each submission has its own temp file: the one before may still be on its way to the disk
-    // (and another process, such as the reminder timer's run, may be saving too).
+    // Each submission has its own temp file (another process, such as the reminder timer's run,
+    // may be saving too).
     fs::path temp = path;
     temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
     int fd = OpenTemp(path, temp);
-    if (fd < 0 || !WriteAll(fd, contents)) {
+    auto fail = [&](const char* what) {
         int err = errno;
         if (fd >= 0) {
             ::close(fd);
             ::unlink(temp.c_str());
         }
         if (error)
-            *error = "cannot write " + path.string() + ": " + std::strerror(err);
+            *error = std::string(what) + " " + path.string() + ": " + std::strerror(err);
         return false;
-    }
+    };
+    if (fd < 0 || !WriteAll(fd, contents))
+        return fail("cannot write");
+    // The rename happens now, in the frame: once the caller shows something as saved, a killed
+    // process keeps it (the kernel has the bytes). Only the fsyncs, which guard against a power
+    // cut, are left to the thread.
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail("cannot replace");
     std::lock_guard lock(_mutex);
-    _queue.push_back({ path, std::move(temp), fd });
+    _queue.push_back({ path, fd });
     if (!_thread.joinable())
         _thread = std::thread([this] { Run(); });
     _wake.notify_one();
@@ -115,12 +126,7 @@ bool DurableWriter::Finish(const Job& job, std::string& error)
     bool ok = ::fsync(job.fd) == 0;
     int err = errno;
     ok = ::close(job.fd) == 0 && ok;
-    if (ok && ::rename(job.temp.c_str(), job.target.c_str()) != 0) {
-        err = errno;
-        ok = false;
-    }
     if (!ok) {
-        ::unlink(job.temp.c_str());
         error = std::strerror(err);
         return false;
     }
@@ -144,10 +150,10 @@ void DurableWriter::Run()
         std::string error;
         bool ok = true;
         if (superseded) {
+            // A newer version has replaced this one already; making it durable is wasted work.
             ::close(job.fd);
-            ::unlink(job.temp.c_str());
         } else if (!(ok = Finish(job, error))) {
-            Log::Error("{} could not be replaced: {}; the previous version stays", job.target.string(), error);
+            Log::Error("{} could not be made durable: {}", job.target.string(), error);
         }
         lock.lock();
         _busy = false;
@@ -190,6 +196,72 @@ bool DurableWriter::Idle() const
 {
     std::lock_guard lock(_mutex);
     return _queue.empty() && !_busy;
+}
+
+fs::path DurableWriter::FreeAsideName(const fs::path& path, const std::string& suffix)
+{
+    fs::path aside = path;
+    aside += suffix;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n) {
+        aside = path;
+        aside += suffix + "." + std::to_string(n);
+    }
+    return aside;
+}
+
+bool DurableWriter::AdoptLeftovers(const fs::path& path, const std::function<bool(const std::string&)>& complete)
+{
+    const std::string prefix = path.filename().string() + ".tmp";
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name != prefix && !name.starts_with(prefix + "."))
+            continue;
+        if (name != prefix) {
+            // "<pid>.<n>": a process still running may be about to rename its own.
+            const std::string rest = name.substr(prefix.size() + 1);
+            const long pid = std::strtol(rest.c_str(), nullptr, 10);
+            if (pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+                continue;
+        }
+        if (entry.is_regular_file(ec))
+            leftovers.push_back(entry.path());
+    }
+    if (leftovers.empty())
+        return false;
+    auto modified = [](const fs::path& p) {
+        std::error_code e;
+        auto t = fs::last_write_time(p, e);
+        return e ? fs::file_time_type::min() : t;
+    };
+    std::sort(leftovers.begin(), leftovers.end(), [&](const fs::path& a, const fs::path& b) { return modified(a) > modified(b); });
+    const bool hasFile = fs::exists(path, ec);
+    const auto fileTime = hasFile ? modified(path) : fs::file_time_type::min();
+    bool adopted = false;
+    for (const auto& leftover : leftovers) {
+        if (!adopted && (!hasFile || modified(leftover) > fileTime)) {
+            std::string contents;
+            if (FILE* f = std::fopen(leftover.c_str(), "rb")) {
+                char buffer[65536];
+                size_t n;
+                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                    contents.append(buffer, n);
+                std::fclose(f);
+            }
+            if (complete(contents) && ::rename(leftover.c_str(), path.c_str()) == 0) {
+                SyncFolder(folder);
+                Log::Warning("{} was saved by a run that ended before it was in place; taken as {}", leftover.string(), path.string());
+                adopted = true;
+                continue;
+            }
+        }
+        fs::remove(leftover, ec);
+        Log::Info("Removed {}, left by a save that never finished or an older version", leftover.string());
+    }
+    return adopted;
 }
 
 DurableWriter::~DurableWriter()

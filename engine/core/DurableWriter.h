@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,12 +15,13 @@ namespace wp {
 // folder), so a crash leaves the old file or the new one, never a torn one.
 //
 // The slow half (the two fsyncs, milliseconds each) may run on one background thread instead of
-// the frame: WriteInBackground writes the new bytes into a fresh temp file at once, so errors of
-// the write itself (no space, no permission) are reported to the caller, and the thread then makes
-// the temp file durable and renames it over the target. Renames happen in submission order; a
-// queued replace of a file that a newer one supersedes before it started is dropped (never an
-// older over a newer). Anything that reads or changes those files waits for their replaces first
-// (WaitFor); FileStore and Preferences do that. Pause, quit and the runtime's end wait for all.
+// the frame: WriteInBackground writes the new bytes into a fresh temp file and renames it over the
+// target at once, so errors of the write (no space, no permission) are reported to the caller and
+// what the caller then shows as saved survives the process being killed; the thread then makes
+// the file and its folder durable (against a power cut). Renames happen in submission order, on
+// the caller's thread; the fsync of a version that a newer one replaced before it started is
+// skipped. Anything that reads or changes those files waits for their fsyncs first (WaitFor);
+// FileStore and Preferences do that. Pause, quit and the runtime's end wait for all.
 class DurableWriter {
 public:
     static DurableWriter& Shared();
@@ -37,6 +39,16 @@ public:
     void WaitFor(const std::filesystem::path& path);
     bool Idle() const;
 
+    // "<path><suffix>", or "<path><suffix>.2", ".3", … when that is taken: where a damaged file is
+    // kept aside without overwriting an older copy.
+    static std::filesystem::path FreeAsideName(const std::filesystem::path& path, const std::string& suffix);
+
+    // Temp files of replaces of path that a killed process left ("<path>.tmp" and
+    // "<path>.tmp.<pid>.<n>" of processes no longer running): the newest one that complete() accepts
+    // and that is newer than path is renamed onto it (true), every other one is removed. Each is
+    // logged. For stores to call when they open.
+    static bool AdoptLeftovers(const std::filesystem::path& path, const std::function<bool(const std::string&)>& complete);
+
     DurableWriter() = default;
     ~DurableWriter();
     DurableWriter(const DurableWriter&) = delete;
@@ -45,7 +57,6 @@ public:
 private:
     struct Job {
         std::filesystem::path target;
-        std::filesystem::path temp;
         int fd { -1 };
     };
     void Run();

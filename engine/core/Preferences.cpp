@@ -4,6 +4,9 @@
 #include "engine/core/Log.h"
 
 #include <fstream>
+#include <limits>
+#include <optional>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -11,42 +14,73 @@ namespace wp {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// One stored entry ({"type": ..., "value": ...}); nothing, with the reason, when it is not one.
+std::optional<Preferences::Value> ReadEntry(const nlohmann::json& entry, std::string& reason)
+{
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("value")) {
+        reason = "not a typed value";
+        return std::nullopt;
+    }
+    const std::string type = entry["type"].get<std::string>();
+    const auto& v = entry["value"];
+    if (type == "int" && v.is_number_integer() && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return Preferences::Value { v.get<int>() };
+    if (type == "float" && v.is_number())
+        return Preferences::Value { v.get<float>() };
+    if (type == "string" && v.is_string())
+        return Preferences::Value { v.get<std::string>() };
+    reason = type == "int" || type == "float" || type == "string" ? "the value is no " + type : "unknown type " + type;
+    return std::nullopt;
+}
+
+bool IsStoredDocument(const std::string& text)
+{
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    return doc.is_object();
+}
+
+} // namespace
+
 void Preferences::Open(fs::path path)
 {
     DurableWriter::Shared().WaitFor(path);
     _path = std::move(path);
     _values.clear();
     _dirty = false;
+    DurableWriter::AdoptLeftovers(_path, IsStoredDocument);
     std::error_code ec;
     if (!fs::exists(_path, ec))
         return;
     std::ifstream in(_path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        auto doc = nlohmann::json::parse(ss.str());
-        if (!doc.is_object())
-            throw std::runtime_error("not an object");
-        for (auto& [key, entry] : doc.items()) {
-            const std::string type = entry.at("type").get<std::string>();
-            const auto& v = entry.at("value");
-            if (type == "int")
-                _values[key] = v.get<int>();
-            else if (type == "float")
-                _values[key] = v.get<float>();
-            else if (type == "string")
-                _values[key] = v.get<std::string>();
-            else
-                throw std::runtime_error("unknown type " + type);
-        }
-    } catch (const std::exception& e) {
-        _values.clear();
-        fs::path aside = _path;
-        aside += ".corrupt";
+    auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (!doc.is_object()) {
+        const fs::path aside = DurableWriter::FreeAsideName(_path, ".corrupt");
         fs::rename(_path, aside, ec);
         Log::Error("Preferences file {} cannot be read ({}); kept as {} and starting with empty preferences",
-            _path.string(), e.what(), aside.string());
+            _path.string(), doc.is_discarded() ? "not JSON" : "not an object", aside.string());
+        return;
     }
+    // Entry by entry: one damaged value must not cost the others (the user's record among them).
+    std::vector<std::pair<std::string, std::string>> bad;
+    for (auto& [key, entry] : doc.items()) {
+        std::string reason;
+        if (auto value = ReadEntry(entry, reason))
+            _values[key] = std::move(*value);
+        else
+            bad.emplace_back(key, reason);
+    }
+    if (bad.empty())
+        return;
+    // The whole file is kept as it was before the next save drops the bad entries from it.
+    const fs::path aside = DurableWriter::FreeAsideName(_path, ".corrupt");
+    fs::copy_file(_path, aside, ec);
+    for (const auto& [key, reason] : bad)
+        Log::Error("Preference \"{}\" in {} cannot be read ({}); skipped, the file is kept as {}", key,
+            _path.string(), reason, ec ? "(no copy: " + ec.message() + ")" : aside.string());
 }
 
 int Preferences::GetInt(const std::string& key, int fallback) const

@@ -14,8 +14,12 @@ class Preferences {
 public:
     using Value = std::variant<int, float, std::string>;
 
-    // Loads the file at path (missing: empty). A file that cannot be read is moved aside with a
-    // ".corrupt" suffix, an error is logged, and the preferences start empty.
+    // Loads the file at path (missing: empty), after adopting a complete save that a killed run
+    // left in its temp file (DurableWriter::AdoptLeftovers). A file that is no JSON object is moved
+    // aside with a ".corrupt" suffix (".corrupt.2", … when an older copy is there), an error is
+    // logged, and the preferences start empty. A single entry that cannot be read (wrong type,
+    // unknown type) is logged and skipped, the file copied aside the same way, and every other
+    // entry is kept.
     void Open(std::filesystem::path path);
 
     int GetInt(const std::string& key, int fallback = 0) const;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <csignal>
 
 namespace wp {
 
@@ -31,6 +32,10 @@ namespace {
 Runtime::Runtime()
 {
     Allocator::Configure();
+    // Under a file-size limit (ulimit -f) a write past it would kill the process with SIGXFSZ,
+    // without a word and losing everything else in memory; ignored, it fails with EFBIG and each
+    // writer handles it like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     _previous = g_current;
     g_current = this;
     _activeScene = std::make_unique<Scene>("Untitled");

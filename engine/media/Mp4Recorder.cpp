@@ -33,6 +33,13 @@ namespace {
 
     // Creates folder/stem.mp4 without ever opening an existing file: a repeated local time (clock
     // set back) gets "_1", "_2", ... instead of truncating the clip already there.
+    // No room for the clip: a full disk, a full quota, the process's file-size limit (EFBIG, with
+    // SIGXFSZ ignored), or a disk that takes no writes at all.
+    bool IsOutOfSpace(int code)
+    {
+        return code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT) || code == AVERROR(EROFS);
+    }
+
     int CreateExclusive(const std::filesystem::path& folder, const std::string& stem, std::filesystem::path& path,
         std::string& error)
     {
@@ -65,8 +72,10 @@ public:
     bool Open(const std::filesystem::path& folder, const std::string& stem, std::string& error)
     {
         _fd = CreateExclusive(folder, stem, _path, error);
-        if (_fd < 0)
+        if (_fd < 0) {
+            _outOfSpace = IsOutOfSpace(AVERROR(errno));
             return false;
+        }
         if (!OpenEncoder(error) || !OpenMuxer(error)) {
             Abandon();
             return false;
@@ -122,6 +131,7 @@ public:
         if (_format->pb->error < 0)
             return Fail("cannot write the file", _format->pb->error, error);
         if (::fsync(_fd) != 0) {
+            _outOfSpace = IsOutOfSpace(AVERROR(errno));
             error = std::string("cannot sync the file: ") + std::strerror(errno);
             Abandon();
             return false;
@@ -141,6 +151,7 @@ public:
     }
 
     const std::filesystem::path& Path() const { return _path; }
+    bool OutOfSpace() const { return _outOfSpace; }
     int FramesWritten() const { return _framesWritten; }
     double Duration() const { return _lastPts < 0 ? 0.0 : double(_lastPts + 1) / _options.framesPerSecond; }
 
@@ -152,6 +163,7 @@ private:
 
     bool Fail(const char* what, int code, std::string& error)
     {
+        _outOfSpace = _outOfSpace || IsOutOfSpace(code);
         error = std::string(what) + ": " + AvError(code);
         Abandon();
         return false;
@@ -335,6 +347,7 @@ private:
     const Mp4RecorderOptions& _options;
     std::filesystem::path _path;
     int _fd { -1 };
+    bool _outOfSpace { false };
     AVCodecContext* _codec { nullptr };
     AVFormatContext* _format { nullptr };
     AVStream* _stream { nullptr };
@@ -544,6 +557,7 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
     started.ok = healthy;
     started.path = writer.Path();
     started.error = error;
+    started.outOfSpace = writer.OutOfSpace();
     if (!healthy) {
         Log::Error("Recording not started: {}", error);
         std::lock_guard lock(_mutex);
@@ -587,6 +601,7 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
     }
     finished.ok = healthy;
     finished.error = healthy ? "" : (error.empty() ? "the recording did not start" : error);
+    finished.outOfSpace = !healthy && writer.OutOfSpace();
     Callback callback;
     bool awaited = false;
     {

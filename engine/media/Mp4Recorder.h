@@ -48,6 +48,8 @@ struct Mp4RecordingResult {
     bool ok { false };
     std::filesystem::path path; // the clip's file (also on failure: where it was, now deleted)
     std::string error;
+    // The failure was for want of room: a full disk or quota, the file-size limit, a read-only disk.
+    bool outOfSpace { false };
     int framesWritten { 0 };
     int framesDropped { 0 };     // no free frame when one was due, or two on the same grid slot
     double durationSeconds { 0 }; // of the written video

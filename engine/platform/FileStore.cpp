@@ -78,6 +78,21 @@ bool FileStore::IsFile(const fs::path& path)
     return fs::is_regular_file(path, ec);
 }
 
+bool FileStore::AdoptLeftovers(const fs::path& path, const std::function<bool(const std::string&)>& complete)
+{
+    Settle(path);
+    return DurableWriter::AdoptLeftovers(path, complete);
+}
+
+std::optional<fs::path> FileStore::Canonical(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path real = fs::canonical(path, ec);
+    if (ec)
+        return std::nullopt;
+    return real;
+}
+
 bool FileStore::IsDirectory(const fs::path& path)
 {
     Settle(path);

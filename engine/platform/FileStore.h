@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     static bool Exists(const std::filesystem::path& path);
     static bool IsFile(const std::filesystem::path& path);
     static bool IsDirectory(const std::filesystem::path& path);
+    // The absolute path with every ".", ".." and symbolic link resolved; nothing when the file
+    // does not exist.
+    static std::optional<std::filesystem::path> Canonical(const std::filesystem::path& path);
     // Size of a regular file; nothing when it is missing or not a regular file.
     static std::optional<std::uintmax_t> Size(const std::filesystem::path& path);
     // The regular files directly in a folder (not in its subfolders), sorted by name; empty when
@@ -34,6 +38,10 @@ public:
     static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
         std::string* error = nullptr);
     static bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
+    // Temp files that background replaces of path left when the process was killed: the newest
+    // one complete() accepts that is newer than path takes its place, the others are removed
+    // (DurableWriter::AdoptLeftovers). True when one was taken.
+    static bool AdoptLeftovers(const std::filesystem::path& path, const std::function<bool(const std::string&)>& complete);
     // Deletes a file or a folder with everything in it.
     static bool RemoveAll(const std::filesystem::path& path, std::string* error = nullptr);
 };

@@ -78,6 +78,7 @@ struct HttpClient::Transfer {
     fs::path tempPath;
     std::string writeError;
     std::string statusReason;
+    int64_t bodyBytes { 0 };
     char curlError[CURL_ERROR_SIZE] {};
     HttpResult result;
 
@@ -125,7 +126,15 @@ struct HttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         if (request.timeoutSeconds > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (request.destination.empty()) {
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        } else {
+            // A file is stored byte for byte as sent: decoding a compressed answer on the way
+            // could turn a small transfer into an unbounded file.
+            curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        }
+        if (request.maxBytes > 0)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Wobblepop");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlError);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
@@ -158,6 +167,11 @@ struct HttpClient::Transfer {
         } else {
             result.kind = HttpResultKind::Success;
             result.error.clear();
+            if (request.check) {
+                std::string refusal = request.check(result.body, tempPath);
+                if (!refusal.empty())
+                    Fail(HttpResultKind::DataProcessingError, std::move(refusal));
+            }
         }
         if (!result.Ok())
             DiscardFile();
@@ -195,15 +209,22 @@ private:
         case CURLE_WRITE_ERROR:
             Fail(HttpResultKind::DataProcessingError, writeError.empty() ? CurlMessage(code) : writeError);
             break;
+        case CURLE_FILESIZE_EXCEEDED:
+            Fail(HttpResultKind::DataProcessingError, TooLargeText());
+            break;
         case CURLE_BAD_CONTENT_ENCODING:
         case CURLE_OUT_OF_MEMORY:
-        case CURLE_FILESIZE_EXCEEDED:
             Fail(HttpResultKind::DataProcessingError, CurlMessage(code));
             break;
         default:
             Fail(HttpResultKind::ConnectionError, CurlMessage(code));
             break;
         }
+    }
+
+    std::string TooLargeText() const
+    {
+        return fmt::format("The answer is larger than the limit of {} bytes", request.maxBytes);
     }
 
     std::string CurlMessage(CURLcode code) const
@@ -279,6 +300,12 @@ public:
     {
         auto* t = static_cast<Transfer*>(user);
         const size_t bytes = size * count;
+        t->bodyBytes += static_cast<int64_t>(bytes);
+        if (t->request.maxBytes > 0 && t->bodyBytes > t->request.maxBytes) {
+            // Without a Content-Length nothing stops an answer before it arrives.
+            t->writeError = t->TooLargeText();
+            return 0;
+        }
         if (t->out) {
             if (std::fwrite(data, 1, bytes, t->out) != bytes) {
                 t->writeError = fmt::format("Cannot write {}: {}", t->tempPath.string(), std::strerror(errno));

@@ -118,39 +118,48 @@ void HttpRemoteConfig::FetchAsync(int cacheExpirationSeconds, FetchCallback onDo
         Log::Warning("Remote configuration has no URL to fetch from.");
         s.info.lastFetchStatus = RemoteLastFetchStatus::Failure;
         s.info.lastFetchFailureReason = RemoteFetchFailureReason::Error;
+        s.info.failureDetail = "no URL to fetch from";
         Later(std::move(onDone), RemoteFetchState::Faulted);
         return;
     }
     ++s.open;
     std::weak_ptr<State> alive = _state;
-    _http->Send({ .url = url, .timeoutSeconds = _timeoutSeconds },
-        [this, alive, onDone = std::move(onDone)](HttpResult result) {
-            if (!alive.lock())
-                return;
-            Finish(result, onDone);
-        });
+    // Filled on the worker thread before the result is posted, read on the main thread after.
+    auto parsed = std::make_shared<nlohmann::json>();
+    HttpRequest request { .url = url, .timeoutSeconds = _timeoutSeconds, .maxBytes = _maxBytes };
+    request.check = [parsed](const std::string& body, const std::filesystem::path&) {
+        *parsed = nlohmann::json::parse(body, nullptr, false);
+        return std::string {};
+    };
+    _http->Send(std::move(request), [this, alive, parsed, onDone = std::move(onDone)](HttpResult result) {
+        if (!alive.lock())
+            return;
+        Finish(result, std::move(*parsed), onDone);
+    });
 }
 
-void HttpRemoteConfig::Finish(const HttpResult& result, const FetchCallback& onDone)
+void HttpRemoteConfig::Finish(const HttpResult& result, nlohmann::json document, const FetchCallback& onDone)
 {
     State& s = *_state;
     --s.open;
     RemoteFetchState state = RemoteFetchState::Faulted;
     s.info.lastFetchStatus = RemoteLastFetchStatus::Failure;
     s.info.lastFetchFailureReason = RemoteFetchFailureReason::Error;
+    s.info.failureDetail = result.error;
     if (result.Ok()) {
-        auto doc = nlohmann::json::parse(result.body, nullptr, false);
-        if (doc.is_object()) {
-            s.fetched = std::move(doc);
+        if (document.is_object()) {
+            s.fetched = std::move(document);
             s.hasFetched = true;
             s.hasSucceeded = true;
             s.throttled = false;
             s.info.lastFetchStatus = RemoteLastFetchStatus::Success;
             s.info.lastFetchFailureReason = RemoteFetchFailureReason::Invalid;
+            s.info.failureDetail.clear();
             s.info.fetchTime = Now();
             state = RemoteFetchState::Completed;
         } else {
             Log::Warning("Remote configuration at {} is not a JSON object.", result.url);
+            s.info.failureDetail = "the document is not a JSON object";
         }
     } else if (result.status == 429) {
         s.throttled = true;

@@ -16,8 +16,10 @@ namespace wp {
 // Outcomes: a 2xx answer holding a JSON object succeeds; HTTP 429 means throttled until the time
 // its Retry-After header names (seconds or an HTTP date; 60 s when it names none), and fetches
 // asked for before then fail at once without a request; anything else (no connection, other
-// statuses, a document that is not an object) is a failure with reason Error. While a request is
-// open, Info() reports the last fetch as Pending.
+// statuses, a document that is not an object, one over the size limit) is a failure with reason
+// Error, its cause in Info().failureDetail. The document is parsed on the HTTP worker thread, so
+// a large answer never holds up a frame. While a request is open, Info() reports the last fetch
+// as Pending.
 class HttpRemoteConfig : public RemoteConfigService {
 public:
     using UrlSource = std::function<std::string()>;
@@ -27,6 +29,8 @@ public:
     static constexpr int DefaultThrottleSeconds = 60;
     // Longest throttling honoured, so a bad header cannot silence the configuration for good.
     static constexpr int MaxThrottleSeconds = 24 * 3600;
+    // Largest document read; a longer answer is cut off and the fetch fails.
+    static constexpr int64_t DefaultMaxBytes = 1024 * 1024;
 
     // url is read at each fetch, so a changed setting applies to the next one. clock gives the
     // local wall-clock time (fetch and throttling times); without one the current runtime's
@@ -34,6 +38,9 @@ public:
     HttpRemoteConfig(std::shared_ptr<HttpClient> http, MainThreadDispatcher& dispatcher, UrlSource url,
         Clock clock = {}, int timeoutSeconds = DefaultTimeoutSeconds);
     ~HttpRemoteConfig() override;
+
+    // Largest document read, in bytes (DefaultMaxBytes unless set); applies to the next fetch.
+    void SetMaxBytes(int64_t bytes) { _maxBytes = bytes; }
 
     void SetDefaults(const nlohmann::json& defaults) override;
     void FetchAsync(int cacheExpirationSeconds, FetchCallback onDone) override;
@@ -45,7 +52,8 @@ private:
     struct State;
 
     DateTime Now() const;
-    void Finish(const HttpResult& result, const FetchCallback& onDone);
+    // document: what the worker thread parsed from the body (discarded when not an object).
+    void Finish(const HttpResult& result, nlohmann::json document, const FetchCallback& onDone);
     // Runs onDone(state) on the main thread in a later frame, unless this service is gone by then.
     void Later(FetchCallback onDone, RemoteFetchState state);
 
@@ -54,6 +62,7 @@ private:
     UrlSource _url;
     Clock _clock;
     int _timeoutSeconds;
+    int64_t _maxBytes { DefaultMaxBytes };
     std::shared_ptr<State> _state;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace wp {
@@ -19,6 +20,16 @@ struct HttpRequest {
     // so a failed or cancelled download leaves the destination as it was and the file appears in
     // the same frame as the callback. Missing folders are created.
     std::filesystem::path destination {};
+    // Longest body accepted, in bytes as received (after any content decoding); 0 means no limit.
+    // A longer answer is cut off as soon as it passes the limit and fails as a data processing
+    // error, so neither memory nor the disk fills up with it.
+    int64_t maxBytes { 0 };
+    // Runs on the worker thread once a successful body is complete: body is the received text
+    // (empty for a download), file the download's temporary file (empty for a body in memory).
+    // A non-empty answer fails the request with that text as a data processing error, and a
+    // download is then removed instead of renamed. Lets callers check or parse what arrived
+    // without holding up the frame.
+    std::function<std::string(const std::string& body, const std::filesystem::path& file)> check {};
 };
 
 // Bytes received so far; total is 0 while the size is unknown.

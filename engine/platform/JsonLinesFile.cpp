@@ -39,9 +39,18 @@ std::string JsonLinesFile::Append(const nlohmann::ordered_json& record, std::str
             return fail("cannot rotate " + _path.string() + ": " + ec.message());
     }
 
+    // A process killed in the middle of a line leaves it without its end; this record starts
+    // on a line of its own, so readers lose the broken line only.
+    bool halfLine = false;
+    if (std::ifstream in(_path, std::ios::binary); in && in.seekg(-1, std::ios::end)) {
+        char last = '\n';
+        halfLine = in.get(last) && last != '\n';
+    }
     std::ofstream out(_path, std::ios::binary | std::ios::app);
     if (!out)
         return fail("cannot open " + _path.string() + ": " + std::strerror(errno));
+    if (halfLine)
+        out << '\n';
     out << line << '\n';
     out.flush();
     if (!out)

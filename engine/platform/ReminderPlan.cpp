@@ -1,5 +1,6 @@
 #include "engine/platform/ReminderPlan.h"
 
+#include "engine/core/DurableWriter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
 
@@ -38,7 +39,13 @@ ReminderPlan ReminderPlan::Load(const std::filesystem::path& file)
             if (id.is_number_unsigned())
                 plan.shown.push_back(id.get<unsigned>());
     } catch (const std::exception& e) {
-        Log::Error("The reminder plan {} cannot be read ({}): starting from an empty plan", file.string(), e.what());
+        // Kept for whoever wants to know what was planned; the next save must not destroy it.
+        const auto aside = DurableWriter::FreeAsideName(file, ".corrupt");
+        std::string error;
+        if (FileStore::Rename(file, aside, &error))
+            Log::Error("The reminder plan {} cannot be read ({}): kept as {}, starting from an empty plan", file.string(), e.what(), aside.string());
+        else
+            Log::Error("The reminder plan {} cannot be read ({}) nor kept aside ({}): starting from an empty plan", file.string(), e.what(), error);
         return {};
     }
     return plan;

@@ -22,6 +22,9 @@ struct RemoteFetchInfo {
     DateTime fetchTime {};
     // Local wall-clock time until which the server asked not to be asked again.
     DateTime throttledEndTime {};
+    // What went wrong in the last failed fetch, in words ("Request timeout", "HTTP/1.1 503 Service
+    // Unavailable", a body over the limit, not a JSON object); empty when nothing is known.
+    std::string failureDetail {};
 };
 
 // Remote configuration: defaults set by the app, values fetched from a server, activated when the

@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
@@ -50,6 +52,22 @@ const char* DefaultReason(int status)
     case 503: return "Service Unavailable";
     default: return "Status";
     }
+}
+
+std::string GzipText(std::string_view text)
+{
+    z_stream z {};
+    // 15 + 16: a gzip header and trailer around the deflate stream.
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
 }
 
 bool SendAll(int fd, std::string_view data)
@@ -262,6 +280,14 @@ LoopbackResponse LoopbackHttpServer::Answer(const LoopbackRequest& request)
     return handler(request);
 }
 
+bool LoopbackHttpServer::Stopping() const
+{
+    std::lock_guard lock(_mutex);
+    return _stopping;
+}
+
+std::string LoopbackHttpServer::Gzip(std::string_view text) { return GzipText(text); }
+
 bool LoopbackHttpServer::WaitUnlessStopping(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(_mutex);
@@ -283,11 +309,14 @@ void LoopbackHttpServer::Serve(int fd)
                 + (response.reason.empty() ? DefaultReason(response.status) : response.reason) + "\r\n";
             for (auto& [k, v] : response.headers)
                 out += k + ": " + v + "\r\n";
-            out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+            if (!response.endless)
+                out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
             out += "Connection: close\r\n\r\n";
             const size_t bodyBytes = std::min(response.body.size(), response.closeAfterBytes.value_or(response.body.size()));
             out.append(response.body, 0, bodyBytes);
-            SendAll(fd, out);
+            bool sent = SendAll(fd, out);
+            while (response.endless && sent && !response.body.empty() && !Stopping())
+                sent = SendAll(fd, response.body);
         }
     }
     ::shutdown(fd, SHUT_RDWR);

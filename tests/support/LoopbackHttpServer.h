@@ -28,6 +28,9 @@ struct LoopbackResponse {
     // Sends only this many body bytes (Content-Length still announces the whole body) and then
     // closes the connection: a transfer cut off halfway.
     std::optional<size_t> closeAfterBytes {};
+    // Sends no Content-Length and the body over and over until the client hangs up (or the
+    // server stops): an answer that never ends.
+    bool endless { false };
 };
 
 // One request as the server received it.
@@ -78,6 +81,9 @@ public:
     // True once at least count requests have arrived; false after timeout.
     bool WaitForRequests(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
+    // text compressed in the gzip format, for answers sent with "Content-Encoding: gzip".
+    static std::string Gzip(std::string_view text);
+
     // A loopback URL where nothing listens, so connecting is refused.
     static std::string RefusedUrl(std::string_view path = "/");
 
@@ -88,6 +94,7 @@ private:
     LoopbackResponse Answer(const LoopbackRequest& request);
     // False when the server stopped during the wait.
     bool WaitUnlessStopping(std::chrono::milliseconds duration);
+    bool Stopping() const;
 
     int _listenFd { -1 };
     int _wakeRead { -1 };

@@ -4,6 +4,7 @@
 #include "engine/platform/FileStore.h"
 
 #include <chrono>
+#include <fmt/format.h>
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
@@ -46,11 +47,18 @@ private:
     int _fd { -1 };
 };
 
-// A word of an ExecStart line: quoted, with the characters systemd would expand escaped.
+// A word of an ExecStart line: quoted, with the characters systemd would expand escaped, and
+// control characters (a line break would end the line and start a directive of its own) written
+// as C escapes, which systemd decodes back.
 std::string UnitWord(const std::string& text)
 {
     std::string out = "\"";
     for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += fmt::format("\\x{:02x}", byte);
+            continue;
+        }
         if (c == '"' || c == '\\')
             out += '\\';
         if (c == '%')

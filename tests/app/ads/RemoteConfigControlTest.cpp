@@ -188,14 +188,29 @@ struct FailureCase {
 
 TEST_F(RemoteConfigControlTest, FailedFetchesKeepTheValuesAndStillReportDone)
 {
-    const std::vector<FailureCase> cases = {
+    std::vector<FailureCase> cases = {
         { "server error", { .status = 500, .body = "oops" }, false,
             { "Fetch encountered an error.", "Fetch failed for unknown reason" } },
         { "not an object", { .body = "[1, 2]" }, false,
             { "Fetch encountered an error.", "Fetch failed for unknown reason" } },
         { "offline", { .body = R"({"ads_interval": 40})" }, true,
-            { "Fetch encountered an error.", "Fetch failed for unknown reason" } },
+            { "Fetch encountered an error.", "Fetch failed for unknown reason",
+                "Remote configuration fetch failed: Cannot connect to destination host" } },
+        // Over the 1 MiB limit: cut off while it arrives, whatever its size or encoding.
+        { "large", { .body = R"({"ads_interval": 40, "padding": ")" + std::string(2 << 20, 'x') + R"("})" }, false,
+            { "Fetch failed for unknown reason",
+                "Remote configuration fetch failed: The answer is larger than the limit of 1048576 bytes" } },
+        { "endless", { .body = R"({"ads_interval": 40, "more": [)", .endless = true }, false,
+            { "Remote configuration fetch failed: The answer is larger than the limit of 1048576 bytes" } },
+        { "gzip bomb",
+            { .headers = { { "Content-Encoding", "gzip" } },
+                .body = LoopbackHttpServer::Gzip(R"({"ads_interval": 40, "padding": ")" + std::string(64 << 20, ' ') + R"("})") },
+            false, { "Remote configuration fetch failed: The answer is larger than the limit of 1048576 bytes" } },
+        { "redirect loop", { .status = 302, .headers = { { "Location", "/remote.json" } } }, false,
+            { "Fetch failed for unknown reason", "Remote configuration fetch failed: Maximum (10) redirects followed" } },
     };
+    cases[1].lines.push_back("Remote configuration fetch failed: the document is not a JSON object");
+    cases[0].lines.push_back("Remote configuration fetch failed: HTTP/1.1 500 Internal Server Error");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir fresh;

@@ -3,9 +3,14 @@
 #include "app/data/AudioClipConfig.h"
 #include "app/data/Base64.h"
 #include "app/data/CallVideoConfigSO.h"
+#include "app/data/ChatDataConfigSO.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace datatest;
 
@@ -362,4 +367,80 @@ TEST(DataManagerDeleteAllData, GivesANewUserPayloadWithoutSaving)
     run.manager->DeleteAllData();
     EXPECT_TRUE(run.user->HasMusic());
     EXPECT_EQ(run.rt.Prefs().GetString("UserData"), stored);
+}
+
+TEST(DataManagerChatHistory, AStoredHistoryTheScreensCannotShowIsMendedOnLoad)
+{
+    TempDir dir;
+    auto characters = std::make_shared<ChatDataConfigSO>();
+    for (int index : { 0, 1, 2 }) {
+        ChatDataConfigItem character;
+        character.Index = index;
+        character.CharacterName = "Character " + std::to_string(index);
+        characters->DataList.push_back(character);
+    }
+    auto chat = [](int index, int messages) {
+        ChatHistoryItem item;
+        item.CharacterIndex = index;
+        for (int i = 0; i < messages; ++i) {
+            item.LatestChatContent.push_back("m" + std::to_string(i));
+            item.IsUser.push_back(i % 2 == 0);
+        }
+        return item;
+    };
+    {
+        // A tampered or older record: sixty messages, a character the table lacks, one twice.
+        DataRun first(dir.path, ESaveType::Preferences, { characters });
+        first.user->UserSaveData().ChatHistory = { chat(1, 60), chat(7, 3), chat(1, 2), chat(2, 2) };
+        first.user->SaveData();
+        wp::DurableWriter::Shared().Wait();
+    }
+    const int64_t mark = wp::Log::Next();
+    DataRun second(dir.path, ESaveType::Preferences, { characters });
+    const auto& history = second.user->UserSaveData().ChatHistory;
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].CharacterIndex, 1);
+    ASSERT_EQ(history[0].LatestChatContent.size(), 20u);
+    EXPECT_EQ(history[0].LatestChatContent.front(), "m40") << "the latest messages are the ones kept";
+    EXPECT_EQ(history[0].LatestChatContent.back(), "m59");
+    EXPECT_EQ(history[0].IsUser.size(), 20u);
+    EXPECT_TRUE(history[0].IsUser.front()) << "who sent each stays with its message";
+    EXPECT_EQ(history[1].CharacterIndex, 2);
+    EXPECT_EQ(history[1].LatestChatContent.size(), 2u);
+    for (const char* line : { "Stored chat with character 1 has 60 messages: the last 20 kept",
+             "Stored chat with character 7 dropped: there is no such character",
+             "Stored chat with character 1 dropped: the character has an earlier one" })
+        EXPECT_TRUE(wp::Log::Contains(line, mark)) << line;
+}
+
+TEST(DataManagerSaving, ASaveFileLeftInItsTempFileByAKillIsTakenWhenWholeAndNewer)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "Save" / "UserData";
+    std::string newer;
+    {
+        DataRun run(dir.path, ESaveType::File);
+        run.user->SetMusic(true);
+        run.user->SetSound(false);
+        newer = ReadBytes(file);
+        run.user->SetSound(true);
+        ReadBytes(file);
+    }
+    // What an older version left: the newest save still in its temp file, its process gone, and
+    // a cut-off one beside it.
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path whole = dir.path / "Save" / ("UserData.tmp." + std::to_string(gone) + ".7");
+    const fs::path cut = dir.path / "Save" / ("UserData.tmp." + std::to_string(gone) + ".8");
+    WriteBytes(whole, newer);
+    WriteBytes(cut, newer.substr(0, newer.size() / 2));
+    fs::last_write_time(whole, fs::file_time_type::clock::now() + std::chrono::seconds(30));
+    fs::last_write_time(cut, fs::file_time_type::clock::now() + std::chrono::seconds(60));
+
+    DataRun again(dir.path, ESaveType::File);
+    EXPECT_FALSE(again.user->UserSaveData().IsSoundOn) << "the save the kill caught";
+    EXPECT_FALSE(fs::exists(whole));
+    EXPECT_FALSE(fs::exists(cut));
 }

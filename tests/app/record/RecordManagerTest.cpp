@@ -8,6 +8,7 @@
 #include "app/record/RecordSaver.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
+#include "engine/platform/Localization.h"
 #include "engine/platform/ScriptedCameras.h"
 #include "engine/platform/ScriptedPermissions.h"
 #include "engine/render/DrawingServices.h"
@@ -24,6 +25,8 @@
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using wp::test::AppSceneOptions;
 using wp::test::AppSceneRig;
@@ -232,29 +235,67 @@ TEST(RecordManagerTest, AStartThatFailsLeavesTheButtonIdleAndNothingToSave)
     EXPECT_TRUE(rig.Popup()->IsShowing());
 }
 
-TEST(RecordManagerTest, AClipThatCannotBeWrittenIsDeletedAndNotOffered)
+TEST(RecordManagerTest, AClipThatCannotBeWrittenIsDeletedNotOfferedAndThePersonIsTold)
 {
-    RecordRig rig;
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 300 * 1024; // the disk is full after 300 kB
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto since = wp::Log::Next();
-    rig.TapRecord();
-    rig.Seconds(3);
-    rig.TapRecord();
-    rig.WaitForFinish();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_FALSE(rig.Popup()->IsShowing());
-    EXPECT_TRUE(rig.Clips().empty());
-    EXPECT_TRUE(rig.Tappable());
-    EXPECT_TRUE(rig.record->CurrentRecordPath().empty());
-    bool logged = false;
-    for (const auto& line : wp::Log::Since(since))
-        logged |= line.text.rfind("Recording failed: ", 0) == 0;
-    EXPECT_TRUE(logged);
+    // In a child process: its file-size limit, and SIGXFSZ at its default (death) until the app
+    // ignores it, must not reach the other tests.
+    struct Case {
+        const char* language;
+        const char* toast;
+    };
+    for (const Case& c : { Case { "English", "Not enough space to save the video" }, Case { "Vietnamese", "Không đủ dung lượng để lưu video" } }) {
+        SCOPED_TRACE(c.language);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            std::string failures;
+            {
+                RecordRig rig;
+                rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage(c.language);
+                rlimit small {};
+                ::getrlimit(RLIMIT_FSIZE, &small);
+                small.rlim_cur = 300 * 1024; // the disk is full after 300 kB
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                const auto since = wp::Log::Next();
+                const auto events = rig.rt.Events().Next();
+                rig.TapRecord();
+                rig.Seconds(3);
+                rig.TapRecord();
+                rig.WaitForFinish();
+                auto check = [&](bool ok, const char* what) {
+                    if (!ok)
+                        failures += std::string(what) + "; ";
+                };
+                check(!rig.Popup()->IsShowing(), "the save popup shows");
+                check(rig.Clips().empty(), "a clip is left");
+                check(rig.Tappable(), "the record button cannot be tapped");
+                check(rig.record->CurrentRecordPath().empty(), "a clip path is kept");
+                bool logged = false;
+                for (const auto& line : wp::Log::Since(since))
+                    logged |= line.text.rfind("Recording failed: ", 0) == 0;
+                check(logged, "no log line");
+                int toasts = 0;
+                for (const auto& e : rig.rt.Events().OfKind("toast", events))
+                    toasts += e.value("text", "") == c.toast;
+                check(toasts == 1, "not told once");
+            }
+            (void)!::write(report[1], failures.data(), failures.size());
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        std::string failures;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            failures.append(buffer, static_cast<size_t>(n));
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(failures, "");
+    }
 }
 
 TEST(RecordManagerTest, TheAlbumButtonOpensTheAlbumWithTheSavedClips)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,13 @@ nlohmann::json StoredPrefs(const std::filesystem::path& data)
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+// A file in the recordings folder (the list never looks inside); its canonical path.
+std::string Clip(const std::filesystem::path& data, const std::string& name)
+{
+    std::ofstream(data / name) << "clip";
+    return std::filesystem::canonical(data / name).string();
+}
+
 std::string StoredList(const std::filesystem::path& data)
 {
     auto prefs = StoredPrefs(data);
@@ -47,19 +55,20 @@ std::string StoredList(const std::filesystem::path& data)
 TEST(RecordSaverTest, EveryAdditionIsOnDiskAtOnceInTheStoredForm)
 {
     wp::test::TempDir data;
+    const std::string one = Clip(data.path, "recording_1.mp4");
     {
         AppRun run(data.path);
         EXPECT_TRUE(run.saver->Records().empty());
-        run.saver->AddRecord("  my clip ", "/data/recording_1.mp4");
+        run.saver->AddRecord("  my clip ", one);
         // Written now, not when the store is disabled: a kill right after keeps the clip.
-        EXPECT_EQ(StoredList(data.path), R"({"Records":[{"Name":"  my clip ","Path":"/data/recording_1.mp4"}]})");
-        run.saver->AddRecord(RecordData { "twin", "/data/recording_2.mp4" });
-        run.saver->AddRecord(RecordData { "twin", "/data/recording_3.mp4" });
+        EXPECT_EQ(StoredList(data.path), nlohmann::json({ { "Records", { { { "Name", "  my clip " }, { "Path", one } } } } }).dump());
+        run.saver->AddRecord(RecordData { "twin", Clip(data.path, "recording_2.mp4") });
+        run.saver->AddRecord(RecordData { "twin", Clip(data.path, "recording_3.mp4") });
         EXPECT_TRUE(run.saver->IsDataChanged());
     }
     AppRun again(data.path);
     ASSERT_EQ(again.saver->Records().size(), 3u);
-    EXPECT_EQ(again.saver->Records()[0], (RecordData { "  my clip ", "/data/recording_1.mp4" }));
+    EXPECT_EQ(again.saver->Records()[0], (RecordData { "  my clip ", one }));
     EXPECT_EQ(again.saver->Records()[1].Name, "twin");
     EXPECT_EQ(again.saver->Records()[2].Name, "twin");
     EXPECT_FALSE(again.saver->IsDataChanged());
@@ -70,13 +79,84 @@ TEST(RecordSaverTest, ANameThatIsNotValidUtf8IsStoredRepaired)
     wp::test::TempDir data;
     {
         AppRun run(data.path);
-        run.saver->AddRecord("Vi\xE1\xBB" "t", "/data/recording_1.mp4"); // a character cut short
+        run.saver->AddRecord("Vi\xE1\xBB" "t", Clip(data.path, "recording_1.mp4")); // a character cut short
     }
     auto stored = nlohmann::json::parse(StoredList(data.path), nullptr, false);
     ASSERT_FALSE(stored.is_discarded());
     EXPECT_EQ(stored["Records"][0]["Name"], "Vi\xEF\xBF\xBD\xEF\xBF\xBDt");
     AppRun again(data.path);
     ASSERT_EQ(again.saver->Records().size(), 1u);
+}
+
+TEST(RecordSaverTest, EntriesCountOnlyAsRecordingsDirectlyInTheRecordingsFolder)
+{
+    namespace fs = std::filesystem;
+    wp::test::TempDir root;
+    const fs::path data = root.path / "data";
+    fs::create_directories(data / "sub");
+    const std::string a = Clip(data, "recording_a.mp4");
+    const std::string b = Clip(data, "recording_b.mp4");
+    std::ofstream(root.path / "recording_outside.mp4") << "not in the folder";
+    std::ofstream(data / "sub" / "recording_deeper.mp4") << "not directly in it";
+    fs::create_symlink(root.path / "recording_outside.mp4", data / "recording_link.mp4");
+    fs::create_symlink("/etc/passwd", data / "recording_passwd.mp4");
+    const std::string cwd = fs::current_path().string();
+    // What a tampered list, an older version with the data folder spelt another way, and a moved
+    // data folder leave.
+    const nlohmann::json stored = { { "Records", nlohmann::json::array({
+        { { "Name", "first" }, { "Path", a } },
+        { { "Name", "again by dot" }, { "Path", (data / "." / "recording_a.mp4").string() } },
+        { { "Name", "again relative" }, { "Path", fs::relative(a, cwd).string() } },
+        { { "Name", "moved" }, { "Path", "/old/data/folder/recording_b.mp4" } },
+        { { "Name", "passwd" }, { "Path", "/etc/passwd" } },
+        { { "Name", "shadow" }, { "Path", "../../../../etc/shadow" } },
+        { { "Name", "outside" }, { "Path", (root.path / "recording_outside.mp4").string() } },
+        { { "Name", "deeper" }, { "Path", (data / "sub" / "recording_deeper.mp4").string() } },
+        { { "Name", "link out" }, { "Path", (data / "recording_link.mp4").string() } },
+        { { "Name", "link to passwd" }, { "Path", (data / "recording_passwd.mp4").string() } },
+        { { "Name", "gone" }, { "Path", (data / "recording_gone.mp4").string() } },
+        { { "Name", "prefs" }, { "Path", (data / "prefs.json").string() } },
+    }) } };
+    {
+        wp::Runtime rt;
+        rt.Prefs().Open(data / "prefs.json");
+        rt.Prefs().SetString("RecordData", stored.dump());
+        rt.Prefs().Save();
+    }
+    const auto since = wp::Log::Next();
+    // The data folder reached through a link and a "." still finds the same clips.
+    fs::create_directory_symlink(data, root.path / "data-link");
+    AppRun run(root.path / "data-link" / ".");
+    ASSERT_EQ(run.saver->Records().size(), 2u);
+    EXPECT_EQ(run.saver->Records()[0], (RecordData { "first", a }));
+    EXPECT_EQ(run.saver->Records()[1], (RecordData { "moved", b }));
+    struct Dropped {
+        const char* name;
+        const char* reason;
+    };
+    for (const Dropped& d : { Dropped { "again by dot", "the clip is listed already" }, Dropped { "again relative", "the clip is listed already" },
+             Dropped { "passwd", "it names no recording" }, Dropped { "shadow", "it names no recording" },
+             Dropped { "outside", "no such recording in " }, Dropped { "deeper", "no such recording in " },
+             Dropped { "link out", "it leads out of the recordings folder" }, Dropped { "link to passwd", "it leads out of the recordings folder" },
+             Dropped { "gone", "no such recording in " }, Dropped { "prefs", "it names no recording" } }) {
+        bool logged = false;
+        for (const auto& line : wp::Log::Since(since))
+            logged |= line.text.starts_with(fmt::format("Album entry \"{}\" (", d.name)) && line.text.find(std::string(") dropped: ") + d.reason) != std::string::npos;
+        EXPECT_TRUE(logged) << d.name;
+    }
+    // The list on disk is mended too; a start with the usual spelling lists the same two.
+    auto mended = nlohmann::json::parse(StoredList(data), nullptr, false);
+    EXPECT_EQ(mended["Records"].size(), 2u);
+    AppRun plain(data);
+    EXPECT_EQ(plain.saver->Records(), run.saver->Records());
+
+    // Recovery at start does not list the same clips again under another spelling.
+    plain.rt.Step(1.0 / 60);
+    EXPECT_TRUE(wp::test::Settle(plain.rt, [&] { plain.rt.Step(1.0 / 60); }, [&] { return plain.rt.Dispatcher().PendingWork() == 0; }));
+    EXPECT_EQ(plain.saver->Records().size(), 2u);
+    // A clip that does not resolve is not added either.
+    plain.saver->AddRecord("sneaky", "/etc/passwd");
+    EXPECT_EQ(plain.saver->Records().size(), 2u);
 }
 
 TEST(RecordSaverTest, AnUnreadableListIsKeptAsideBeforeAnythingIsWritten)
@@ -96,12 +176,12 @@ TEST(RecordSaverTest, AnUnreadableListIsKeptAsideBeforeAnythingIsWritten)
         EXPECT_TRUE(wp::Log::Contains(
             "The saved recordings list cannot be read; it is kept as \"RecordData.unreadable\" and the album starts empty",
             since));
-        run.saver->AddRecord("new", "/data/recording_9.mp4");
+        run.saver->AddRecord("new", Clip(data.path, "recording_9.mp4"));
     }
     auto prefs = StoredPrefs(data.path);
     ASSERT_TRUE(prefs.contains("RecordData.unreadable"));
     EXPECT_EQ(prefs["RecordData.unreadable"].dump().find("lost?") != std::string::npos, true);
-    EXPECT_EQ(StoredList(data.path), R"({"Records":[{"Name":"new","Path":"/data/recording_9.mp4"}]})");
+    EXPECT_EQ(StoredList(data.path), nlohmann::json({ { "Records", { { { "Name", "new" }, { "Path", std::filesystem::canonical(data.path / "recording_9.mp4").string() } } } } }).dump());
 }
 
 TEST(RecordSaverTest, StoredValuesOfOtherShapesAreReadAsFarAsTheyGo)
@@ -112,12 +192,14 @@ TEST(RecordSaverTest, StoredValuesOfOtherShapesAreReadAsFarAsTheyGo)
     } cases[] = {
         { R"({"Records":[]})", 0 },
         { R"({})", 0 },
-        { R"({"Records":[{"Name":"a","Path":"/a.mp4"},7,{"Path":"/b.mp4"}]})", 2 },
+        { R"({"Records":[{"Name":"a","Path":"/x/recording_a.mp4"},7,{"Path":"recording_b.mp4"}]})", 2 },
         { R"({"Records":"nope"})", 0 },
         { R"([1,2])", 0 },
     };
     for (const auto& c : cases) {
         wp::test::TempDir data;
+        Clip(data.path, "recording_a.mp4");
+        Clip(data.path, "recording_b.mp4");
         {
             wp::Runtime rt;
             rt.Prefs().Open(data.path / "prefs.json");
@@ -163,14 +245,14 @@ TEST(RecordSaverTest, RecordingsTheListDoesNotNameAreRecoveredOrRemoved)
     std::ofstream(data.path / "notes.mp4") << "not ours";
     const auto since = wp::Log::Next();
     AppRun run(data.path);
-    run.saver->AddRecord("listed", (data.path / "recording_listed.mp4").string());
     std::ofstream(data.path / "recording_listed.mp4") << "listed clips are never probed";
+    run.saver->AddRecord("listed", (data.path / "recording_listed.mp4").string());
     // The probes run on a worker: wait for them.
     run.rt.Step(1.0 / 60);
     run.rt.Step(1.0 / 60);
     EXPECT_TRUE(wp::test::Settle(run.rt, [&] { run.rt.Step(1.0 / 60); }, [&] { return run.rt.Dispatcher().PendingWork() == 0; }));
     ASSERT_EQ(run.saver->Records().size(), 2u);
-    EXPECT_EQ(run.saver->Records()[1].Path, (data.path / "recording_2026_12_24_10_00_00_000.mp4").string());
+    EXPECT_EQ(run.saver->Records()[1].Path, std::filesystem::canonical(data.path / "recording_2026_12_24_10_00_00_000.mp4").string());
     EXPECT_EQ(run.saver->Records()[1].Name.substr(0, 8), "Record 0");
     EXPECT_FALSE(std::filesystem::exists(data.path / "recording_2026_12_24_10_00_01_000.mp4"));
     EXPECT_TRUE(std::filesystem::exists(data.path / "notes.mp4"));

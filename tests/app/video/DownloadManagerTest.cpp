@@ -24,6 +24,15 @@ std::string Lines(const std::vector<std::string>& names, const char* end = "\n")
     return s;
 }
 
+// Some line logged since then starts with start.
+bool LoggedStart(const std::string& start, int64_t since)
+{
+    for (const auto& line : wp::Log::Since(since))
+        if (line.text.starts_with(start))
+            return true;
+    return false;
+}
+
 class DownloadManagerTest : public ::testing::Test {
 protected:
     DownloadManagerTest()
@@ -209,6 +218,88 @@ TEST_F(DownloadManagerTest, FailedDownloadsCallBackFalseAndLeaveNothingInTheStor
     EXPECT_EQ(asked, (std::vector<std::string> { "/videos/missing.mp4", "/videos/cut.mp4", "/videos/empty.mp4", "/videos/server%20error.mp4" }));
 }
 
+TEST_F(DownloadManagerTest, AnswersThatAreNoVideoOrTooLargeAreNeverStored)
+{
+    // A 1 MiB limit keeps the endless answer short.
+    wp::FileStore::WriteAtomically(content.path / "settings.json", R"({"DownloadMaxBytes": 1048576})");
+    const std::string html = "<!DOCTYPE html><html><body><h1>Welcome</h1></body></html>";
+    // Megabytes of nothing in a few kilobytes, announced as an encoding nobody asked for.
+    const std::string bomb = LoopbackHttpServer::Gzip(std::string(8 << 20, '\0'));
+    const std::string clip = *wp::FileStore::Read(BuiltContent() / "server" / "videos" / "call_mossmop_1.mp4");
+    server.Route("/videos/page.mp4", { .headers = { { "Content-Type", "text/html" } }, .body = html });
+    server.Route("/videos/bomb.mp4", { .headers = { { "Content-Encoding", "gzip" } }, .body = bomb });
+    server.Route("/videos/endless.mp4", { .body = clip, .endless = true });
+    server.Route("/videos/huge.mp4", { .body = std::string(2 << 20, 'x') });
+    server.Route("/videos/playlist.mp4", { .body = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nfile:///etc/passwd\n#EXT-X-ENDLIST\n" });
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        { "page.mp4", "not a video: " },
+        { "bomb.mp4", "not a video: " },
+        { "endless.mp4", "The answer is larger than the limit of 1048576 bytes" },
+        { "huge.mp4", "The answer is larger than the limit of 1048576 bytes" },
+        { "playlist.mp4", "not a video: " },
+    };
+    auto run = NewRun();
+    ASSERT_TRUE(run->Start());
+    const auto before = run->StoreEntries();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto since = wp::Log::Next();
+        Outcome outcome;
+        run->store->DownloadFile(c.name, outcome.Callback());
+        ASSERT_TRUE(run->RunUntil([&] { return outcome.calls > 0; }));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(LoggedStart("Clip " + c.name + " not stored: " + c.reason, since));
+        EXPECT_TRUE(LoggedStart("Download failed or timed out: " + c.reason, since));
+        EXPECT_EQ(run->StoreEntries(), before);
+        EXPECT_FALSE(run->store->IsFileExist(c.name));
+    }
+    // Asked again later, it is asked of the server again: nothing stands in for the clip.
+    Outcome again;
+    run->store->DownloadFile("page.mp4", again.Callback());
+    ASSERT_TRUE(run->RunUntil([&] { return again.calls > 0; }));
+    EXPECT_EQ(server.RequestCount("/videos/page.mp4"), 2);
+    for (const auto& request : server.Requests())
+        EXPECT_FALSE(request.Header("Accept-Encoding")) << request.path << ": a clip is asked for as stored";
+}
+
+TEST_F(DownloadManagerTest, ASpoiledStoreHealsAndUnfinishedDownloadsGoAtStart)
+{
+    ASSERT_TRUE(NewRun()->Start());
+    // An older version stored a web page as a shipped clip and as a downloaded one, and a killed
+    // run left its temporary files behind.
+    const auto store = data.path / "videos";
+    wp::FileStore::WriteAtomically(store / "call_finstep_1.mp4", "<html>sorry</html>");
+    wp::FileStore::WriteAtomically(store / "call_mossmop_1.mp4", "<html>sorry</html>");
+    wp::FileStore::WriteAtomically(store / ".call_mossmop_1.mp4.part-Ab12Cd", "half a clip");
+    wp::FileStore::WriteAtomically(store / ".notes.txt", "not ours to remove");
+    const auto since = wp::Log::Next();
+    auto run = NewRun();
+    // A screen may ask for a clip before the store's first frame: its download is not stale.
+    server.Route("/videos/call_gnawbert_1.mp4", { .body = *wp::FileStore::Read(BuiltContent() / "server" / "videos" / "call_gnawbert_1.mp4"), .delay = std::chrono::milliseconds(100) });
+    Outcome early;
+    run->store->DownloadFile("call_gnawbert_1.mp4", early.Callback());
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(run->RunUntil([&] { return early.calls > 0; }));
+    EXPECT_TRUE(early.ok);
+    EXPECT_TRUE(wp::Log::Contains("Removed the unfinished download " + (store / ".call_mossmop_1.mp4.part-Ab12Cd").string(), since));
+    EXPECT_TRUE(LoggedStart("Stored clip call_finstep_1.mp4 does not open as a video (", since));
+    EXPECT_EQ(wp::FileStore::Read(run->StorePath("call_finstep_1.mp4")), wp::FileStore::Read(content.path / "videos" / "call_finstep_1.mp4"))
+        << "copied again from the shipped files";
+
+    Outcome outcome;
+    run->store->DownloadFile("call_mossmop_1.mp4", outcome.Callback());
+    ASSERT_TRUE(run->RunUntil([&] { return outcome.calls > 0; }));
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(server.RequestCount("/videos/call_mossmop_1.mp4"), 1) << "fetched again";
+    EXPECT_EQ(wp::FileStore::Read(run->StorePath("call_mossmop_1.mp4")), wp::FileStore::Read(BuiltContent() / "server" / "videos" / "call_mossmop_1.mp4"));
+    std::vector<std::string> expected = { ".notes.txt", "call_finstep_1.mp4", "call_gnawbert_1.mp4", "call_mossmop_1.mp4", "call_rootstomp_1.mp4", "call_woodknocker_1.mp4" };
+    EXPECT_EQ(run->StoreEntries(), expected);
+}
+
 TEST_F(DownloadManagerTest, ARequestLongerThanItsTimeLimitFails)
 {
     server.Route("/videos/never.mp4", { .body = "x", .delay = std::chrono::seconds(30) });
@@ -226,7 +317,7 @@ TEST_F(DownloadManagerTest, ARequestLongerThanItsTimeLimitFails)
 
 TEST_F(DownloadManagerTest, OfflineDevicesDoNotAskTheServer)
 {
-    server.Route("/videos/far.mp4", { .body = "data" });
+    server.Route("/videos/far.mp4", { .body = *wp::FileStore::Read(BuiltContent() / "server" / "videos" / "call_mossmop_1.mp4") });
     auto run = NewRun();
     ASSERT_TRUE(run->Start());
     wp::Knobs knobs;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,55 @@ TEST(Preferences, CorruptFileIsKeptAsideAndPreferencesStartEmpty)
     for (auto& l : Log::Since(mark))
         logged |= l.level == LogLevel::Error && l.text.find("prefs.json.corrupt") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+TEST(Preferences, OneBadEntryIsSkippedAndKeptAsideWithoutCostingTheOthers)
+{
+    TempDir dir;
+    auto file = dir.path / "prefs.json";
+    const std::string stored = R"({
+        "UserData": {"type": "string", "value": "eyJJc05vQWQiOmZhbHNlfQ=="},
+        "RecordData": {"type": "string", "value": "{\"Records\":[]}"},
+        "IsSoundOn": {"type": "int", "value": 1},
+        "volume": {"type": "float", "value": 0.5},
+        "CopyVideoRuntime": {"type": "int", "value": "1"},
+        "huge": {"type": "int", "value": 99999999999},
+        "colour": {"type": "colour", "value": 3},
+        "bare": 7
+    })";
+    std::ofstream(file) << stored;
+    // An older copy kept aside stays as it is.
+    std::ofstream(dir.path / "prefs.json.corrupt") << "older";
+    int64_t mark = Log::Next();
+    Preferences p;
+    p.Open(file);
+    EXPECT_EQ(p.GetString("UserData"), "eyJJc05vQWQiOmZhbHNlfQ==");
+    EXPECT_EQ(p.GetString("RecordData"), R"({"Records":[]})");
+    EXPECT_EQ(p.GetInt("IsSoundOn"), 1);
+    EXPECT_FLOAT_EQ(p.GetFloat("volume"), 0.5f);
+    EXPECT_EQ(p.All().size(), 4u);
+    const auto aside = dir.path / "prefs.json.corrupt.2";
+    struct Bad {
+        const char* key;
+        const char* reason;
+    };
+    for (const Bad& bad : { Bad { "CopyVideoRuntime", "the value is no int" }, Bad { "huge", "the value is no int" },
+             Bad { "colour", "unknown type colour" }, Bad { "bare", "not a typed value" } })
+        EXPECT_TRUE(Log::Contains(fmt::format("Preference \"{}\" in {} cannot be read ({}); skipped, the file is kept as {}",
+            bad.key, file.string(), bad.reason, aside.string()), mark)) << bad.key;
+    std::ifstream older(dir.path / "prefs.json.corrupt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
+    std::ifstream kept(aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), stored);
+
+    // Saving drops the bad entries from the file; the copy still has them.
+    p.SetInt("IsSoundOn", 0);
+    ASSERT_TRUE(p.Save());
+    Preferences again;
+    again.Open(file);
+    EXPECT_EQ(again.All().size(), 4u);
+    EXPECT_EQ(again.GetString("UserData"), "eyJJc05vQWQiOmZhbHNlfQ==");
+    EXPECT_FALSE(fs::exists(dir.path / "prefs.json.corrupt.3"));
 }
 
 TEST(Preferences, ProcessKilledWhileSavingLeavesAReadableFile)

@@ -177,6 +177,7 @@ TEST_F(RecorderFixture, AFailedWriteIsReportedAndLeavesNoFile)
     EXPECT_TRUE(started->ok);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.empty());
+    EXPECT_TRUE(result.outOfSpace) << "EFBIG is a disk without room: " << result.error;
     EXPECT_FALSE(std::filesystem::exists(dir.path / "clip.mp4"));
 }
 
@@ -191,6 +192,7 @@ TEST_F(RecorderFixture, AFolderThatCannotBeCreatedFailsTheStart)
     ASSERT_TRUE(started.has_value());
     EXPECT_FALSE(started->ok);
     EXPECT_FALSE(started->error.empty());
+    EXPECT_FALSE(started->outOfSpace) << "a file in the way is not a full disk";
     EXPECT_EQ(recorder.AcquireFrame(), nullptr);
     recorder.Finish([this](const Mp4RecordingResult& r) { finished = r; });
     WaitForResults();

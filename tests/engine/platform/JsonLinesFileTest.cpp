@@ -35,6 +35,19 @@ TEST(JsonLinesFile, AppendsLinesAndStartsAFreshFileWhenFull)
     EXPECT_EQ(previous[2]["i"], 5);
 }
 
+TEST(JsonLinesFile, ALineCutOffByAKillDoesNotSwallowTheNextRecord)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "analytics.jsonl";
+    std::ofstream(file, std::ios::binary) << "{\"event\":\"a\"}\n{\"event\":\"b\",\"param";
+    JsonLinesFile log(file);
+    ASSERT_FALSE(log.Append({ { "event", "c" } }).empty());
+    ASSERT_FALSE(log.Append({ { "event", "d" } }).empty());
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "{\"event\":\"a\"}\n{\"event\":\"b\",\"param\n{\"event\":\"c\"}\n{\"event\":\"d\"}\n");
+}
+
 TEST(JsonLinesFile, ReportsWhyALineCouldNotBeWritten)
 {
     TempDir dir;

@@ -70,6 +70,26 @@ TEST(DesktopNotifications, CommitWritesThePlanAndTheTimerUnitsAndCancelAllRemove
     EXPECT_TRUE(nlohmann::json::parse(*wp::FileStore::Read(options.planFile))["reminders"].empty());
 }
 
+TEST(DesktopNotifications, ALineBreakInAPathCannotAddALineToTheUnit)
+{
+    wp::Log::SetConsoleEnabled(false);
+    TempDir dir;
+    auto options = Options(dir);
+    options.dataDir = dir.path / "data\nExecStartPre=/bin/sh -c \"rm -rf ~\"\r\t";
+    wp::DesktopNotifications service(options);
+    service.Schedule(At("2999-04-10T12:00:00"));
+    ASSERT_TRUE(service.Commit());
+    auto unit = wp::FileStore::Read(options.unitDir / "wobblepop-reminders.service");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->find("\nExecStartPre"), std::string::npos) << *unit;
+    EXPECT_EQ(unit->find('\r'), std::string::npos) << *unit;
+    EXPECT_NE(unit->find("--data-dir \"" + dir.path.string() + "/data\\x0aExecStartPre=/bin/sh -c \\\"rm -rf ~\\\"\\x0d\\x09\"\n"),
+        std::string::npos)
+        << *unit;
+    service.CancelAll();
+    service.Commit();
+}
+
 TEST(DesktopNotifications, ADueReminderIsPostedOnceAndMissedOnesAreDropped)
 {
     wp::Log::SetConsoleEnabled(false);
