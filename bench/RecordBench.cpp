@@ -6,6 +6,9 @@
 // screen's drawing, scaled by the encoder's worker (a window, 540x960 here).
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/AudioSource.h"
 #include "engine/media/Mp4Recorder.h"
 #include "engine/render/Camera3D.h"
 #include "engine/render/CameraViewCapture.h"
@@ -18,7 +21,9 @@
 #include "engine/ui/RawImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +85,46 @@ struct ARView {
         frames = std::make_unique<FrameRenderer>(*renderer);
         capture = std::make_unique<CameraViewCapture>(rt, *frames);
         frames->Draw(rt);
+    }
+
+    // The sound a recording takes: a song playing through the mixer, pulled by a thread of its
+    // own in 512-frame blocks every 10.7 ms as the SDL audio device does.
+    std::shared_ptr<AudioMixer> mixer { std::make_shared<AudioMixer>() };
+    std::atomic<bool> deviceOn { false };
+    std::thread device;
+
+    void StartSound(Mp4Recorder& recorder)
+    {
+        if (!rt.GetServices().Get<AudioMixer>()) {
+            rt.GetServices().Provide<AudioMixer>(mixer);
+            std::vector<float> song(static_cast<size_t>(kAudioSampleRate) * 2 * 4);
+            for (size_t i = 0; i < song.size(); ++i)
+                song[i] = 0.3f * std::sin(static_cast<float>(i / 2) * 0.05f) * std::sin(static_cast<float>(i / 2) * 0.0003f);
+            auto* source = rt.CreateObject("Song")->AddComponent<AudioSource>();
+            source->SetClip(std::make_shared<AudioClip>("song", std::move(song)));
+            source->SetLoop(true);
+            source->Play();
+        }
+        if (recorder.SoundTap())
+            mixer->AddTap(recorder.SoundTap());
+        deviceOn = true;
+        device = std::thread([this] {
+            std::vector<float> block(512 * 2);
+            const auto begin = SteadyClock::now();
+            for (int64_t n = 1; deviceOn; ++n) {
+                mixer->Mix(block.data(), 512);
+                std::this_thread::sleep_until(begin + std::chrono::microseconds(n * 512 * 1'000'000 / kAudioSampleRate));
+            }
+        });
+    }
+
+    void StopSound(Mp4Recorder& recorder)
+    {
+        deviceOn = false;
+        if (device.joinable())
+            device.join();
+        if (recorder.SoundTap())
+            mixer->RemoveTap(recorder.SoundTap().get());
     }
 
     // One picture for the recorder as the app's frame source takes it: from the screen's drawing
@@ -158,8 +203,10 @@ void BM_CaptureMainThread(benchmark::State& state)
     Mp4RecorderOptions options;
     options.pixelFormat = "bgra";
     Mp4Recorder recorder(dispatcher, options);
-    if (state.range(1))
+    if (state.range(1)) {
         recorder.Start(dir, "capture", nullptr);
+        view.StartSound(recorder);
+    }
     Wait(dispatcher);
     std::vector<uint8_t> spare;
     std::vector<double> ms;
@@ -178,6 +225,7 @@ void BM_CaptureMainThread(benchmark::State& state)
         std::this_thread::sleep_until(begin + std::chrono::microseconds(frame * 1'000'000 / 30));
         state.ResumeTiming();
     }
+    view.StopSound(recorder);
     recorder.Finish(nullptr);
     Wait(dispatcher);
     fs::remove_all(dir);
@@ -199,6 +247,7 @@ void BM_RealTimeTenSeconds(benchmark::State& state)
         Mp4Recorder recorder(dispatcher, Mp4RecorderOptions { .poolFrames = static_cast<int>(state.range(1)), .pixelFormat = "bgra" });
         recorder.Start(dir, "realtime", nullptr);
         Wait(dispatcher);
+        view.StartSound(recorder);
         Mp4RecordingResult result;
         size_t poolBytes = 0;
         const auto begin = SteadyClock::now();
@@ -217,9 +266,11 @@ void BM_RealTimeTenSeconds(benchmark::State& state)
             ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
             poolBytes = std::max(poolBytes, recorder.PoolBytes());
         }
+        view.StopSound(recorder);
         recorder.Finish([&](const Mp4RecordingResult& r) { result = r; });
         Wait(dispatcher);
         state.counters["dropped"] = result.framesDropped;
+        state.counters["sound_dropped"] = result.soundBlocksDropped;
         state.counters["written"] = result.framesWritten;
         state.counters["frame_p99_ms"] = Percentile(ms, 0.99);
         state.counters["seconds"] = result.durationSeconds;

@@ -16,7 +16,8 @@ class Mp4Recorder;
 // the clip's size, so the main thread pays one read-back; otherwise the view is drawn offscreen
 // at the clip's size. Conversion and encoding happen on the recorder's worker. Stamps are the
 // grid slots of real time since Attach, so a slow frame leaves a gap instead of stretching the
-// clip.
+// clip. The recorder's sound tap is on the mixer from Attach to Detach, so the clip's sound starts
+// and stops with its pictures.
 class CameraFrameSource : public Component {
 public:
     ~CameraFrameSource() override;
