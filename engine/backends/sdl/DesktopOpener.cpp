@@ -137,7 +137,15 @@ namespace {
     bool ShowItemsOverSessionBus(const std::filesystem::path& file, std::string& why)
     {
         GError* error = nullptr;
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        // A connection of its own, closed after the call: the shared one would stay open for
+        // the whole run on a thread that only wanted one answer.
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        GDBusConnection* bus = address
+            ? g_dbus_connection_new_for_address_sync(address,
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error)
+            : nullptr;
+        g_free(address);
         if (!bus) {
             why = error ? error->message : "no session bus";
             g_clear_error(&error);
@@ -160,6 +168,7 @@ namespace {
             why = error ? error->message : "the call failed";
             g_clear_error(&error);
         }
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
         g_object_unref(bus);
         return shown;
     }
