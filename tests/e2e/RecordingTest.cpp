@@ -113,6 +113,45 @@ TEST(RecordingTest, AClipCutByAKillPlaysAndIsInTheAlbumAfterTheRestart)
     fs::remove_all(data);
 }
 
+// The clip has the sound the person heard: with the sound switch off the dance is silent in the
+// clip too, the track still there and as long as the picture.
+TEST(RecordingTest, WithTheSoundSwitchOffTheClipHasASilentTrack)
+{
+    const fs::path data = AppProcess::NewDataDir();
+    AppProcess app(Args(), data);
+    EnterAR(app);
+    app.Tap("//ScreenAR//_albumButton");
+    app.Advance(1);
+    app.Tap("//AlbumRecordScreen//_settingButton");
+    app.Advance(1);
+    app.Tap("//SettingsPopup//_soundButton");
+    app.Tap("//SettingsPopup//_closeButton");
+    app.Advance(1);
+    app.Tap("//AlbumRecordScreen//_backButton");
+    app.Advance(1);
+    ASSERT_TRUE(Showing(app, "screens", "ScreenAR"));
+    app.Tap("//ScreenAR//_danceButton");
+    app.Advance(0.5);
+    app.Tap("//ScreenAR//_recordButton");
+    app.Advance(2);
+    app.Tap("//ScreenAR//_recordButton");
+    app.Send({ { "cmd", "settle" }, { "timeout", 20 } });
+    app.Advance(0.2);
+    ASSERT_TRUE(Showing(app, "popups", "RecordPopup"));
+    auto clips = Recordings(data);
+    ASSERT_EQ(clips.size(), 1u);
+    auto probed = wp::test::Probe(clips[0]);
+    ASSERT_EQ(probed.audioStreams, 1);
+    EXPECT_NEAR(probed.audioDuration, probed.duration, 0.04);
+    EXPECT_LT(wp::test::Peak(wp::test::DecodeSound(clips[0])), 1e-3f);
+    bool mutedDance = false;
+    for (const json& e : app.Events("sound"))
+        mutedDance = mutedDance || (e["action"] == "play" && e["id"] == "BGM_knocker" && e["muted"] == true);
+    EXPECT_TRUE(mutedDance) << "the dance played, muted";
+    app.Quit();
+    fs::remove_all(data);
+}
+
 // A saved clip survives the restart with its name; the gallery's refusal shows no note, its
 // acceptance puts the copy in the headless gallery folder.
 TEST(RecordingTest, SavedClipsAreListedAfterARestartAndGoToTheGallery)
