@@ -20,10 +20,12 @@ namespace {
 constexpr std::array<std::string_view, 6> kButtonNames { "_btnClose", "_closeButton", "_closeBtn", "Close", "_btnBack",
     "_backButton" };
 
+// What a tap could press: a faded control that still takes touches counts (a call's hang-up
+// button while its controls have faded out), a step or view hidden through its group does not.
 bool Usable(const wp::Object& object, const wp::Button& button)
 {
     return object.ActiveInHierarchy() && button.IsActiveAndEnabled() && button.IsInteractable()
-        && wp::RectTransformUtility::EffectiveAlpha(object) > 0 && wp::RectTransformUtility::GroupsBlockRaycasts(object);
+        && wp::RectTransformUtility::GroupsBlockRaycasts(object) && wp::RectTransformUtility::GroupsAllowInteraction(object);
 }
 
 // The one drawn last: a screen's inner page (a conversation, a playing video) lies over its list.

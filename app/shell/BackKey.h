@@ -15,7 +15,7 @@ class Object;
 // top-most view is what a tap in the middle of the screen would land on: a full-screen ad or
 // native view, else a popup, else the screen; when the middle shows no view (the AR camera
 // picture) the top-most showing popup, else screen, of the UI manager's layers counts. A view
-// without a visible, tappable back or close button ignores the key (the home screen has none, a
+// without a tappable back or close button ignores the key (the home screen has none, a
 // full-screen ad's close button comes after its first 3 s, a ringing call has only answer and
 // decline), and nothing else behind it is tried. While a blocker says so (a recording) the key
 // does nothing at all.
@@ -27,7 +27,7 @@ public:
 
     // The view the key acts on now, or null.
     wp::Object* TopView() const;
-    // The visible, tappable back or close button of a view, or null.
+    // The tappable back or close button of a view (one a tap could press), or null.
     static wp::Button* BackButtonOf(wp::Object* view);
 
 protected:

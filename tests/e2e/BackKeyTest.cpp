@@ -113,6 +113,37 @@ TEST(BackKey, WalksBackFromEveryScreenOfTheTour)
     }
 }
 
+// A call that rings ignores the key (answer or decline is the person's choice); once answered,
+// the key hangs up, and on the ended step it closes the call, back to the call list.
+TEST(BackKey, ARingingCallIgnoresItAnAnsweredOneHangsUp)
+{
+    AppProcess app(Args(false));
+    ThroughTheIntro(app);
+    app.Tap("//HomeScreen//ClickCall");
+    app.Advance(1.5);
+    app.Tap("//CallScreen//_cellItem (0)//_btnCall");
+    for (int i = 0; i < 40 && !Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept"); ++i)
+        app.Advance(0.5);
+    ASSERT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept"));
+    app.Advance(2.2);
+    Escape(app);
+    EXPECT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept")) << "still ringing";
+    app.Tap("//SingleCallPopup//_btnAccept");
+    app.Advance(2);
+    if (Visible(app, "//MRECCollap/Close")) {
+        app.Tap("//MRECCollap/Close");
+        app.Advance(0.3);
+    }
+    app.Tap("//SingleCallPopup//_btnShowUI");
+    app.Advance(0.5);
+    Escape(app);
+    ASSERT_TRUE(Visible(app, "//SingleCallPopup//_callEndedStep//_btnClose")) << "hung up";
+    Escape(app);
+    app.Advance(1);
+    EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
+    EXPECT_TRUE(Showing(app, "screens", "CallScreen"));
+}
+
 // While a clip records the key does nothing; the save popup has no close button and ignores it.
 TEST(BackKey, DoesNothingWhileRecordingNorOnAPopupWithoutClose)
 {
