@@ -113,6 +113,35 @@ TEST(BackKey, WalksBackFromEveryScreenOfTheTour)
     }
 }
 
+// From the viewer of a saved clip back through the album and the AR screen to the home screen.
+TEST(BackKey, WalksBackFromTheClipViewer)
+{
+    AppProcess app(Args(false));
+    ThroughTheIntro(app);
+    app.Tap("//HomeScreen//_arButton");
+    for (int i = 0; i < 20 && !Showing(app, "screens", "ScreenAR"); ++i)
+        app.Advance(0.5);
+    app.Tap("//ScreenAR//_recordButton");
+    app.Advance(2);
+    app.Tap("//ScreenAR//_recordButton");
+    app.Send({ { "cmd", "settle" }, { "timeout", 20 } });
+    app.Advance(0.2);
+    app.Tap("//RecordPopup//_saveButton");
+    app.Advance(0.5);
+    app.Tap("//ScreenAR//_albumButton");
+    app.Send({ { "cmd", "settle" }, { "timeout", 10 } });
+    app.Tap("//AlbumRecordScreen//_recordVideoItemTemplate (0)"); // the card is its select button
+    app.Send({ { "cmd", "settle" }, { "timeout", 10 } });
+    app.Advance(0.5);
+    for (const char* view : { "RecordShowerScreen", "AlbumRecordScreen", "ScreenAR" }) {
+        ASSERT_TRUE(Showing(app, "screens", view)) << view;
+        Escape(app);
+        app.Advance(1);
+        EXPECT_FALSE(Showing(app, "screens", view)) << view;
+    }
+    EXPECT_TRUE(Showing(app, "screens", "HomeScreen"));
+}
+
 // A call that rings ignores the key (answer or decline is the person's choice); once answered,
 // the key hangs up, and on the ended step it closes the call, back to the call list.
 TEST(BackKey, ARingingCallIgnoresItAnAnsweredOneHangsUp)
