@@ -26,8 +26,9 @@ void CameraFrameSource::Attach(Mp4Recorder* recorder)
     _warned = false;
     // The sound starts with the first picture: the mixer's next block is the clip's first sound,
     // so a sound played in this frame lands at the stamp of the picture that shows its cause.
-    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && recorder->SoundTap())
-        mixer->AddTap(recorder->SoundTap());
+    _soundTap = recorder->SoundTap();
+    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && _soundTap)
+        mixer->AddTap(_soundTap);
     // The first frame is the picture at the moment of the tap.
     LateUpdate();
 }
@@ -45,8 +46,9 @@ void CameraFrameSource::Detach()
     }
     if (capture)
         capture->Release();
-    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && _recorder->SoundTap())
-        mixer->RemoveTap(_recorder->SoundTap().get());
+    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && _soundTap)
+        mixer->RemoveTap(_soundTap.get());
+    _soundTap.reset();
     _recorder = nullptr;
 }
 

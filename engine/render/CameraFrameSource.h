@@ -2,10 +2,12 @@
 #include "engine/core/Component.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace wp {
 
+class AudioTap;
 class Mp4Recorder;
 
 // Feeds what the 3D camera sees (CameraViewCapture: camera picture and 3D scene, never the
@@ -37,6 +39,7 @@ private:
     void Taken(bool ok, int width, int height);
 
     Mp4Recorder* _recorder { nullptr };
+    std::shared_ptr<AudioTap> _soundTap; // on the mixer while attached
     double _start { 0 };
     int64_t _lastSlot { -1 };
     int _captured { 0 };
