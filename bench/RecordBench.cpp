@@ -6,8 +6,13 @@
 // screen's drawing, scaled by the encoder's worker (a window, 540x960 here).
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/AudioSource.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "engine/media/Mp4Recorder.h"
 #include "engine/render/Camera3D.h"
+#include "engine/render/CameraFrameSource.h"
 #include "engine/render/CameraViewCapture.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,9 +21,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PixelTexture.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/support/Ffprobe.h"
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +92,46 @@ struct ARView {
         frames = std::make_unique<FrameRenderer>(*renderer);
         capture = std::make_unique<CameraViewCapture>(rt, *frames);
         frames->Draw(rt);
+    }
+
+    // The sound a recording takes: a song playing through the mixer, pulled by a thread of its
+    // own in 512-frame blocks every 10.7 ms as the SDL audio device does.
+    std::shared_ptr<AudioMixer> mixer { std::make_shared<AudioMixer>() };
+    std::atomic<bool> deviceOn { false };
+    std::thread device;
+
+    void StartSound(Mp4Recorder& recorder)
+    {
+        if (!rt.GetServices().Get<AudioMixer>()) {
+            rt.GetServices().Provide<AudioMixer>(mixer);
+            std::vector<float> song(static_cast<size_t>(kAudioSampleRate) * 2 * 4);
+            for (size_t i = 0; i < song.size(); ++i)
+                song[i] = 0.3f * std::sin(static_cast<float>(i / 2) * 0.05f) * std::sin(static_cast<float>(i / 2) * 0.0003f);
+            auto* source = rt.CreateObject("Song")->AddComponent<AudioSource>();
+            source->SetClip(std::make_shared<AudioClip>("song", std::move(song)));
+            source->SetLoop(true);
+            source->Play();
+        }
+        if (recorder.SoundTap())
+            mixer->AddTap(recorder.SoundTap());
+        deviceOn = true;
+        device = std::thread([this] {
+            std::vector<float> block(512 * 2);
+            const auto begin = SteadyClock::now();
+            for (int64_t n = 1; deviceOn; ++n) {
+                mixer->Mix(block.data(), 512);
+                std::this_thread::sleep_until(begin + std::chrono::microseconds(n * 512 * 1'000'000 / kAudioSampleRate));
+            }
+        });
+    }
+
+    void StopSound(Mp4Recorder& recorder)
+    {
+        deviceOn = false;
+        if (device.joinable())
+            device.join();
+        if (recorder.SoundTap())
+            mixer->RemoveTap(recorder.SoundTap().get());
     }
 
     // One picture for the recorder as the app's frame source takes it: from the screen's drawing
@@ -158,8 +210,10 @@ void BM_CaptureMainThread(benchmark::State& state)
     Mp4RecorderOptions options;
     options.pixelFormat = "bgra";
     Mp4Recorder recorder(dispatcher, options);
-    if (state.range(1))
+    if (state.range(1)) {
         recorder.Start(dir, "capture", nullptr);
+        view.StartSound(recorder);
+    }
     Wait(dispatcher);
     std::vector<uint8_t> spare;
     std::vector<double> ms;
@@ -178,6 +232,7 @@ void BM_CaptureMainThread(benchmark::State& state)
         std::this_thread::sleep_until(begin + std::chrono::microseconds(frame * 1'000'000 / 30));
         state.ResumeTiming();
     }
+    view.StopSound(recorder);
     recorder.Finish(nullptr);
     Wait(dispatcher);
     fs::remove_all(dir);
@@ -199,6 +254,7 @@ void BM_RealTimeTenSeconds(benchmark::State& state)
         Mp4Recorder recorder(dispatcher, Mp4RecorderOptions { .poolFrames = static_cast<int>(state.range(1)), .pixelFormat = "bgra" });
         recorder.Start(dir, "realtime", nullptr);
         Wait(dispatcher);
+        view.StartSound(recorder);
         Mp4RecordingResult result;
         size_t poolBytes = 0;
         const auto begin = SteadyClock::now();
@@ -217,15 +273,117 @@ void BM_RealTimeTenSeconds(benchmark::State& state)
             ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
             poolBytes = std::max(poolBytes, recorder.PoolBytes());
         }
+        view.StopSound(recorder);
         recorder.Finish([&](const Mp4RecordingResult& r) { result = r; });
         Wait(dispatcher);
         state.counters["dropped"] = result.framesDropped;
+        state.counters["sound_dropped"] = result.soundBlocksDropped;
         state.counters["written"] = result.framesWritten;
         state.counters["frame_p99_ms"] = Percentile(ms, 0.99);
         state.counters["seconds"] = result.durationSeconds;
         state.counters["pool_MB"] = static_cast<double>(poolBytes) / (1024 * 1024);
     }
     fs::remove_all(dir);
+}
+
+// Runs a step in a frame's Update, where the app starts recordings and plays sounds.
+class FrameScript : public Component {
+public:
+    std::function<void(int)> step;
+    int frame { 0 };
+
+protected:
+    void Update() override
+    {
+        if (step)
+            step(frame++);
+    }
+};
+
+// In a window, on real time: the picture is read back from the screen's drawing and a device
+// thread pulls the mix in 512-frame blocks at exactly 48 kHz (SDL's dummy audio driver sleeps
+// whole milliseconds and runs 7 % fast, which no sound card does). A flash and a click in the
+// same frame, six times; the figures are how far the click's first sample lies from the first
+// bright picture in the clip (positive: the sound comes later). SDL's dummy video driver where
+// there is no display.
+void BM_WindowSoundSync(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY"))
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Runtime rt;
+    UiSystem::Install(rt);
+    Object* camera = rt.CreateObject("CameraCanvas");
+    camera->AddComponent<Canvas>()->SetRenderMode(CanvasRenderMode::Camera);
+    Object* pictureObject = rt.CreateObject("Picture", camera);
+    pictureObject->GetTransform().StretchToParent();
+    auto* picture = pictureObject->AddComponent<Image>();
+    auto mixer = std::make_shared<AudioMixer>();
+    rt.GetServices().Provide<AudioMixer>(mixer);
+    auto* click = rt.CreateObject("Click")->AddComponent<AudioSource>();
+    click->SetClip(std::make_shared<AudioClip>("click", std::vector<float>(480, 0.9f), 1));
+    auto* source = rt.CreateObject("Source")->AddComponent<CameraFrameSource>();
+    auto* script = rt.CreateObject("Script")->AddComponent<FrameScript>();
+    std::vector<double> offsets;
+    fs::path dir = fs::temp_directory_path() / fmt::format("wp_record_sync_{}", ::getpid());
+    std::atomic<bool> deviceOn { true };
+    std::thread device([&] {
+        std::vector<float> block(512 * 2);
+        const auto begin = SteadyClock::now();
+        for (int64_t n = 1; deviceOn; ++n) {
+            mixer->Mix(block.data(), 512);
+            std::this_thread::sleep_until(begin + std::chrono::microseconds(n * 512 * 1'000'000 / kAudioSampleRate));
+        }
+    });
+    {
+        SdlHost host(rt, { .width = 540, .height = 960, .audio = false, .pauseOnFocusLoss = false, .hidden = true });
+        host.RunFrames(10);
+        int round = 0;
+        for (auto _ : state) {
+            Mp4Recorder recorder(rt.Dispatcher(), { .pixelFormat = "bgra" });
+            recorder.Start(dir, fmt::format("sync_{}", round++), nullptr);
+            picture->SetColor({ 0, 0, 0, 1 });
+            script->frame = 0;
+            script->step = [&](int frame) {
+                if (frame == 5)
+                    source->Attach(&recorder);
+                if (frame == 35 + round % 2) {
+                    picture->SetColor({ 1, 1, 1, 1 });
+                    click->Play();
+                }
+                if (frame == 70)
+                    source->Detach();
+            };
+            host.RunFrames(75);
+            script->step = nullptr;
+            std::optional<Mp4RecordingResult> result;
+            recorder.Finish([&](const Mp4RecordingResult& r) { result = r; });
+            for (int i = 0; i < 3000 && !result; ++i)
+                host.RunFrames(1);
+            if (!result || !result->ok)
+                continue;
+            const auto probe = test::Probe(result->path);
+            const auto brightness = test::FrameBrightness(result->path);
+            const auto sound = test::DecodeSound(result->path);
+            size_t shown = 0, heard = 0;
+            while (shown < brightness.size() && brightness[shown] < 128)
+                ++shown;
+            while (heard < sound.size() && std::abs(sound[heard]) < 0.3f)
+                ++heard;
+            if (shown < probe.frameTimes.size() && heard < sound.size())
+                offsets.push_back((static_cast<double>(heard) / kAudioSampleRate - probe.frameTimes[shown]) * 1000);
+        }
+    }
+    deviceOn = false;
+    device.join();
+    fs::remove_all(dir);
+    double worst = 0, sum = 0;
+    for (double o : offsets) {
+        worst = std::max(worst, std::abs(o));
+        sum += o;
+    }
+    state.counters["measured"] = static_cast<double>(offsets.size());
+    state.counters["mean_ms"] = offsets.empty() ? 0 : sum / static_cast<double>(offsets.size());
+    state.counters["worst_abs_ms"] = worst;
 }
 
 std::string Run(const std::string& command)
@@ -327,4 +485,5 @@ void BM_EncoderAgainstFfmpeg(benchmark::State& state)
 BENCHMARK(BM_CaptureMainThread)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kMillisecond)->Iterations(300);
 // Arguments: where the picture comes from, as above, and the most frames the pool may make.
 BENCHMARK(BM_RealTimeTenSeconds)->Args({ 0, 6 })->Args({ 1, 6 })->Args({ 1, 4 })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowSoundSync)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_EncoderAgainstFfmpeg)->Unit(benchmark::kMillisecond)->Iterations(6);

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/VideoThumbnailer.h"
+#include "engine/platform/SystemOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiTweens.h"
@@ -44,8 +45,10 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
     };
     bind(_backButton, &AlbumRecordScreen::OnBackButtonClicked);
     bind(_settingButton, &AlbumRecordScreen::OnSettingButtonClicked);
+    bind(_showButton, &AlbumRecordScreen::OnShowButtonClicked);
     if (_notiPanel)
         _notiPanel->SetAlpha(0);
+    OfferShow(false);
 }
 
 void AlbumRecordScreen::OnShow()
@@ -96,10 +99,13 @@ void AlbumRecordScreen::OnSelectVideo(const RecordData& data)
         viewer->SetData(data);
 }
 
-void AlbumRecordScreen::ShowNotificationDownloadedSuccess()
+void AlbumRecordScreen::ShowNotificationDownloadedSuccess(const std::filesystem::path& saved)
 {
     if (!_notiPanel)
         return;
+    _saved = saved;
+    // Only where the phone can show a file; the note takes touches just while it offers that.
+    OfferShow(!saved.empty() && GetRuntime().GetServices().Get<wp::SystemOpener>());
     wp::Object* panel = _notiPanel->GetObject();
     _notiScale.Kill();
     _notiFade.Kill();
@@ -108,7 +114,24 @@ void AlbumRecordScreen::ShowNotificationDownloadedSuccess()
     _notiPanel->SetAlpha(1);
     _notiScale = wp::DOScale(panel, 1.f, 0.5f);
     // The fade starts 1 s after the growth began.
-    _notiFade = wp::DOFade(_notiPanel, 0.f, 1.f).SetDelay(1.f);
+    _notiFade = wp::DOFade(_notiPanel, 0.f, 1.f).SetDelay(1.f).OnComplete([this] { OfferShow(false); });
+}
+
+void AlbumRecordScreen::OfferShow(bool offered)
+{
+    if (_showButton)
+        _showButton->GetObject()->SetActive(offered);
+    if (_notiPanel) {
+        _notiPanel->SetBlocksRaycasts(offered);
+        _notiPanel->SetInteractable(offered);
+    }
+}
+
+void AlbumRecordScreen::OnShowButtonClicked()
+{
+    ClickFeedback::Sound();
+    if (auto* opener = GetRuntime().GetServices().Get<wp::SystemOpener>(); opener && !_saved.empty())
+        opener->ShowFile(_saved);
 }
 
 void AlbumRecordScreen::OnSettingButtonClicked()

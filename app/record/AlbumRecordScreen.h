@@ -4,6 +4,7 @@
 #include "engine/core/Tween.h"
 #include "engine/ui/Template.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     wp::Button* _backButton { nullptr };
     wp::Button* _settingButton { nullptr };
     wp::CanvasGroup* _notiPanel { nullptr };
+    // In the note: opens the file manager at the gallery copy (where the phone can show files).
+    wp::Button* _showButton { nullptr };
     // Shown while the album has no clip.
     wp::Object* _emptyNote { nullptr };
 
@@ -41,7 +44,8 @@ public:
     void OnShow() override;
     // Rebuilds the items from data; an empty list leaves the items as they are.
     void SetData(const std::vector<RecordData>& data);
-    void ShowNotificationDownloadedSuccess();
+    // The saved note; with the copy's path it offers to show the copy while it is visible.
+    void ShowNotificationDownloadedSuccess(const std::filesystem::path& saved = {});
     void OnSelectVideo(const RecordData& data);
 
     // Asks for the still of item; it arrives unless the list is rebuilt first.
@@ -51,9 +55,12 @@ public:
 private:
     void OnSettingButtonClicked();
     void OnBackButtonClicked();
+    void OnShowButtonClicked();
+    void OfferShow(bool offered);
 
     std::vector<RecordVideoItem*> _items;
     std::unique_ptr<wp::VideoThumbnailer> _stills;
     wp::ScopedTween _notiScale;
     wp::ScopedTween _notiFade;
+    std::filesystem::path _saved;
 };

@@ -99,7 +99,7 @@ void RecordVideoItem::SaveVideo(const std::string& sourcePath, const std::string
     // Registered views live for the whole run, so the album may be named in the answer.
     gallery->SaveVideo(sourcePath, AlbumRecordScreen::kGalleryAlbum, fileName, [album = _album](const wp::GallerySaveResult& r) {
         if (r.ok && album)
-            album->ShowNotificationDownloadedSuccess();
+            album->ShowNotificationDownloadedSuccess(r.path);
     });
 }
 

@@ -88,17 +88,23 @@ wp::Object* RecordViews::BuildAlbumRecordScreen(wp::Object* parent)
     UiBuild::ClickThrough(empty);
     screen->_emptyNote = empty;
 
-    // The saved-to-gallery note, over everything, never in the way of a touch.
+    // The saved-to-gallery note, over everything; in the way of a touch only while it offers to
+    // show the copy.
     wp::Object* note = UiBuild::Child(root, "_notiPanel");
-    UiBuild::PlaceTopLeft(note, 190, 820, 700, 200);
-    note->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(700, 200, 100, 0x57c46a, 0x2e9e3e, 0xffffff, 6, 10));
+    UiBuild::PlaceTopLeft(note, 110, 820, 860, 200);
+    note->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(860, 200, 100, 0x57c46a, 0x2e9e3e, 0xffffff, 6, 10));
     auto* noteGroup = UiBuild::AddGroup(note);
     noteGroup->SetBlocksRaycasts(false);
     noteGroup->SetInteractable(false);
     wp::Object* check = UiBuild::Child(note, "Check");
     UiBuild::PlaceTopLeft(check, 40, 40, 120, 120);
     UiBuild::AddImage(check, "icon_check");
-    UiBuild::AddLocalizedLabel(note, "Text", 180, 20, 490, 160, "album_saved", 52, 32, UiBuild::Hex(0xffffff));
+    UiBuild::AddLocalizedLabel(note, "Text", 180, 20, 410, 160, "album_saved", 52, 32, UiBuild::Hex(0xffffff));
+    wp::Object* show = UiBuild::Child(note, "_showButton");
+    UiBuild::PlaceTopLeft(show, 600, 45, 220, 110);
+    screen->_showButton = UiBuild::AddCaptionButton(show, RoundedBox::Texture(220, 110, 55, 0xffffff, 0xe8f5ea, 0x2e9e3e, 4, 6),
+        "album_show", 44, 30, UiBuild::Tint::Background, UiBuild::Hex(0x2e9e3e));
+    show->SetActive(false);
     screen->_notiPanel = noteGroup;
     return root;
 }

@@ -25,6 +25,7 @@
 #include "app/services/NoInternetPopupView.h"
 #include "app/services/NotificationManager.h"
 #include "app/services/VibrationManager.h"
+#include "app/shell/BackKey.h"
 #include "app/shell/DDOL.h"
 #include "app/shell/GameController.h"
 #include "app/soundboard/GameSaver.h"
@@ -139,6 +140,9 @@ void BuildHomeScene(wp::Runtime& rt)
     rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
     // Rings the calls a person planned, from the first frame, whichever screen is up.
     rt.CreateObject("CallScheduler")->AddComponent<CallScheduler>();
+    // Escape and the phone's back key; a recording must not be left by a stray key.
+    auto* backKey = rt.CreateObject("BackKey")->AddComponent<BackKey>();
+    backKey->AddBlocker([record = controller->_recordManager] { return record && record->IsRecording(); });
     // The full-screen native view after interstitials; it makes its own overlay on first use.
     rt.CreateObject("NativeFullScreen")->AddComponent<NativeFullScreen>();
 

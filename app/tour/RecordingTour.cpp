@@ -13,9 +13,12 @@ void TourRecording(TourDriver& tour)
         return;
     }
     tour.Advance(1);
-    // Recording: the ring fills and the seconds count up; back and album are hidden.
+    // Recording: the ring fills and the seconds count up; back and album are hidden. The
+    // character dances, so the clip has its song.
     tour.Tap("//ScreenAR//_recordButton");
-    tour.Advance(3.2);
+    tour.Advance(0.2);
+    tour.Tap("//ScreenAR//_danceButton");
+    tour.Advance(3);
     tour.Shot("recording");
     tour.Tap("//ScreenAR//_recordButton");
     tour.Run({ { "cmd", "settle" }, { "timeout", 10 } });

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace wp {
 
@@ -70,6 +71,22 @@ void RegisterInputCommands(CommandRegistry& registry)
     registry.Add("tap_at", [held](const nlohmann::json& req, AutomationContext& ctx) {
         Vec2 p { static_cast<float>(RequireNumber(req, "x")), static_cast<float>(RequireNumber(req, "y")) };
         return Tap(p, ctx, *held);
+    });
+
+    // A key of the keyboard (or the phone's back key), handled at the start of the next frame.
+    registry.Add("key", [](const nlohmann::json& req, AutomationContext& ctx) {
+        const std::string name = RequireString(req, "key");
+        static const std::pair<const char*, KeyCode> keys[] = {
+            { "escape", KeyCode::Escape }, { "back", KeyCode::Escape }, { "enter", KeyCode::Enter }, { "backspace", KeyCode::Backspace }
+        };
+        for (const auto& [keyName, code] : keys) {
+            if (name == keyName) {
+                UiSystem::Install(ctx.runtime).Input().Key(code);
+                ctx.host.RunFrames(1);
+                return nlohmann::json::object();
+            }
+        }
+        throw AutomationError("unknown key \"" + name + "\" (escape, back, enter, backspace)");
     });
 
     registry.Add("type", [](const nlohmann::json& req, AutomationContext& ctx) {

@@ -1,9 +1,11 @@
 #include "engine/media/AudioMixer.h"
 
+#include "engine/media/AudioTap.h"
 #include "engine/media/AudioVoice.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wp {
 
@@ -60,9 +62,26 @@ void AudioMixer::Mix(float* out, int frames)
             const float gain = v->mute ? 0.f : v->volume * groupGain;
             v->Render(out, frames, gain);
         }
+        for (size_t i = 0; i < samples; ++i)
+            out[i] = std::clamp(out[i], -1.f, 1.f);
+        if (_tap)
+            _tap->Push(out, frames);
     }
-    for (size_t i = 0; i < samples; ++i)
-        out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+void AudioMixer::AddTap(std::shared_ptr<AudioTap> tap)
+{
+    std::shared_ptr<AudioTap> last; // released outside the lock
+    std::lock_guard lock(_mutex);
+    last = std::exchange(_tap, std::move(tap));
+}
+
+void AudioMixer::RemoveTap(const AudioTap* tap)
+{
+    std::shared_ptr<AudioTap> last;
+    std::lock_guard lock(_mutex);
+    if (_tap.get() == tap)
+        last = std::move(_tap);
 }
 
 void AudioMixer::Advance(double seconds)

@@ -9,6 +9,7 @@
 
 namespace wp {
 
+class AudioTap;
 struct AudioVoice;
 
 // Mixes every playing AudioSource into interleaved stereo float at 48 kHz, through the music and
@@ -45,6 +46,11 @@ public:
     // up to exactly the same frames as one large one (60 steps of 1/60 s are 48000 frames).
     void Advance(double seconds);
 
+    // A copy of every block mixed from now on goes into the tap (a recording's sound), until
+    // RemoveTap. One tap at a time: a new one replaces the last. Main thread.
+    void AddTap(std::shared_ptr<AudioTap> tap);
+    void RemoveTap(const AudioTap* tap);
+
 private:
     friend class AudioSource;
     void Attach(const std::shared_ptr<AudioVoice>& voice);
@@ -52,6 +58,7 @@ private:
 
     std::mutex _mutex; // guards _voices; held for one block of mixing
     std::vector<std::shared_ptr<AudioVoice>> _voices;
+    std::shared_ptr<AudioTap> _tap; // guarded by _mutex, so it is attached between two blocks
     AudioMixerGroup _master { "Master", nullptr };
     AudioMixerGroup _music { "Music", &_master };
     AudioMixerGroup _sounds { "Sounds", &_master };

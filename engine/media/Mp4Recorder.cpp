@@ -2,9 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioTap.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +19,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -59,6 +63,12 @@ namespace {
         return -1;
     }
 
+    constexpr int kSoundRate = kAudioSampleRate;
+    constexpr int kSoundChannels = kAudioChannels;
+    // Sound that has not come this long after the picture it belongs to is taken as lost and left
+    // silent: a muxer waiting for it would hold back every fragment (and their memory) meanwhile.
+    constexpr double kSoundLagSeconds = 0.5;
+
 } // namespace
 
 // The FFmpeg side of one clip; lives on the worker thread only.
@@ -76,7 +86,7 @@ public:
             _outOfSpace = IsOutOfSpace(AVERROR(errno));
             return false;
         }
-        if (!OpenEncoder(error) || !OpenMuxer(error)) {
+        if (!OpenEncoder(error) || (_options.sound && !OpenSoundEncoder(error)) || !OpenMuxer(error)) {
             Abandon();
             return false;
         }
@@ -113,8 +123,64 @@ public:
         if (code < 0)
             return Fail("cannot encode a frame", code, error);
         ++_framesWritten;
-        return Drain(error);
+        return Drain(_codec, _stream, error) && KeepUpSound(false, error);
     }
+
+    // A block of the mix at its place in the stream (frames since the recording's start). The
+    // part of it whose place was already given to silence is dropped as late.
+    void TakeSound(int64_t start, const float* samples, int frames)
+    {
+        if (!_soundCodec || frames <= 0)
+            return;
+        const int64_t received = SoundReceived();
+        if (start < received) {
+            _soundLate += start >= _soundStart ? 1 : 0;
+            const int64_t skip = received - start;
+            if (skip >= frames)
+                return;
+            samples += skip * kSoundChannels;
+            frames -= static_cast<int>(skip);
+            start = received;
+        }
+        _soundPending.resize(_soundPending.size() + static_cast<size_t>(start - received) * kSoundChannels, 0.f);
+        _soundPending.insert(_soundPending.end(), samples, samples + static_cast<size_t>(frames) * kSoundChannels);
+    }
+
+    // Encodes the sound that belongs to the pictures written so far; a stretch that has not come
+    // well after its picture is silence. At the end the track is cut or filled to the picture's
+    // length, so sound and picture start and stop together.
+    bool KeepUpSound(bool last, std::string& error)
+    {
+        if (!_soundCodec)
+            return true;
+        const int64_t end = _lastPts < 0 ? 0 : (_lastPts + 1) * kSoundRate / _options.framesPerSecond;
+        const int64_t silentUpTo = last ? end : end - std::llround(kSoundLagSeconds * kSoundRate);
+        if (SoundReceived() < silentUpTo)
+            _soundPending.resize(static_cast<size_t>(silentUpTo - _soundSent) * kSoundChannels, 0.f);
+        if (last && SoundReceived() > end)
+            _soundPending.resize(static_cast<size_t>(std::max<int64_t>(0, end - _soundSent)) * kSoundChannels);
+        const int frameSize = _soundCodec->frame_size > 0 ? _soundCodec->frame_size : 1024;
+        size_t used = 0;
+        for (;;) {
+            const int64_t available = static_cast<int64_t>(_soundPending.size() - used) / kSoundChannels;
+            const int n = static_cast<int>(std::min<int64_t>({ available, frameSize, end - _soundSent }));
+            if (n <= 0 || (n < frameSize && !last))
+                break;
+            // The encoder takes one frame at a time: its packets are taken out before the next.
+            if (!EncodeSound(_soundPending.data() + used, n, error) || !Drain(_soundCodec, _soundStream, error))
+                return false;
+            used += static_cast<size_t>(n) * kSoundChannels;
+        }
+        _soundPending.erase(_soundPending.begin(), _soundPending.begin() + static_cast<std::ptrdiff_t>(used));
+        if (last) {
+            int code = avcodec_send_frame(_soundCodec, nullptr);
+            if (code < 0 && code != AVERROR_EOF)
+                return Fail("cannot flush the sound encoder", code, error);
+        }
+        return Drain(_soundCodec, _soundStream, error);
+    }
+
+    int SoundLate() const { return _soundLate; }
 
     // Flushes everything to disk; false (file deleted) when any of it fails.
     bool Finish(std::string& error)
@@ -122,7 +188,7 @@ public:
         int code = avcodec_send_frame(_codec, nullptr);
         if (code < 0 && code != AVERROR_EOF)
             return Fail("cannot flush the encoder", code, error);
-        if (!Drain(error))
+        if (!Drain(_codec, _stream, error) || !KeepUpSound(true, error))
             return false;
         code = av_write_trailer(_format);
         if (code < 0)
@@ -219,6 +285,66 @@ private:
         return true;
     }
 
+    bool OpenSoundEncoder(std::string& error)
+    {
+        // FFmpeg's own AAC encoder: always built in, no extra library.
+        const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+        if (!codec) {
+            error = "the AAC encoder is not available";
+            return false;
+        }
+        _soundCodec = avcodec_alloc_context3(codec);
+        _soundCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        _soundCodec->sample_rate = kSoundRate;
+        av_channel_layout_default(&_soundCodec->ch_layout, kSoundChannels);
+        _soundCodec->bit_rate = _options.soundBitRate;
+        _soundCodec->time_base = { 1, kSoundRate };
+        _soundCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int code = avcodec_open2(_soundCodec, codec, nullptr);
+        if (code < 0) {
+            error = "cannot open the AAC encoder: " + AvError(code);
+            return false;
+        }
+        // The encoder starts with a frame of its own (priming, taken out by no player of a
+        // fragmented file): the clip's first instant of sound is given to it, so every later
+        // sample plays at its own time and no stamp goes below zero.
+        _soundSent = _soundStart = _soundCodec->initial_padding;
+        _soundFrame = av_frame_alloc();
+        _soundFrame->format = _soundCodec->sample_fmt;
+        _soundFrame->sample_rate = kSoundRate;
+        av_channel_layout_copy(&_soundFrame->ch_layout, &_soundCodec->ch_layout);
+        _soundFrame->nb_samples = _soundCodec->frame_size > 0 ? _soundCodec->frame_size : 1024;
+        code = av_frame_get_buffer(_soundFrame, 0);
+        if (code < 0) {
+            error = "cannot allocate a sound frame: " + AvError(code);
+            return false;
+        }
+        return true;
+    }
+
+    // frames interleaved stereo samples (at most one encoder frame) into the encoder.
+    bool EncodeSound(const float* samples, int frames, std::string& error)
+    {
+        int code = av_frame_make_writable(_soundFrame);
+        if (code < 0)
+            return Fail("cannot reuse the sound buffer", code, error);
+        _soundFrame->nb_samples = frames;
+        auto* left = reinterpret_cast<float*>(_soundFrame->data[0]);
+        auto* right = reinterpret_cast<float*>(_soundFrame->data[1]);
+        for (int i = 0; i < frames; ++i) {
+            left[i] = samples[i * 2];
+            right[i] = samples[i * 2 + 1];
+        }
+        _soundFrame->pts = _soundSent;
+        _soundSent += frames;
+        code = avcodec_send_frame(_soundCodec, _soundFrame);
+        if (code < 0)
+            return Fail("cannot encode the sound", code, error);
+        return true;
+    }
+
+    int64_t SoundReceived() const { return _soundSent + static_cast<int64_t>(_soundPending.size() / kSoundChannels); }
+
     // RGBA/BGRA pictures of width x height to the clip's YUV 4:2:0; made again when the size
     // changes (a window resized during the recording).
     bool Converter(int width, int height)
@@ -285,6 +411,15 @@ private:
             error = "cannot describe the video stream: " + AvError(code);
             return false;
         }
+        if (_soundCodec) {
+            _soundStream = avformat_new_stream(_format, nullptr);
+            _soundStream->time_base = _soundCodec->time_base;
+            code = avcodec_parameters_from_context(_soundStream->codecpar, _soundCodec);
+            if (code < 0) {
+                error = "cannot describe the sound stream: " + AvError(code);
+                return false;
+            }
+        }
         AVDictionary* muxOptions = nullptr;
         av_dict_set(&muxOptions, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
         av_dict_set_int(&muxOptions, "frag_duration", std::llround(_options.fragmentSeconds * 1e6), 0);
@@ -297,18 +432,18 @@ private:
         return true;
     }
 
-    bool Drain(std::string& error)
+    bool Drain(AVCodecContext* codec, AVStream* stream, std::string& error)
     {
         for (;;) {
-            int code = avcodec_receive_packet(_codec, _packet);
+            int code = avcodec_receive_packet(codec, _packet);
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
                 return true;
             if (code < 0)
                 return Fail("cannot encode a frame", code, error);
             if (_packet->duration == 0)
                 _packet->duration = 1;
-            av_packet_rescale_ts(_packet, _codec->time_base, _stream->time_base);
-            _packet->stream_index = _stream->index;
+            av_packet_rescale_ts(_packet, codec->time_base, stream->time_base);
+            _packet->stream_index = stream->index;
             code = av_interleaved_write_frame(_format, _packet);
             av_packet_unref(_packet);
             if (code < 0)
@@ -330,8 +465,13 @@ private:
         }
         if (_codec)
             avcodec_free_context(&_codec);
+        if (_soundCodec)
+            avcodec_free_context(&_soundCodec);
         if (_frame)
             av_frame_free(&_frame);
+        if (_soundFrame)
+            av_frame_free(&_soundFrame);
+        std::vector<float>().swap(_soundPending);
         if (_packet)
             av_packet_free(&_packet);
         if (_scaler) {
@@ -359,6 +499,13 @@ private:
     int64_t _lastPts { -1 };
     int64_t _nextKeyPts { 0 };
     int _framesWritten { 0 };
+    AVCodecContext* _soundCodec { nullptr };
+    AVStream* _soundStream { nullptr };
+    AVFrame* _soundFrame { nullptr };
+    int64_t _soundStart { 0 };        // the first instant of the clip's sound that is encoded
+    int64_t _soundSent { 0 };         // place in the clip of the next frame for the encoder
+    std::vector<float> _soundPending; // interleaved, starting at _soundSent
+    int _soundLate { 0 };
 };
 
 Mp4Recorder::Mp4Recorder(MainThreadDispatcher& dispatcher, Mp4RecorderOptions options)
@@ -377,6 +524,9 @@ Mp4Recorder::Mp4Recorder(MainThreadDispatcher& dispatcher, Mp4RecorderOptions op
         _pool.push_back(std::make_unique<std::vector<uint8_t>>());
         _free.push_back(_pool.back().get());
     }
+    // A virtual clock's mixer (the main thread) may wait for the worker like the pictures do.
+    if (_options.sound)
+        _soundTap = std::make_shared<AudioTap>(kSoundChannels, 128, _options.waitForFreeFrame);
 }
 
 size_t Mp4Recorder::FrameBytes(int width, int height)
@@ -566,14 +716,55 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
     _frameFree.notify_all();
     Post(std::move(onStarted), started);
 
+    if (!healthy && _soundTap)
+        _soundTap->Close();
     int dropped = 0;
+    bool soundWarned = false;
+    // The mix comes in without a wake-up (the audio thread must not wait on our lock): with sound
+    // the worker looks at the tap at least every 10 ms.
+    auto takeSound = [&] {
+        if (!_soundTap || !healthy)
+            return;
+        AudioTap::Block block;
+        while (_soundTap->Peek(block)) {
+            writer.TakeSound(block.start, block.samples, block.frames);
+            _soundTap->Pop();
+        }
+        if (!soundWarned && _soundTap->Dropped() + writer.SoundLate() > 0) {
+            soundWarned = true;
+            Log::Warning("Recording: the sound fell behind; late sound blocks are silent in the clip");
+        }
+    };
+    auto failed = [&] {
+        Log::Error("Recording failed: {}", error);
+        if (_soundTap)
+            _soundTap->Close();
+        std::lock_guard lock(_mutex);
+        _failed = true;
+    };
     for (;;) {
         Job job;
+        bool haveJob = false;
         {
             std::unique_lock lock(_mutex);
-            _jobReady.wait(lock, [this] { return !_jobs.empty(); });
-            job = _jobs.front();
-            _jobs.pop_front();
+            auto ready = [this] { return !_jobs.empty(); };
+            if (_soundTap && healthy)
+                _jobReady.wait_for(lock, std::chrono::milliseconds(10), ready);
+            else
+                _jobReady.wait(lock, ready);
+            if (!_jobs.empty()) {
+                job = _jobs.front();
+                _jobs.pop_front();
+                haveJob = true;
+            }
+        }
+        takeSound();
+        if (!haveJob) {
+            if (healthy && !writer.KeepUpSound(false, error)) {
+                healthy = false;
+                failed();
+            }
+            continue;
         }
         if (job.finish)
             break;
@@ -581,11 +772,8 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
             bool slotTaken = false;
             healthy = writer.Write(job.frame->data(), job.width, job.height, job.seconds, slotTaken, error);
             dropped += slotTaken ? 1 : 0;
-            if (!healthy) {
-                Log::Error("Recording failed: {}", error);
-                std::lock_guard lock(_mutex);
-                _failed = true;
-            }
+            if (!healthy)
+                failed();
         }
         GiveBack(job.frame);
     }
@@ -594,6 +782,10 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
     finished.path = writer.Path();
     finished.framesWritten = writer.FramesWritten();
     finished.durationSeconds = writer.Duration();
+    if (_soundTap) {
+        finished.soundBlocksDropped = static_cast<int>(_soundTap->Dropped()) + writer.SoundLate();
+        _soundTap->Close();
+    }
     if (healthy) {
         healthy = writer.Finish(error);
         if (!healthy)

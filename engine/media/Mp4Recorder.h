@@ -12,10 +12,11 @@
 
 namespace wp {
 
+class AudioTap;
 class MainThreadDispatcher;
 
 // How a clip is encoded. The defaults are the AR recording's: 720x1280 portrait, 30 frames per
-// second, H.264 at 10 Mbit/s with a key frame every 2 s, no audio track.
+// second, H.264 at 10 Mbit/s with a key frame every 2 s, and the app's sound as AAC.
 struct Mp4RecorderOptions {
     int width { 720 };
     int height { 1280 };
@@ -42,6 +43,12 @@ struct Mp4RecorderOptions {
     // With a virtual clock (headless) frames come faster than real time: the capture side then
     // waits for a free frame instead of dropping one, so the clip holds every frame asked for.
     bool waitForFreeFrame { false };
+    // The app's own mix as it played (SoundTap, fed by the mixer), as AAC (FFmpeg's encoder) at
+    // 48 kHz stereo in the same file, cut to the picture's length. Where nothing was mixed (no
+    // audio device, a stretch lost to a busy machine) the track is silent: a clip with sound on
+    // always has the track, whatever the sound switches were.
+    bool sound { true };
+    int64_t soundBitRate { 128'000 };
 };
 
 struct Mp4RecordingResult {
@@ -53,6 +60,7 @@ struct Mp4RecordingResult {
     int framesWritten { 0 };
     int framesDropped { 0 };     // no free frame when one was due, or two on the same grid slot
     double durationSeconds { 0 }; // of the written video
+    int soundBlocksDropped { 0 }; // blocks of the mix that came too late (silence in their place)
 };
 
 // Writes one MP4 clip from pictures handed in by the main thread. Opening, colour conversion
@@ -98,6 +106,10 @@ public:
     // result. Frames submitted before are all encoded.
     void Finish(Callback onFinished);
 
+    // Where the mixer puts its copy of what it plays (null without sound): the capture side adds it
+    // to the mixer at the first picture and removes it with the last.
+    const std::shared_ptr<AudioTap>& SoundTap() const { return _soundTap; }
+
     const Mp4RecorderOptions& Options() const { return _options; }
     int FramesDropped() const;
     // Bytes of picture memory the pool holds now.
@@ -120,6 +132,7 @@ private:
 
     MainThreadDispatcher& _dispatcher;
     Mp4RecorderOptions _options;
+    std::shared_ptr<AudioTap> _soundTap;
     std::vector<std::unique_ptr<std::vector<uint8_t>>> _pool;
     // Guarded by _mutex. Frames that hold memory sit at the back, so they are taken first.
     std::vector<std::vector<uint8_t>*> _free;

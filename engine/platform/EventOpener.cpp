@@ -33,6 +33,17 @@ void EventOpener::OpenLink(const std::string& url)
     LaunchLink(url);
 }
 
+void EventOpener::ShowFile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!file.is_absolute() || !std::filesystem::is_regular_file(file, ec)) {
+        Log::Error("File not shown, it is not there: {}", file.string());
+        return;
+    }
+    _events.Emit("open", { { "target", file.string() } });
+    LaunchShowFile(file);
+}
+
 bool EventOpener::IsOpenableLink(const std::string& url)
 {
     static const std::array<std::string, 3> schemes = { "http://", "https://", "market://" };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/AudioMixer.h"
 #include "engine/media/Mp4Recorder.h"
 #include "engine/render/CameraViewCapture.h"
 
@@ -23,6 +24,11 @@ void CameraFrameSource::Attach(Mp4Recorder* recorder)
     _lastSlot = -1;
     _captured = 0;
     _warned = false;
+    // The sound starts with the first picture: the mixer's next block is the clip's first sound,
+    // so a sound played in this frame lands at the stamp of the picture that shows its cause.
+    _soundTap = recorder->SoundTap();
+    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && _soundTap)
+        mixer->AddTap(_soundTap);
     // The first frame is the picture at the moment of the tap.
     LateUpdate();
 }
@@ -40,6 +46,9 @@ void CameraFrameSource::Detach()
     }
     if (capture)
         capture->Release();
+    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && _soundTap)
+        mixer->RemoveTap(_soundTap.get());
+    _soundTap.reset();
     _recorder = nullptr;
 }
 

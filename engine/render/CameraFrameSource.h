@@ -2,10 +2,12 @@
 #include "engine/core/Component.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace wp {
 
+class AudioTap;
 class Mp4Recorder;
 
 // Feeds what the 3D camera sees (CameraViewCapture: camera picture and 3D scene, never the
@@ -16,7 +18,8 @@ class Mp4Recorder;
 // the clip's size, so the main thread pays one read-back; otherwise the view is drawn offscreen
 // at the clip's size. Conversion and encoding happen on the recorder's worker. Stamps are the
 // grid slots of real time since Attach, so a slow frame leaves a gap instead of stretching the
-// clip.
+// clip. The recorder's sound tap is on the mixer from Attach to Detach, so the clip's sound starts
+// and stops with its pictures.
 class CameraFrameSource : public Component {
 public:
     ~CameraFrameSource() override;
@@ -36,6 +39,7 @@ private:
     void Taken(bool ok, int width, int height);
 
     Mp4Recorder* _recorder { nullptr };
+    std::shared_ptr<AudioTap> _soundTap; // on the mixer while attached
     double _start { 0 };
     int64_t _lastSlot { -1 };
     int _captured { 0 };

@@ -138,6 +138,8 @@ void InputRouter::Handle(const Queued& q)
                 f->Submit();
             else
                 f->DeactivateInputField();
+        } else if (q.key == KeyCode::Escape) {
+            onBackKey.Invoke();
         }
         break;
     case Queued::WheelScroll: HandleWheel(q.point, q.amount); break;

@@ -70,6 +70,8 @@ public:
 
     // Every touch that goes down, wherever it lands (auto-hiding controls restart on it).
     UiEvent<Vec2> onAnyTouchDown;
+    // Escape (or a phone's back key) while no text input has the focus: the app goes back.
+    UiEvent<> onBackKey;
 
     float DragThreshold() const { return _dragThreshold; }
     void SetDragThreshold(float canvasUnits) { _dragThreshold = canvasUnits; }

@@ -73,6 +73,8 @@ TEST(RecordingTest, AClipCutByAKillPlaysAndIsInTheAlbumAfterTheRestart)
         AppProcess app(Args(), data);
         app.KeepData();
         EnterAR(app);
+        app.Tap("//ScreenAR//_danceButton");
+        app.Advance(0.5);
         app.Tap("//ScreenAR//_recordButton");
         app.Advance(5);
         auto clips = Recordings(data);
@@ -87,6 +89,11 @@ TEST(RecordingTest, AClipCutByAKillPlaysAndIsInTheAlbumAfterTheRestart)
     auto cut = wp::test::Probe(clip);
     ASSERT_TRUE(cut.readable);
     EXPECT_GE(cut.duration, 4.0);
+    // The dance song plays up to the last fragment.
+    ASSERT_EQ(cut.audioStreams, 1);
+    EXPECT_GE(cut.audioDuration, 4.0 - 0.1);
+    const std::vector<float> song = wp::test::DecodeSound(clip);
+    EXPECT_GT(wp::test::Peak(song, 48000 * 3, 48000 * 4), 0.02f);
 
     AppProcess again(Args(), data);
     EnterAR(again);
@@ -106,6 +113,45 @@ TEST(RecordingTest, AClipCutByAKillPlaysAndIsInTheAlbumAfterTheRestart)
     fs::remove_all(data);
 }
 
+// The clip has the sound the person heard: with the sound switch off the dance is silent in the
+// clip too, the track still there and as long as the picture.
+TEST(RecordingTest, WithTheSoundSwitchOffTheClipHasASilentTrack)
+{
+    const fs::path data = AppProcess::NewDataDir();
+    AppProcess app(Args(), data);
+    EnterAR(app);
+    app.Tap("//ScreenAR//_albumButton");
+    app.Advance(1);
+    app.Tap("//AlbumRecordScreen//_settingButton");
+    app.Advance(1);
+    app.Tap("//SettingsPopup//_soundButton");
+    app.Tap("//SettingsPopup//_closeButton");
+    app.Advance(1);
+    app.Tap("//AlbumRecordScreen//_backButton");
+    app.Advance(1);
+    ASSERT_TRUE(Showing(app, "screens", "ScreenAR"));
+    app.Tap("//ScreenAR//_danceButton");
+    app.Advance(0.5);
+    app.Tap("//ScreenAR//_recordButton");
+    app.Advance(2);
+    app.Tap("//ScreenAR//_recordButton");
+    app.Send({ { "cmd", "settle" }, { "timeout", 20 } });
+    app.Advance(0.2);
+    ASSERT_TRUE(Showing(app, "popups", "RecordPopup"));
+    auto clips = Recordings(data);
+    ASSERT_EQ(clips.size(), 1u);
+    auto probed = wp::test::Probe(clips[0]);
+    ASSERT_EQ(probed.audioStreams, 1);
+    EXPECT_NEAR(probed.audioDuration, probed.duration, 0.04);
+    EXPECT_LT(wp::test::Peak(wp::test::DecodeSound(clips[0])), 1e-3f);
+    bool mutedDance = false;
+    for (const json& e : app.Events("sound"))
+        mutedDance = mutedDance || (e["action"] == "play" && e["id"] == "BGM_knocker" && e["muted"] == true);
+    EXPECT_TRUE(mutedDance) << "the dance played, muted";
+    app.Quit();
+    fs::remove_all(data);
+}
+
 // A saved clip survives the restart with its name; the gallery's refusal shows no note, its
 // acceptance puts the copy in the headless gallery folder.
 TEST(RecordingTest, SavedClipsAreListedAfterARestartAndGoToTheGallery)
@@ -115,6 +161,8 @@ TEST(RecordingTest, SavedClipsAreListedAfterARestartAndGoToTheGallery)
         AppProcess app(Args(), data);
         app.KeepData();
         EnterAR(app);
+        app.Tap("//ScreenAR//_danceButton");
+        app.Advance(0.5);
         app.Tap("//ScreenAR//_recordButton");
         app.Advance(2);
         app.Tap("//ScreenAR//_recordButton");
@@ -146,6 +194,28 @@ TEST(RecordingTest, SavedClipsAreListedAfterARestartAndGoToTheGallery)
     EXPECT_EQ(saves[1]["file"], "myclip.mp4");
     const json files = again.Send({ { "cmd", "files" }, { "path", "gallery/ZuZivuDevezu" } });
     ASSERT_EQ(files["files"].size(), 1u);
+
+    // The copy keeps the song: a sound track as long as the picture, not silent.
+    const fs::path copy = data / "gallery" / "ZuZivuDevezu" / "myclip.mp4";
+    auto probed = wp::test::Probe(copy);
+    ASSERT_EQ(probed.audioStreams, 1);
+    EXPECT_EQ(probed.audioCodec, "aac");
+    EXPECT_EQ(probed.audioSampleRate, 48000);
+    EXPECT_EQ(probed.audioChannels, 2);
+    EXPECT_NEAR(probed.audioDuration, probed.duration, 0.04);
+    EXPECT_GT(probed.duration, 1.9);
+    EXPECT_GT(wp::test::Peak(wp::test::DecodeSound(copy)), 0.02f);
+
+    // "Show" in the saved note opens the file manager at the copy (once the note has grown).
+    again.Advance(0.6);
+    ASSERT_TRUE(again.Find("//AlbumRecordScreen//_showButton").value("visible", false));
+    EXPECT_NE(again.Tap("//AlbumRecordScreen//_showButton")["hit"], nullptr);
+    auto opened = again.Events("open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]["target"].get<std::string>()).filename(), "myclip.mp4");
+    EXPECT_TRUE(fs::exists(opened[0]["target"].get<std::string>()));
+    again.Advance(2);
+    EXPECT_FALSE(again.Find("//AlbumRecordScreen//_showButton").value("active", true)) << "gone with the note";
     again.Quit();
     fs::remove_all(data);
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <array>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +24,12 @@ struct ProbedVideo {
     double duration { 0 };  // of the video, from the last decoded frame's end
     std::vector<double> frameTimes;
     std::vector<double> keyFrameTimes;
+    // The first sound stream, where there is one.
+    std::string audioCodec;
+    int audioSampleRate { 0 };
+    int audioChannels { 0 };
+    int64_t audioBitRate { 0 };
+    double audioDuration { 0 }; // from the last decoded sound frame's end
 };
 
 inline std::string RunCapture(const std::string& command)
@@ -62,14 +71,25 @@ inline ProbedVideo Probe(const std::filesystem::path& file)
             v.height = s.value("height", 0);
             v.frameRate = s.value("r_frame_rate", "");
         } else if (s.value("codec_type", "") == "audio") {
-            ++v.audioStreams;
+            if (++v.audioStreams == 1) {
+                v.audioCodec = s.value("codec_name", "");
+                v.audioSampleRate = std::stoi(s.value("sample_rate", "0"));
+                v.audioChannels = s.value("channels", 0);
+                v.audioBitRate = std::stoll(s.value("bit_rate", "0"));
+            }
         }
     }
     for (auto& f : doc.value("frames", nlohmann::json::array())) {
-        if (f.value("media_type", "") != "video" || !f.contains("pts_time"))
+        if (!f.contains("pts_time"))
             continue;
         double t = std::stod(f["pts_time"].get<std::string>());
         double d = f.contains("pkt_duration_time") ? std::stod(f["pkt_duration_time"].get<std::string>()) : 0.0;
+        if (f.value("media_type", "") == "audio") {
+            v.audioDuration = std::max(v.audioDuration, t + d);
+            continue;
+        }
+        if (f.value("media_type", "") != "video")
+            continue;
         v.frameTimes.push_back(t);
         if (f.value("key_frame", 0) == 1)
             v.keyFrameTimes.push_back(t);
@@ -77,6 +97,36 @@ inline ProbedVideo Probe(const std::filesystem::path& file)
     }
     v.readable = v.videoStreams > 0 && !v.frameTimes.empty();
     return v;
+}
+
+// The first sound stream decoded as ffplay would play it (edit lists and encoder delay applied),
+// mixed down to mono float at 48 kHz; empty without sound.
+inline std::vector<float> DecodeSound(const std::filesystem::path& file)
+{
+    const std::string raw = RunCapture("ffmpeg -v error -i " + ShellQuote(file.string())
+        + " -map 0:a:0 -ac 1 -ar 48000 -f f32le - 2>/dev/null");
+    std::vector<float> samples(raw.size() / sizeof(float));
+    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// The mean brightness (0-255) of every video frame, in order.
+inline std::vector<int> FrameBrightness(const std::filesystem::path& file)
+{
+    const std::string raw = RunCapture("ffmpeg -v error -i " + ShellQuote(file.string())
+        + " -map 0:v:0 -vf scale=1:1:flags=area,format=gray -f rawvideo - 2>/dev/null");
+    std::vector<int> brightness;
+    for (unsigned char c : raw)
+        brightness.push_back(c);
+    return brightness;
+}
+
+inline float Peak(const std::vector<float>& samples, size_t from = 0, size_t to = SIZE_MAX)
+{
+    float peak = 0;
+    for (size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, samples[i] < 0 ? -samples[i] : samples[i]);
+    return peak;
 }
 
 } // namespace wp::test

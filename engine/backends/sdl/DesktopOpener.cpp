@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <gio/gio.h>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -120,7 +121,92 @@ void DesktopOpener::LaunchLink(const std::string& url)
     Spawn(url, std::move(command));
 }
 
+namespace {
+
+    // A line for the log from any thread: through the main thread, while the opener lives.
+    template <typename Shared>
+    void LogLater(const std::shared_ptr<Shared>& shared, std::string line)
+    {
+        std::lock_guard lock(shared->mutex);
+        if (shared->dispatcher)
+            shared->dispatcher->Post([line = std::move(line)] { Log::Error("{}", line); });
+    }
+
+    // The freedesktop file manager call (Nautilus, Dolphin, Nemo, Thunar, ... offer it), which
+    // opens the folder with the file picked out. False with the reason when nothing answers.
+    bool ShowItemsOverSessionBus(const std::filesystem::path& file, std::string& why)
+    {
+        GError* error = nullptr;
+        // A connection of its own, closed after the call: the shared one would stay open for
+        // the whole run on a thread that only wanted one answer.
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+        GDBusConnection* bus = address
+            ? g_dbus_connection_new_for_address_sync(address,
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error)
+            : nullptr;
+        g_free(address);
+        if (!bus) {
+            why = error ? error->message : "no session bus";
+            g_clear_error(&error);
+            return false;
+        }
+        gchar* uri = g_filename_to_uri(file.c_str(), nullptr, &error);
+        bool shown = false;
+        if (uri) {
+            const gchar* uris[] = { uri, nullptr };
+            GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                5000, nullptr, &error);
+            if (reply) {
+                shown = true;
+                g_variant_unref(reply);
+            }
+            g_free(uri);
+        }
+        if (!shown) {
+            why = error ? error->message : "the call failed";
+            g_clear_error(&error);
+        }
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+        return shown;
+    }
+
+} // namespace
+
+std::vector<std::string> DesktopOpener::CommandForFolder(const std::filesystem::path& folder) const
+{
+    std::string program = Find("xdg-open");
+    if (program.empty())
+        return {};
+    return { program, folder.string() };
+}
+
+void DesktopOpener::LaunchShowFile(const std::filesystem::path& file)
+{
+    // The bus call waits for the file manager's answer: never on the main thread.
+    auto shared = _shared;
+    ++shared->running;
+    std::thread([shared, file, fallback = CommandForFolder(file.parent_path())] {
+        std::string why;
+        if (!ShowItemsOverSessionBus(file, why)) {
+            if (fallback.empty())
+                LogLater(shared, "Cannot show " + file.string() + ": no file manager on the session bus (" + why + ") and xdg-open is not installed");
+            else if (std::string error = Run(shared, file.string(), fallback); !error.empty())
+                LogLater(shared, error);
+        }
+        --shared->running;
+    }).detach();
+}
+
 void DesktopOpener::Spawn(const std::string& what, std::vector<std::string> command)
+{
+    if (std::string error = Run(_shared, what, std::move(command)); !error.empty())
+        Log::Error("{}", error);
+}
+
+std::string DesktopOpener::Run(const std::shared_ptr<Shared>& shared, const std::string& what, std::vector<std::string> command)
 {
     std::vector<char*> argv;
     for (auto& part : command)
@@ -128,12 +214,9 @@ void DesktopOpener::Spawn(const std::string& what, std::vector<std::string> comm
     argv.push_back(nullptr);
     pid_t child = 0;
     int status = posix_spawn(&child, command[0].c_str(), nullptr, nullptr, argv.data(), environ);
-    if (status != 0) {
-        Log::Error("Cannot open {}: {} did not start ({})", what, command[0], std::strerror(status));
-        return;
-    }
+    if (status != 0)
+        return "Cannot open " + what + ": " + command[0] + " did not start (" + std::strerror(status) + ")";
     // Reaped off the main thread; the outcome is logged from the main thread.
-    auto shared = _shared;
     ++shared->running;
     std::thread([shared, child, what, program = command[0]] {
         int exit = 0;
@@ -141,12 +224,11 @@ void DesktopOpener::Spawn(const std::string& what, std::vector<std::string> comm
         bool ok = WIFEXITED(exit) && WEXITSTATUS(exit) == 0;
         if (!ok) {
             std::string how = WIFEXITED(exit) ? "exited with status " + std::to_string(WEXITSTATUS(exit)) : "was killed";
-            std::lock_guard lock(shared->mutex);
-            if (shared->dispatcher)
-                shared->dispatcher->Post([what, program, how] { Log::Error("Cannot open {}: {} {}", what, program, how); });
+            LogLater(shared, "Cannot open " + what + ": " + program + " " + how);
         }
         --shared->running;
     }).detach();
+    return {};
 }
 
 } // namespace wp

@@ -2,6 +2,7 @@
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/platform/EventOpener.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,19 +24,26 @@ public:
     // The program and arguments used for a page or a link (empty: nothing installed can open it).
     std::vector<std::string> CommandFor(SystemPage page) const;
     std::vector<std::string> CommandFor(const std::string& url) const;
+    // What opens a folder when no file manager answers on the session bus.
+    std::vector<std::string> CommandForFolder(const std::filesystem::path& folder) const;
     // Programs started and not yet ended.
     int Running() const;
 
 protected:
     void LaunchPage(SystemPage page) override;
     void LaunchLink(const std::string& url) override;
+    // org.freedesktop.FileManager1.ShowItems on the session bus (GDBus, off the main thread),
+    // else xdg-open on the file's folder.
+    void LaunchShowFile(const std::filesystem::path& file) override;
 
 private:
+    struct Shared;
+    // Starts the program; the reason when it did not start.
+    static std::string Run(const std::shared_ptr<Shared>& shared, const std::string& what, std::vector<std::string> command);
     std::string Find(const std::string& program) const;
     void Spawn(const std::string& what, std::vector<std::string> command);
 
     std::string _searchPath;
-    struct Shared;
     std::shared_ptr<Shared> _shared;
 };
 

@@ -4,6 +4,7 @@
 #include "app/record/RecordViews.h"
 #include "app/feed/PlayVideoButton.h"
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/media/AudioSource.h"
 #include "engine/media/Mp4Recorder.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/FileStore.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "tests/app/shell/ShellTestRig.h"
+#include "tests/support/Ffprobe.h"
 #include "tests/support/Settle.h"
 
 
@@ -20,13 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A clip as the recorder writes it: 0.5 s of a flat colour.
-fs::path MakeClip(const fs::path& folder, const std::string& stem, uint8_t shade)
+// A clip as the recorder writes it: 0.5 s of a flat colour (with its silent sound track, or, as
+// clips were recorded before they had sound, without one).
+fs::path MakeClip(const fs::path& folder, const std::string& stem, uint8_t shade, bool sound = true)
 {
     wp::MainThreadDispatcher dispatcher;
     std::optional<wp::Mp4RecordingResult> done;
     {
-        wp::Mp4Recorder recorder(dispatcher, { .waitForFreeFrame = true });
+        wp::Mp4Recorder recorder(dispatcher, { .waitForFreeFrame = true, .sound = sound });
         recorder.Start(folder, stem, nullptr);
         for (int i = 0; i < 15; ++i) {
             auto* frame = recorder.AcquireFrame();
@@ -184,6 +187,31 @@ TEST_F(AlbumRig, TheViewerOpensOnAStillAndPlaysOnlyWhenAsked)
     EXPECT_TRUE(album->IsShowing());
     EXPECT_FALSE(viewer->IsShowing());
     EXPECT_FALSE(viewer->_videoPlayer->IsPlaying()); // nothing sounds behind the album
+}
+
+// Clips with their sound track and clips from before sound was recorded both play in the viewer;
+// the sound goes out through the player's own source.
+TEST_F(AlbumRig, ClipsWithAndWithoutASoundTrackPlayInTheViewer)
+{
+    for (const bool sound : { true, false }) {
+        SCOPED_TRACE(sound ? "with sound" : "recorded before sound");
+        auto clip = MakeClip(rig.data.path, sound ? "recording_s" : "recording_n", 120, sound);
+        EXPECT_EQ(wp::test::Probe(clip).audioStreams, sound ? 1 : 0);
+        album->SetData({ { "dance", clip.string() } });
+        Settle();
+        rig.Tap(album->Items()[0]->_selectButton);
+        Settle();
+        rig.Seconds(0.3);
+        ASSERT_TRUE(viewer->IsShowing());
+        ASSERT_TRUE(viewer->_videoPlayer->IsPrepared());
+        rig.Tap(viewer->_playVideoButton->GetObject());
+        rig.Seconds(0.1);
+        EXPECT_TRUE(viewer->_videoPlayer->IsPlaying());
+        auto* audio = viewer->_videoPlayer->Audio();
+        EXPECT_EQ(audio && audio->IsPlaying(), sound);
+        rig.Tap(viewer->_backButton);
+        Settle();
+    }
 }
 
 TEST_F(AlbumRig, AHiddenViewerHoldsNoPicturesAndShowsTheClipAgainWhenReopened)

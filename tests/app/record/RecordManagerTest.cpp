@@ -129,7 +129,8 @@ TEST(RecordManagerTest, FiveSecondsGiveAClipToNameAndSave)
     auto v = wp::test::Probe(path);
     ASSERT_TRUE(v.readable);
     EXPECT_EQ(v.videoStreams, 1);
-    EXPECT_EQ(v.audioStreams, 0);
+    EXPECT_EQ(v.audioStreams, 1); // this rig mixes no sound: a silent track as long as the picture
+    EXPECT_NEAR(v.audioDuration, v.duration, 0.04);
     EXPECT_EQ(v.width, 720);
     EXPECT_EQ(v.height, 1280);
     EXPECT_EQ(v.frameRate, "30/1");

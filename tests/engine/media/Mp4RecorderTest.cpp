@@ -1,4 +1,6 @@
+#include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/media/AudioTap.h"
 #include "engine/media/Mp4Recorder.h"
 #include "tests/support/Ffprobe.h"
 #include "tests/support/TempDir.h"
@@ -6,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +79,33 @@ struct RecorderFixture : ::testing::Test {
         }
     }
 
+    // Frames on the 30 fps grid, each followed by its 1/30 s of sound from soundAt(frame index
+    // since the start, channel), as a virtual clock's frame loop hands them in.
+    static void FeedWithSound(Mp4Recorder& recorder, double seconds, const std::function<float(int64_t)>& soundAt,
+        double soundSeconds = -1)
+    {
+        const auto& o = recorder.Options();
+        const int frames = static_cast<int>(std::lround(seconds * o.framesPerSecond));
+        const int64_t soundEnd = std::llround((soundSeconds < 0 ? seconds : soundSeconds) * 48000);
+        std::vector<float> block;
+        int64_t at = 0;
+        for (int i = 0; i < frames || at < soundEnd; ++i) {
+            if (i < frames) {
+                auto* frame = recorder.AcquireFrame();
+                Paint(*frame, o.width, o.height, i);
+                recorder.SubmitFrame(frame, static_cast<double>(i) / o.framesPerSecond);
+            }
+            const int64_t upTo = std::min<int64_t>(soundEnd, (i + 1) * 48000 / o.framesPerSecond);
+            block.clear();
+            for (; at < upTo; ++at) {
+                block.push_back(soundAt(at));
+                block.push_back(soundAt(at));
+            }
+            if (!block.empty())
+                recorder.SoundTap()->Push(block.data(), static_cast<int>(block.size() / 2));
+        }
+    }
+
     static std::vector<double> Grid(double seconds, double fps = 30, double offset = 0)
     {
         std::vector<double> t;
@@ -109,7 +141,13 @@ TEST_F(RecorderFixture, FiveSecondsGiveOneH264StreamWithKeyFramesEveryTwoSeconds
     auto v = test::Probe(result.path);
     ASSERT_TRUE(v.readable);
     EXPECT_EQ(v.videoStreams, 1);
-    EXPECT_EQ(v.audioStreams, 0);
+    // Nothing was mixed: the sound track is there, silent, as long as the picture.
+    EXPECT_EQ(v.audioStreams, 1);
+    EXPECT_EQ(v.audioCodec, "aac");
+    EXPECT_EQ(v.audioSampleRate, 48000);
+    EXPECT_EQ(v.audioChannels, 2);
+    EXPECT_NEAR(v.audioDuration, 5.0, 0.03);
+    EXPECT_LT(test::Peak(test::DecodeSound(result.path)), 1e-3f);
     EXPECT_EQ(v.codec, "h264");
     EXPECT_EQ(v.width, 720);
     EXPECT_EQ(v.height, 1280);
@@ -302,6 +340,153 @@ TEST_F(RecorderFixture, ThePoolHoldsOnlyTheFramesInUseAndIsFreedWhenTheClipIsFin
     big.ReleaseFrame(small);
 }
 
+// The mix goes in at its own time: a click 1 s in is heard 1 s into the clip, sound handed in past
+// the last picture is cut, and the track is as long as the picture.
+TEST_F(RecorderFixture, TheMixIsInTheClipAtItsTimeAndStopsWithThePicture)
+{
+    struct Case {
+        const char* name;
+        double soundSeconds; // how long the mix runs (the picture: 3 s)
+    };
+    for (const Case c : { Case { "sound ends with the picture", 3.0 }, Case { "sound runs on past the picture", 3.5 },
+             Case { "sound stops early", 2.0 } }) {
+        SCOPED_TRACE(c.name);
+        finished.reset();
+        started.reset();
+        Mp4Recorder recorder(dispatcher, Headless());
+        Begin(recorder, std::string("sound_") + std::to_string(static_cast<int>(c.soundSeconds * 10)));
+        // A quiet 440 Hz tone with a loud 10 ms click at 1 s.
+        FeedWithSound(
+            recorder, 3.0,
+            [](int64_t i) {
+                const bool click = i >= 48000 && i < 48480;
+                return click ? 0.9f : 0.05f * std::sin(2 * 3.14159265f * 440 * static_cast<float>(i) / 48000);
+            },
+            c.soundSeconds);
+        recorder.Finish([this](const Mp4RecordingResult& r) { finished = r; });
+        WaitForResults();
+        ASSERT_TRUE(finished && finished->ok) << (finished ? finished->error : "no result");
+        EXPECT_EQ(finished->soundBlocksDropped, 0);
+
+        auto v = test::Probe(finished->path);
+        ASSERT_EQ(v.audioStreams, 1);
+        EXPECT_NEAR(v.audioDuration, v.duration, 0.03);
+        EXPECT_NEAR(v.duration, 3.0, 0.05);
+        std::vector<float> sound = test::DecodeSound(finished->path);
+        ASSERT_GT(sound.size(), 48000u * 2);
+        EXPECT_NEAR(static_cast<double>(sound.size()) / 48000, 3.0, 0.03);
+        size_t onset = 0;
+        while (onset < sound.size() && std::abs(sound[onset]) < 0.3f)
+            ++onset;
+        EXPECT_NEAR(static_cast<double>(onset) / 48000, 1.0, 0.002); // AAC's delay is taken out
+        EXPECT_GT(test::Peak(sound, 0, 48000 - 480), 0.03f);        // the tone before it
+        const size_t soundEnd = static_cast<size_t>(c.soundSeconds * 48000);
+        if (c.soundSeconds < 3.0)
+            EXPECT_LT(test::Peak(sound, soundEnd + 2400), 1e-3f); // silence after the mix stopped
+        else
+            EXPECT_GT(test::Peak(sound, sound.size() - 4800), 0.03f); // sound up to the last picture
+    }
+}
+
+TEST_F(RecorderFixture, WithoutSoundTheClipHasNoTrack)
+{
+    Mp4RecorderOptions o = Headless();
+    o.sound = false;
+    Mp4Recorder recorder(dispatcher, o);
+    EXPECT_EQ(recorder.SoundTap(), nullptr);
+    finished.reset();
+    Begin(recorder);
+    Feed(recorder, Grid(1));
+    recorder.Finish([this](const Mp4RecordingResult& r) { finished = r; });
+    WaitForResults();
+    ASSERT_TRUE(finished && finished->ok);
+    auto v = test::Probe(finished->path);
+    EXPECT_EQ(v.videoStreams, 1);
+    EXPECT_EQ(v.audioStreams, 0);
+}
+
+// A real clock's mixer never waits: sound the worker has not taken in time is dropped, counted,
+// logged once, and the clip is still good, its track as long as the picture.
+TEST_F(RecorderFixture, SoundThatComesTooFastIsDroppedAndLoggedOnce)
+{
+    Log::SetConsoleEnabled(false);
+    const int64_t since = Log::Next();
+    Mp4Recorder recorder(dispatcher, {}); // real clock
+    Begin(recorder);
+    std::vector<float> block(AudioTap::kBlockFrames * 2, 0.2f);
+    // Far more than the ring holds, in one go: the worker cannot keep up with that.
+    for (int i = 0; i < 2000 && recorder.SoundTap()->Dropped() == 0; ++i)
+        recorder.SoundTap()->Push(block.data(), AudioTap::kBlockFrames);
+    EXPECT_GT(recorder.SoundTap()->Dropped(), 0);
+    for (double t : Grid(1)) {
+        std::vector<uint8_t>* frame = nullptr;
+        while (!(frame = recorder.AcquireFrame())) // a real clock's pool may be busy
+            ::usleep(1000);
+        Paint(*frame, 720, 1280, 0);
+        recorder.SubmitFrame(frame, t);
+        recorder.SoundTap()->Push(block.data(), AudioTap::kBlockFrames);
+    }
+    recorder.Finish([this](const Mp4RecordingResult& r) { finished = r; });
+    WaitForResults();
+    ASSERT_TRUE(finished && finished->ok) << (finished ? finished->error : "no result");
+    EXPECT_GT(finished->soundBlocksDropped, 0);
+    int warnings = 0;
+    for (const auto& line : Log::Since(since))
+        warnings += line.text.find("late sound blocks") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    auto v = test::Probe(finished->path);
+    EXPECT_EQ(v.audioStreams, 1);
+    EXPECT_NEAR(v.audioDuration, v.duration, 0.03);
+}
+
+// The ring between the audio thread and the worker: blocks keep their place in the stream, a full
+// ring drops (real clock) or waits for the reader (virtual clock), a closed one takes nothing.
+TEST(AudioTapTest, BlocksKeepTheirPlaceAndAFullRingDropsOrWaits)
+{
+    std::vector<float> samples(AudioTap::kBlockFrames * 2 * 3);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(i);
+    AudioTap tap(2, 2);
+    tap.Push(samples.data(), AudioTap::kBlockFrames + 10); // two blocks: 1024 and 10 frames
+    tap.Push(samples.data(), 5);                            // no room: dropped
+    EXPECT_EQ(tap.Dropped(), 1);
+    AudioTap::Block block;
+    ASSERT_TRUE(tap.Peek(block));
+    EXPECT_EQ(block.start, 0);
+    EXPECT_EQ(block.frames, AudioTap::kBlockFrames);
+    tap.Pop();
+    ASSERT_TRUE(tap.Peek(block));
+    EXPECT_EQ(block.start, AudioTap::kBlockFrames);
+    EXPECT_EQ(block.frames, 10);
+    EXPECT_EQ(block.samples[0], static_cast<float>(AudioTap::kBlockFrames * 2));
+    tap.Pop();
+    tap.Push(samples.data(), 7);
+    ASSERT_TRUE(tap.Peek(block));
+    EXPECT_EQ(block.start, AudioTap::kBlockFrames + 15); // after the dropped five
+    tap.Pop();
+    EXPECT_FALSE(tap.Peek(block));
+
+    AudioTap waiting(2, 2, true);
+    waiting.Push(samples.data(), AudioTap::kBlockFrames * 2);
+    std::thread reader([&] {
+        AudioTap::Block b;
+        for (int taken = 0; taken < 3;) {
+            if (waiting.Peek(b)) {
+                waiting.Pop();
+                ++taken;
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    waiting.Push(samples.data(), 1); // waits until the reader made room
+    reader.join();
+    EXPECT_EQ(waiting.Dropped(), 0);
+    waiting.Close();
+    waiting.Push(samples.data(), AudioTap::kBlockFrames * 3); // closed: neither waits nor keeps
+    EXPECT_FALSE(waiting.Peek(block));
+}
+
 // A process killed mid-recording: everything up to the last complete fragment still plays.
 TEST_F(RecorderFixture, AKilledRecordingPlaysUpToItsLastFragment)
 {
@@ -313,7 +498,7 @@ TEST_F(RecorderFixture, AKilledRecordingPlaysUpToItsLastFragment)
         o.poolFrames = 2;
         Mp4Recorder recorder(childDispatcher, o);
         recorder.Start(dir.path, "cut", nullptr);
-        Feed(recorder, Grid(5));
+        FeedWithSound(recorder, 5, [](int64_t i) { return 0.3f * std::sin(2 * 3.14159265f * 220 * static_cast<float>(i) / 48000); });
         // Every pooled frame back means the worker has encoded all of them.
         std::vector<std::vector<uint8_t>*> held;
         for (int i = 0; i < o.poolFrames; ++i)
@@ -328,6 +513,11 @@ TEST_F(RecorderFixture, AKilledRecordingPlaysUpToItsLastFragment)
     ASSERT_TRUE(v.readable);
     EXPECT_GE(v.duration, 4.0 - 0.05);
     EXPECT_LE(v.duration, 5.0 + 0.05);
+    // The sound plays as far as the pictures, not silent.
+    ASSERT_EQ(v.audioStreams, 1);
+    EXPECT_GE(v.audioDuration, 4.0 - 0.1);
+    std::vector<float> sound = test::DecodeSound(dir.path / "cut.mp4");
+    EXPECT_GT(test::Peak(sound, 48000 * 3, 48000 * 4), 0.2f);
 }
 
 TEST_F(RecorderFixture, ARecorderDestroyedWhileRecordingKeepsAPlayableClip)

@@ -2,6 +2,9 @@
 #include "engine/platform/EventTorch.h"
 
 #include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,36 @@ TEST(EventOpener, PagesAndSafeLinksAreOpenedOthersRefused)
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(opens[0]["target"], "app_settings");
     EXPECT_EQ(opens[1]["target"], "wifi_settings");
+}
+
+// Only a file that is there, named by its absolute path, is shown; the event names it.
+TEST(EventOpener, AShownFileMustBeAnExistingFileByItsFullPath)
+{
+    Log::SetConsoleEnabled(false);
+    test::TempDir dir;
+    std::ofstream(dir.path / "clip.mp4") << "clip";
+    struct Case {
+        std::filesystem::path file;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        { dir.path / "clip.mp4", true },
+        { dir.path / "gone.mp4", false },
+        { dir.path, false },
+        { "clip.mp4", false },
+        { "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        EventLog events;
+        EventOpener opener(events);
+        opener.ShowFile(c.file);
+        auto opens = events.OfKind("open");
+        ASSERT_EQ(opens.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(opens[0]["target"], c.file.string());
+        }
+    }
 }
 
 TEST(EventTorch, ReportsSwitchesOnlyWithATorch)

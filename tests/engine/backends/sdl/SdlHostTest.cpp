@@ -237,6 +237,44 @@ TEST_F(SdlHostTest, TypedTextGoesToTheFocusedField)
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+// Escape and the phone's back key go back (a focused field takes Escape for itself first); keys
+// the app does not use do nothing.
+TEST_F(SdlHostTest, EscapeAndTheBackKeyGoBackOtherKeysDoNot)
+{
+    Object* canvas = rt.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Object* fieldObject = rt.CreateObject("_inputField", canvas);
+    fieldObject->AddComponent<Image>();
+    auto* field = fieldObject->AddComponent<InputField>();
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    int backs = 0;
+    Connection listening = UiSystem::Install(rt).Input().onBackKey.AddListener([&] { ++backs; });
+    auto press = [&](SDL_Keycode key) {
+        SDL_Event e {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+        host.RunFrames(2);
+    };
+    struct Case {
+        SDL_Keycode key;
+        int backs;
+    };
+    for (const Case c : { Case { SDLK_ESCAPE, 1 }, Case { SDLK_AC_BACK, 1 }, Case { SDLK_a, 0 }, Case { SDLK_F5, 0 }, Case { SDLK_RETURN, 0 } }) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        backs = 0;
+        press(c.key);
+        EXPECT_EQ(backs, c.backs);
+    }
+    field->ActivateInputField();
+    host.RunFrames(1);
+    backs = 0;
+    press(SDLK_ESCAPE);
+    EXPECT_EQ(backs, 0);
+    EXPECT_FALSE(field->IsFocused()) << "the field let go of the keyboard instead";
+}
+
 TEST_F(SdlHostTest, AudioDeviceOpensOnceThereIsAMixer)
 {
     SdlHost host(rt, { 540, 960 });
