@@ -357,6 +357,18 @@ Vec2 TextCache::Measure(const TextRequest& request)
     // that changes every frame (a timer) must not grow it without bound.
     if (_measured.size() > kMaxEntries)
         _measured.clear();
+    // Layout asks for a text's width unwrapped and then its height at the width it got: when the
+    // text fits on its lines unwrapped, wrapping changes nothing and shaping it again is wasted.
+    if (_probe.wrapWidth > 0 && _probe.maxHeight == 0 && _probe.bestFitMinSize == 0) {
+        Key unwrapped = _probe;
+        unwrapped.wrapWidth = unwrapped.fitWidth = 0;
+        auto natural = _measured.find(unwrapped);
+        if (natural != _measured.end() && natural->second.size.x <= static_cast<float>(_probe.wrapWidth)) {
+            natural->second.lastUsed = _frame;
+            _measured.emplace(_probe, natural->second);
+            return natural->second.size;
+        }
+    }
     Layout layout = LayOut(_probe);
     Measured m { { static_cast<float>(layout.width), static_cast<float>(layout.height) }, _frame };
     _measured.emplace(_probe, m);
