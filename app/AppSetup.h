@@ -19,6 +19,7 @@ struct AppOptions {
     std::string tourDir;
     bool fromNotification { false }; // started by tapping one of the app's reminders
     bool postDueReminders { false };  // post the reminders due now and exit (the reminder timer)
+    std::string version;              // shown on the demo tour's page
 };
 
 // Builds the runtime and its services, loads settings and content, opens the loading scene and
