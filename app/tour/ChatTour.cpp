@@ -42,10 +42,13 @@ void TourChat(TourDriver& tour)
     tour.CloseAd();
     tour.Advance(1);
 
-    // The next scripted message arrives while the home screen shows: the note slides in.
+    // The next scripted message arrives while the home screen shows: the note slides in. A call
+    // that rings meanwhile is declined, so the picture shows the note and not the ringing phone.
     for (int i = 0; i < 80 && !tour.Visible("//ChatNotificationPopup/_chatRect"); ++i)
-        tour.Advance(0.25);
+        if (!tour.DeclineIncomingCall())
+            tour.Advance(0.25);
     tour.Advance(0.3);
+    tour.DeclineIncomingCall();
     tour.Shot("chat-notification", "Back on the home screen, the next message arrives: its note slides in at the top.");
     tour.Advance(3);
 }
