@@ -162,7 +162,7 @@ std::string TourDriver::IndexPage() const
                        "figure img { display: block; width: 100%; height: auto; border: 1px solid #555; border-radius: 6px; }\n"
                        "figcaption { margin-top: .4em; font-size: .9em; color: #999; }\n"
                        "figcaption p { margin: 0 0 .2em; color: #eee; font-size: 1.05em; }\n"
-                       "@media (max-width: 600px) { body { padding: .6em .8em 2em; } h1 { font-size: 1.5em; } code { white-space: normal; } .grid { grid-template-columns: repeat(2, 1fr); gap: 1em .7em; } }\n"
+                       "@media (max-width: 600px) { body { padding: .6em .8em 2em; } h1 { font-size: 1.5em; } code { white-space: normal; overflow-wrap: anywhere; } .grid { grid-template-columns: repeat(2, 1fr); gap: 1em .7em; } }\n"
                        "</style>\n</head>\n<body>\n<h1>Wobblepop demo tour</h1>\n";
     page += fmt::format("<p class=\"facts\">{} pictures, in the order a first-time user meets the screens. Version {}, seed {}, "
                         "pictures {} pixels. The same command gives the same pictures: "
