@@ -23,6 +23,12 @@ void TourNative(TourDriver& tour)
     // The sound board's list: a native ad row after every third sound.
     const std::string slot = "//MusicPlayerSpace.MusicPlayerScreen//_nativeAdsLoadOnce (0)";
     if (tour.WaitVisible(slot + "//itemNativeAds", 3)) {
+        // The board opens its collapsible MREC again, and the player moves up over the list's
+        // native row: closed, as a person would.
+        if (tour.WaitVisible("//MRECCollap/Close", 1.5)) {
+            tour.Tap("//MRECCollap/Close");
+            tour.Advance(0.3);
+        }
         tour.Advance(0.5);
         tour.Shot("native-list-row", "Back on the sound board's list: a native ad row among the songs.");
     }
