@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         ->check(CLI::ExistingDirectory);
     cli.add_option("--now", options.now, "Local wall-clock time at start, YYYY-MM-DDTHH:MM:SS [default: the real time]");
     cli.add_option("--seed", options.seed, "Seed of every random choice [default: the time; the tour: 1]");
-    cli.add_option("--fps", options.fps, "Frames per second of the headless clock")->check(CLI::Range(1, 1000))->capture_default_str();
+    cli.add_option("--fps", options.fps, "Frames per second of the headless clock [default: 60]")->check(CLI::Range(1, 1000));
     cli.add_option("--set", options.settings, "Override one of the app's settings: NAME=VALUE (names below) [default: none]");
     cli.add_option("--knob", options.knobs, "Set an automation knob before the first frame: KEY=VALUE, VALUE is JSON (keys below) [default: none]");
     auto* size = cli.add_option("--size", options.windowSize,
