@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fmt/format.h>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -263,9 +264,10 @@ int RunApp(const AppOptions& options)
     // The demo tour takes the same pictures every time: its random choices have a fixed seed
     // unless one is given.
     constexpr unsigned long long TourSeed = 1;
-    rt.Rng().Seed(options.seed ? options.seed
-            : tour             ? TourSeed
-                               : static_cast<unsigned long long>(std::time(nullptr)));
+    const unsigned long long seed = options.seed ? options.seed
+        : tour                                   ? TourSeed
+                                                 : static_cast<unsigned long long>(std::time(nullptr));
+    rt.Rng().Seed(seed);
 
     auto knobs = std::make_shared<wp::Knobs>();
     for (auto& k : options.knobs) {
@@ -337,7 +339,8 @@ int RunApp(const AppOptions& options)
 
     int status = 0;
     if (tour)
-        status = RunDemoTour(server, options.tourDir.empty() ? "out/tour" : options.tourDir);
+        status = RunDemoTour(server, options.tourDir.empty() ? "out/tour" : options.tourDir,
+            { options.version, seed, options.sizeGiven ? fmt::format("{}x{}", width, height) : "1080x1920" });
     else if (options.automation)
         RunAutomation(server, rt, *host, options.headless);
     else

@@ -20,6 +20,7 @@ struct AppOptions {
     bool fromNotification { false }; // started by tapping one of the app's reminders
     bool postDueReminders { false };  // post the reminders due now and exit (the reminder timer)
     int answerCall { -1 };            // start into the ringing call of this caller (answered from its notification)
+    std::string version;              // shown on the demo tour's page
 };
 
 // Builds the runtime and its services, loads settings and content, opens the loading scene and

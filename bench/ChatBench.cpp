@@ -11,12 +11,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Localization.h"
+#include "engine/render/DrawingServices.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/AudioManager.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -29,8 +33,17 @@ struct ChatScene {
     UserData* user { nullptr };
     ChatScreen* screen { nullptr };
 
-    explicit ChatScene(int conversations)
+    std::unique_ptr<wp::Renderer> renderer;
+    std::unique_ptr<wp::DrawingServices> drawing;
+
+    // fonts: text measured with the real fonts (and drawable), as in the app, instead of the
+    // estimate a runtime without a renderer uses.
+    explicit ChatScene(int conversations, bool fonts = false)
     {
+        if (fonts) {
+            renderer = wp::Renderer::ForSurface(540, 960);
+            drawing = std::make_unique<wp::DrawingServices>(rt, *renderer);
+        }
         wp::Log::SetConsoleEnabled(false);
         const fs::path content = fs::path(WP_BINARY_DIR) / "content";
         const fs::path data = fs::temp_directory_path() / "wobblepop-chat-bench";
@@ -82,7 +95,21 @@ struct ChatScene {
         for (int i = 0; i < n; ++i)
             rt.Step(1.0 / 60);
     }
+    ~ChatScene()
+    {
+        drawing.reset();
+        renderer.reset();
+    }
 };
+
+// A conversation of 20 messages none of which was set before (the text cache has none of them).
+ChatHistoryItem FreshConversation(int n)
+{
+    ChatHistoryItem item;
+    for (int m = 0; m < ChatHistoryItem::MAX_MESSAGE; ++m)
+        item.AddNewMessage(fmt::format("Line {} of talk {}, long enough to wrap once on a phone 🎉", m, n), true, m % 2 == 0);
+    return item;
+}
 
 // Opening a conversation of 20 messages with its 10 suggestions, and the layout pass that
 // measures the new bubbles (the 0.05 s re-layout included).
@@ -100,6 +127,29 @@ void BM_OpenConversation(benchmark::State& state)
 }
 BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMicrosecond);
 
+// The same with the real fonts: every message is new text (measured, wrapped and, with the
+// argument 1, drawn in one frame at 540x960).
+void BM_OpenConversationWithFonts(benchmark::State& state)
+{
+    ChatScene scene(1, true);
+    auto* content = scene.screen->_singleChatContent;
+    scene.screen->ShowSingleChat();
+    auto* ui = wp::UiSystem::Find(scene.rt);
+    const bool draw = state.range(0) != 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ChatHistoryItem item = FreshConversation(++n);
+        state.ResumeTiming();
+        content->SetChatData(item);
+        ui->ForceRebuildLayoutImmediate(*content->_chatContainer.Get());
+        ui->ForceRebuildLayoutImmediate(*content->_selectionContainer.Get());
+        if (draw)
+            scene.drawing->Frames().Draw(scene.rt);
+    }
+}
+BENCHMARK(BM_OpenConversationWithFonts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // One frame's layout of a chat list of 200 rows while it scrolls.
 void BM_ChatListLayout200(benchmark::State& state)
 {
@@ -115,5 +165,24 @@ void BM_ChatListLayout200(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChatListLayout200)->Unit(benchmark::kMicrosecond);
+
+// The same list measured with the real fonts, and drawn each frame with the argument 1.
+void BM_ChatListLayout200WithFonts(benchmark::State& state)
+{
+    ChatScene scene(200, true);
+    auto* ui = wp::UiSystem::Find(scene.rt);
+    wp::Object* list = scene.screen->_listContainer.Get();
+    auto* scroll = list->Parent()->GetComponent<wp::ScrollRect>();
+    const bool draw = state.range(0) != 0;
+    float position = 1;
+    for (auto _ : state) {
+        position = position <= 0 ? 1 : position - 0.01f;
+        scroll->SetVerticalNormalizedPosition(position);
+        ui->ForceRebuildLayoutImmediate(*list);
+        if (draw)
+            scene.drawing->Frames().Draw(scene.rt);
+    }
+}
+BENCHMARK(BM_ChatListLayout200WithFonts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

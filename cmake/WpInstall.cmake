@@ -92,10 +92,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${WP_HOMEPAGE})
 # The shared libraries' packages are computed from the binary (dpkg-shlibdeps); what it cannot
-# see is named here: the font the text is drawn with, libavdevice (loaded when a camera device is
-# opened) and the opener of links and settings.
+# see is named here: the fonts the text is drawn with (DejaVu first, colour emoji), libavdevice
+# (loaded when a camera device is opened) and the opener of links and settings.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libavdevice${WP_AVDEVICE_MAJOR}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-color-emoji, libavdevice${WP_AVDEVICE_MAJOR}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

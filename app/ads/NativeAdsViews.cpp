@@ -251,15 +251,17 @@ Object* NativeAdsViews::BuildFullScreenItem(Object* parent)
     // The backdrop takes every touch: nothing of the app behind the view can be tapped.
     UiBuild::AddFill(UiBuild::Child(root, "Backdrop"), UiBuild::Hex(0x140c26, 0.94f))->SetRaycastTarget(true);
 
-    // The card is as tall as a square picture needs; close buttons above and below it.
-    const float cardW = 980, cardH = 1220;
-    Object* card = Box(root, "NativeCard", 50, 300, cardW, cardH);
+    // Laid out as the native rows are: header, the picture under it at an ad picture's usual wide
+    // proportions, the button right below, with no bands between (a square picture gets a
+    // smaller frame); close buttons above and below the card.
+    const float cardW = 980, cardH = 900, cardY = 430;
+    Object* card = Box(root, "NativeCard", 50, cardY, cardW, cardH);
     BuildBigCard(card, cardW, cardH);
 
-    Object* close = Box(root, "_closeBtn", 944, 150, 110, 110);
+    Object* close = Box(root, "_closeBtn", 944, cardY - 150, 110, 110);
     item->_closeBtn = UiBuild::AddButton(close, "btn_close");
 
-    Object* later = Box(root, "_closeBtnTimeout", 315, 1590, 450, 120);
+    Object* later = Box(root, "_closeBtnTimeout", 315, cardY + cardH + 90, 450, 120);
     Pill(later, 450, 120, 0xffffff, 0xe9e2f7);
     later->GetComponent<wp::Image>()->SetRaycastTarget(true);
     UiBuild::FitText(UiBuild::AddLocalizedText(UiBuild::Child(later, "Label"), "continue", 50, UiBuild::Hex(kInk)), 30);

@@ -41,7 +41,7 @@ wp::Object* NoPermissionPopupView::Build(wp::Object* parent)
     UiBuild::AddLocalizedLabel(
         panel, "Title", 40, 70, PanelWidth - 80, 100, "permission_title", 66, 40, UiBuild::Hex(0x7e57c2));
 
-    UiBuild::AddPicture(panel, "Camera", (PanelWidth - 240) / 2, 190, 240, 240, "camera_placeholder");
+    UiBuild::AddPicture(panel, "Camera", (PanelWidth - 240) / 2, 190, 240, 240, "permission_camera");
 
     UiBuild::AddLocalizedLabel(panel, "Message", 70, 450, PanelWidth - 140, 200, "permission_text", 44, 30,
         UiBuild::Hex(0x2b2140), wp::TextAnchor::MiddleCenter, wp::FontStyle::Normal);

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -36,13 +37,46 @@ Look LookOf(ChatBoxUIItem::Kind kind)
     return { 0xffffff, 0xf3eefc, 0xd9cff0, 0x2b2140 };
 }
 
+// The code point at text[i] (valid UTF-8) and its length in bytes.
+std::pair<char32_t, size_t> CodePointAt(const std::string& text, size_t i)
+{
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(i + k < text.size() ? text[i + k] : 0); };
+    if (b(0) < 0x80)
+        return { b(0), 1 };
+    if (b(0) < 0xE0)
+        return { (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F), 2 };
+    if (b(0) < 0xF0)
+        return { (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F), 3 };
+    return { (char32_t(b(0) & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) | (char32_t(b(2) & 0x3F) << 6) | (b(3) & 0x3F), 4 };
+}
+
+// Code points drawn as part of the character before them: combining marks, variation selectors,
+// skin tones, emoji tags and the joiner of an emoji sequence.
+bool ContinuesCharacter(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
+        || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200D
+        || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
 } // namespace
 
 std::string ChatBoxUIItem::TrimText(const std::string& text, int maxLength)
 {
     if (maxLength <= 0 || text.empty() || wp::CountCodePoints(text) <= static_cast<size_t>(maxLength))
         return text;
-    return wp::FirstCodePoints(text, static_cast<size_t>(maxLength)) + "...";
+    // A letter keeps its marks and an emoji sequence stays whole: the cut comes after them.
+    const std::string valid = wp::ValidUtf8(text);
+    size_t at = wp::FirstCodePoints(valid, static_cast<size_t>(maxLength)).size();
+    bool joined = false;
+    while (at < valid.size()) {
+        auto [c, length] = CodePointAt(valid, at);
+        if (!joined && !ContinuesCharacter(c))
+            break;
+        joined = c == 0x200D;
+        at += length;
+    }
+    return valid.substr(0, at) + "...";
 }
 
 std::string ChatBoxUIItem::InsertLineBreaks(const std::string& text, int maxLength)

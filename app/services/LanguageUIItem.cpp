@@ -40,8 +40,7 @@ wp::Object* LanguageUIItem::Build(wp::Runtime& rt, wp::Object* parent)
     constexpr float W = 740, H = 150;
     wp::Object* row = L::Element(rt, parent, "_cellItem", { 0, 0, W, H });
     auto* back = row->AddComponent<wp::Image>();
-    back->SetSprite(L::PanelSprite);
-    back->SetColor(L::RowTint);
+    L::RoundedBack(*back, L::RowTint);
     auto* item = row->AddComponent<LanguageUIItem>();
 
     wp::Object* icon = L::Element(rt, row, "_imgIcon", { 34, 30, 135, 90 });

@@ -1,9 +1,11 @@
 #include "app/services/PopupLayout.h"
 
 #include "app/services/LocalizeText.h"
+#include "app/shell/RoundedBox.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -41,6 +43,12 @@ wp::Image* PopupLayout::Shade(wp::Runtime& runtime, wp::Object* parent)
     return image;
 }
 
+namespace {
+// The rounded back of buttons and rows: the panel's colours and rim at a button's scale.
+constexpr float kBackRadius = 34;
+constexpr float kBackBorder = 38;
+}
+
 wp::Image* PopupLayout::Panel(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Vec2 size)
 {
     wp::Object* o = runtime.CreateObject(name, parent);
@@ -48,6 +56,21 @@ wp::Image* PopupLayout::Panel(wp::Runtime& runtime, wp::Object* parent, const st
     auto* image = o->AddComponent<wp::Image>();
     image->SetSprite(PanelSprite);
     return image;
+}
+
+void PopupLayout::RoundedBack(wp::Image& image, wp::Color tint)
+{
+    RoundedBox box;
+    box.width = box.height = 2 * static_cast<int>(kBackBorder) + 8;
+    box.radius = kBackRadius;
+    box.top = { 1, 0.98f, 0.94f, 1 };
+    box.bottom = { 0.96f, 0.93f, 0.88f, 1 };
+    box.outline = { 0.49f, 0.34f, 0.76f, 1 };
+    box.outlineWidth = 5;
+    image.SetTexture(box.Render());
+    image.SetType(wp::ImageType::Sliced);
+    image.SetBorder({ kBackBorder, kBackBorder, kBackBorder, kBackBorder });
+    image.SetColor(tint);
 }
 
 wp::Text* PopupLayout::Label(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Rect rect,
@@ -87,9 +110,8 @@ wp::Button* PopupLayout::CaptionButton(wp::Runtime& runtime, wp::Object* parent,
 {
     wp::Object* o = Element(runtime, parent, name, rect);
     auto* image = o->AddComponent<wp::Image>();
-    // The panel picture tinted: a rounded button whose rim is a darker shade of the fill.
-    image->SetSprite(PanelSprite);
-    image->SetColor(fill);
+    // Tinted: a rounded button whose rim is a darker shade of the fill.
+    RoundedBack(*image, fill);
     auto* button = o->AddComponent<wp::Button>();
     Label(runtime, o, "Text", { 0, 0, rect.w, rect.h }, captionKey, fontSize, wp::TextAnchor::MiddleCenter,
         { 1, 1, 1, 1 }, true, true);

@@ -44,6 +44,10 @@ public:
     // A button drawn by one picture of the content pack.
     static wp::Button* IconButton(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Rect rect,
         const std::string& sprite);
+    // A rounded rectangle behind a button or a row, tinted: a small picture drawn sliced, so its
+    // corners stay round and its rim even whatever the element's shape (the panel's picture
+    // stretched to a button squashed both).
+    static void RoundedBack(wp::Image& image, wp::Color tint);
     // A rounded button in fill colour with a centred, localised caption (its child "Text").
     static wp::Button* CaptionButton(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Rect rect,
         wp::Color fill, const std::string& captionKey, int fontSize = 56);

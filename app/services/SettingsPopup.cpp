@@ -288,8 +288,7 @@ wp::Object* SettingsPopup::Build(wp::Runtime& rt, wp::Object* parent)
         wp::TextAnchor::MiddleLeft, L::Ink);
     wp::Object* language = L::Element(rt, p, "ClickLanguage", { W - 90 - 340, y + 7, 340, 110 });
     auto* languageBack = language->AddComponent<wp::Image>();
-    languageBack->SetSprite(L::PanelSprite);
-    languageBack->SetColor(L::RowTint);
+    L::RoundedBack(*languageBack, L::RowTint);
     popup->_languageButton = language->AddComponent<wp::Button>();
     wp::Object* flag = L::Element(rt, language, "_languageFlag", { 22, 22, 99, 66 });
     auto* flagImage = flag->AddComponent<wp::Image>();

@@ -11,7 +11,7 @@ void TourCameraPermission(TourDriver& tour)
         tour.CloseAd();
         if (tour.WaitVisible("//NoPermissionPopup//_btnDontCare", 3)) {
             tour.Advance(0.5);
-            tour.Shot("camera-permission");
+            tour.Shot("camera-permission", "AR Camera with the camera refused: the popup explains why the camera is needed.");
             tour.Tap("//NoPermissionPopup//_btnDontCare");
             tour.Advance(0.5);
         }

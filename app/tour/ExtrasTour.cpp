@@ -10,7 +10,7 @@ void TourLanguage(TourDriver& tour)
     tour.CloseAd();
     if (tour.Tap("//SettingsPopup//ClickLanguage") && tour.WaitVisible("//ChooseLanguagePopup//_btnContinue", 3)) {
         tour.Advance(1);
-        tour.Shot("language");
+        tour.Shot("language", "Language in the settings: the list of languages (Continue keeps English).");
         tour.Tap("//ChooseLanguagePopup//_btnContinue");
         tour.Advance(1);
     }
@@ -24,7 +24,7 @@ void TourNoInternet(TourDriver& tour)
     tour.Set("internet", 0);
     if (tour.WaitVisible("//NoInternetPopup//_okButton", 3)) {
         tour.Advance(1);
-        tour.Shot("no-internet");
+        tour.Shot("no-internet", "The connection dropped (internet knob off): the no-internet notice.");
     }
     tour.Set("internet", 2);
     tour.Advance(1);
@@ -39,7 +39,7 @@ void TourAppOpenOnResume(TourDriver& tour)
     tour.Run({ { "cmd", "resume" } });
     if (tour.WaitVisible("//AdsAppOpen", 2)) {
         tour.Advance(0.5);
-        tour.Shot("app-open-ad");
+        tour.Shot("app-open-ad", "The app sent to the background and brought back: the app-open ad.");
         tour.WaitVisible("//AdsAppOpen//Close", 10);
         tour.Tap("//AdsAppOpen//Close");
         tour.Advance(1);

@@ -15,7 +15,7 @@ void TourNative(TourDriver& tour)
     if (tour.Visible(native + "//Backdrop")) {
         // Its close buttons come after 3 s; the ad fills in meanwhile.
         tour.WaitVisible(native + "//_closeBtn", 5);
-        tour.ShotOnce("native-full-screen");
+        tour.ShotOnce("native-full-screen", "Sound Board after a while without ads: the full-screen ad closed, then the full-screen native ad.");
         tour.Tap(native + "//_closeBtnTimeout");
         tour.Advance(1);
     }
@@ -23,8 +23,14 @@ void TourNative(TourDriver& tour)
     // The sound board's list: a native ad row after every third sound.
     const std::string slot = "//MusicPlayerSpace.MusicPlayerScreen//_nativeAdsLoadOnce (0)";
     if (tour.WaitVisible(slot + "//itemNativeAds", 3)) {
+        // The board opens its collapsible MREC again, and the player moves up over the list's
+        // native row: closed, as a person would.
+        if (tour.WaitVisible("//MRECCollap/Close", 1.5)) {
+            tour.Tap("//MRECCollap/Close");
+            tour.Advance(0.3);
+        }
         tour.Advance(0.5);
-        tour.Shot("native-list-row");
+        tour.Shot("native-list-row", "Back on the sound board's list: a native ad row among the songs.");
     }
     tour.Tap("//MusicPlayerSpace.MusicPlayerScreen//_backButton");
     tour.Advance(1);

@@ -8,7 +8,10 @@
 
 namespace fs = std::filesystem;
 
-TourDriver::TourDriver(wp::AutomationServer& server, fs::path dir) : _server(server), _dir(std::move(dir)) { }
+TourDriver::TourDriver(wp::AutomationServer& server, fs::path dir, RunFacts facts)
+    : _server(server), _dir(std::move(dir)), _facts(std::move(facts))
+{
+}
 
 nlohmann::json TourDriver::Run(const nlohmann::json& request)
 {
@@ -27,18 +30,20 @@ void TourDriver::Advance(double seconds) { Run({ { "cmd", "advance" }, { "second
 
 void TourDriver::Frames(int n) { Run({ { "cmd", "frames" }, { "n", n } }); }
 
-void TourDriver::Shot(const std::string& name)
+void TourDriver::Section(const std::string& title) { _sections.push_back(title); }
+
+void TourDriver::Shot(const std::string& name, const std::string& caption)
 {
     fs::path file = _dir / fmt::format("{:02}-{}.png", ++_count, name);
     _names.insert(name);
     if (Run({ { "cmd", "screenshot" }, { "file", file.string() } })["ok"] == true)
-        _shots.push_back(file.string());
+        _shots.push_back({ file.string(), name, caption, _sections.empty() ? 0 : _sections.size() - 1 });
 }
 
-void TourDriver::ShotOnce(const std::string& name)
+void TourDriver::ShotOnce(const std::string& name, const std::string& caption)
 {
     if (!_names.count(name))
-        Shot(name);
+        Shot(name, caption);
 }
 
 bool TourDriver::Showing(const std::string& kind, const std::string& view)
@@ -106,7 +111,7 @@ void TourDriver::CloseAd()
     for (const char* view : { "//AdsInterstitial", "//AdsRewarded", "//AdsDirectInterstitial", "//AdsAppOpen" }) {
         if (!Visible(view))
             continue;
-        ShotOnce("interstitial-ad");
+        ShotOnce("interstitial-ad", "A full-screen ad came up before the next screen; it closes after a few seconds.");
         std::string close = std::string(view) + "//Close";
         WaitVisible(close, 10);
         Tap(close);
@@ -117,7 +122,7 @@ void TourDriver::CloseAd()
     const std::string native = "//NativeFullScreenHolder//_closeBtn";
     if (Exists("//NativeFullScreenHolder//itemNativeAds") && Visible("//NativeFullScreenHolder//Backdrop")) {
         WaitVisible(native, 10);
-        ShotOnce("native-full-screen");
+        ShotOnce("native-full-screen", "After the full-screen ad, the full-screen native ad; its close button comes after a few seconds.");
         Tap(native);
         Advance(1);
     }
@@ -145,24 +150,44 @@ std::string Escaped(const std::string& text)
 std::string TourDriver::IndexPage() const
 {
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<title>Wobblepop demo tour</title>\n<style>\n"
-                       "body { font-family: sans-serif; background: #222; color: #eee; margin: 2em; }\n"
-                       "figure { display: inline-block; margin: 0 1.5em 2em 0; vertical-align: top; }\n"
-                       "img { height: 480px; border: 1px solid #555; }\n"
-                       "figcaption { margin-top: .4em; }\n</style>\n</head>\n<body>\n"
-                       "<h1>Wobblepop demo tour</h1>\n";
-    page += fmt::format("<p>{} screens, in the order a first-time user meets them.</p>\n", _shots.size());
-    for (const auto& shot : _shots) {
-        const std::string file = fs::path(shot).filename().string();
-        // "07-settings.png" is shown as "7. settings".
-        std::string name = fs::path(shot).stem().string();
-        std::string number;
-        if (auto dash = name.find('-'); dash != std::string::npos) {
-            number = std::to_string(std::atoi(name.substr(0, dash).c_str())) + ". ";
-            name = name.substr(dash + 1);
+                       "body { font-family: sans-serif; background: #222; color: #eee; margin: 0 auto; padding: 1em 1.5em 3em; max-width: 1400px; line-height: 1.4; }\n"
+                       "h1 { margin: .3em 0; } h2 { margin: 1.6em 0 .6em; border-bottom: 1px solid #555; padding-bottom: .2em; }\n"
+                       "a { color: #9cf; } nav { display: flex; flex-wrap: wrap; gap: .3em 1em; } nav a { white-space: nowrap; }\n"
+                       "code { white-space: nowrap; }\n"
+                       ".facts { color: #bbb; }\n"
+                       ".grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(220px, 1fr)); gap: 1.4em 1.2em; }\n"
+                       "figure { margin: 0; }\n"
+                       "figure img { display: block; width: 100%; height: auto; border: 1px solid #555; border-radius: 6px; }\n"
+                       "figcaption { margin-top: .4em; font-size: .9em; color: #999; }\n"
+                       "figcaption p { margin: 0 0 .2em; color: #eee; font-size: 1.05em; }\n"
+                       "@media (max-width: 600px) { body { padding: .6em .8em 2em; } h1 { font-size: 1.5em; } code { white-space: normal; overflow-wrap: anywhere; } .grid { grid-template-columns: repeat(2, 1fr); gap: 1em .7em; } }\n"
+                       "</style>\n</head>\n<body>\n<h1>Wobblepop demo tour</h1>\n";
+    page += fmt::format("<p class=\"facts\">{} pictures, in the order a first-time user meets the screens. Version {}, seed {}, "
+                        "pictures {} pixels. The same command gives the same pictures: "
+                        "<code>wobblepop --headless --tour DIR --seed {}{}</code>.</p>\n",
+        _shots.size(), Escaped(_facts.version.empty() ? "?" : _facts.version), _facts.seed, Escaped(_facts.size.empty() ? "?" : _facts.size), _facts.seed,
+        _facts.size.empty() || _facts.size == "1080x1920" ? "" : " --size " + Escaped(_facts.size));
+    std::vector<std::string> titles = _sections.empty() ? std::vector<std::string> { "The app" } : _sections;
+    page += "<nav>";
+    for (size_t i = 0; i < titles.size(); ++i)
+        page += fmt::format("\n<a href=\"#part-{}\">{}</a>", i + 1, Escaped(titles[i]));
+    page += "\n</nav>\n";
+    for (size_t section = 0; section < titles.size(); ++section) {
+        page += fmt::format("<section id=\"part-{}\">\n<h2>{}</h2>\n<div class=\"grid\">\n", section + 1, Escaped(titles[section]));
+        for (const auto& shot : _shots) {
+            if (shot.section != section)
+                continue;
+            const std::string file = fs::path(shot.file).filename().string();
+            // "07-settings.png" is numbered 7.
+            const std::string stem = fs::path(shot.file).stem().string();
+            const int number = std::atoi(stem.substr(0, stem.find('-')).c_str());
+            page += fmt::format("<figure><a href=\"{0}\"><img src=\"{0}\" alt=\"{1}\" loading=\"lazy\"></a>"
+                                "<figcaption><p>{2}</p>{3}. {1}</figcaption></figure>\n",
+                Escaped(file), Escaped(shot.name), Escaped(shot.caption), number);
         }
-        page += fmt::format("<figure><a href=\"{0}\"><img src=\"{0}\" alt=\"{1}\"></a><figcaption>{2}{1}</figcaption></figure>\n",
-            Escaped(file), Escaped(name), number);
+        page += "</div>\n</section>\n";
     }
     if (!_problems.empty())
         page += fmt::format("<p>{} tour steps failed; the tour's standard error lists them.</p>\n", _problems.size());
@@ -220,7 +245,7 @@ int TourDriver::Finish()
     if (!wp::FileStore::WriteAtomically(_dir / "index.html", IndexPage(), &error))
         _problems.push_back("the index page could not be written: " + error);
     for (auto& s : _shots)
-        std::printf("%s\n", s.c_str());
+        std::printf("%s\n", s.file.c_str());
     for (auto& p : _problems)
         std::fprintf(stderr, "tour: %s\n", p.c_str());
     std::printf("demo tour: %zu screenshots in %s (index.html shows them in order)\n", _shots.size(), _dir.string().c_str());

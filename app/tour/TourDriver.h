@@ -10,9 +10,18 @@
 // Drives the app through the automation commands for the demo tour, as a person would, and keeps
 // the screenshots it takes and any command that failed. Each mode's walk lives in its own file
 // (TourSteps.h) and uses only these helpers.
+// What the tour's index page says about the run, so a picture can be taken again the same way.
+struct TourRunFacts {
+    std::string version;
+    unsigned long long seed { 0 };
+    std::string size; // of the pictures, WxH
+};
+
 class TourDriver {
 public:
-    TourDriver(wp::AutomationServer& server, std::filesystem::path dir);
+    using RunFacts = TourRunFacts;
+
+    TourDriver(wp::AutomationServer& server, std::filesystem::path dir, RunFacts facts = {});
 
     // Runs one command; a failed one is remembered and printed at the end.
     nlohmann::json Run(const nlohmann::json& request);
@@ -21,10 +30,12 @@ public:
 
     void Advance(double seconds);
     void Frames(int n);
-    // Writes the next numbered screenshot, "NN-name.png".
-    void Shot(const std::string& name);
+    // The pictures after this belong to one part of the app (a section of the index page).
+    void Section(const std::string& title);
+    // Writes the next numbered screenshot, "NN-name.png"; caption says what was done to get there.
+    void Shot(const std::string& name, const std::string& caption);
     // The same, unless a picture of that name was taken already (screens met more than once).
-    void ShotOnce(const std::string& name);
+    void ShotOnce(const std::string& name, const std::string& caption);
     bool Showing(const std::string& kind, const std::string& view);
     bool Exists(const std::string& path);
     bool Visible(const std::string& path);
@@ -49,7 +60,8 @@ public:
     // (and lets no time pass) when the home screen is already the one showing.
     void BackHome();
 
-    // Writes index.html (the pictures in order, with their names) beside the screenshots, prints
+    // Writes index.html (the pictures in order by section, with what was done, their names and
+    // the run's version, seed and size) beside the screenshots, prints
     // the screenshots and problems; the tour's exit status.
     int Finish();
 
@@ -62,6 +74,14 @@ private:
     std::set<std::string> _names;
     // Declining a call taps too: no second decline from within the first.
     bool _declining { false };
-    std::vector<std::string> _shots;
+    struct Picture {
+        std::string file;
+        std::string name;
+        std::string caption;
+        size_t section { 0 };
+    };
+    RunFacts _facts;
+    std::vector<std::string> _sections;
+    std::vector<Picture> _shots;
     std::vector<std::string> _problems;
 };

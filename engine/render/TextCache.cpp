@@ -1,6 +1,6 @@
 #include "engine/render/TextCache.h"
 
-#include "engine/core/Log.h"
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,27 +14,34 @@ namespace {
     constexpr int kBold = 1;
     constexpr int kItalic = 2;
     constexpr size_t kMaxEntries = 4096;
+    constexpr const char* kEllipsis = "\u2026";
 
-    // Byte length of the UTF-8 sequence starting with c (1 for stray continuation bytes).
-    size_t CodePointLength(unsigned char c)
-    {
-        if (c >= 0xF0)
-            return 4;
-        if (c >= 0xE0)
-            return 3;
-        if (c >= 0xC0)
-            return 2;
-        return 1;
-    }
+    int ToPixels(int pangoUnits) { return PANGO_PIXELS_CEIL(pangoUnits); }
 
-    int TextWidth(TTF_Font* font, const std::string& s)
+    // Width of a line up to its last non-space character: spaces where a line was broken count
+    // for nothing, as they did when lines were broken by hand.
+    int TrimmedWidth(PangoLayoutLine* line, const char* text)
     {
-        if (s.empty())
+        PangoRectangle logical {};
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        int end = line->start_index + line->length;
+        int trimmed = end;
+        while (trimmed > line->start_index && (text[trimmed - 1] == ' ' || text[trimmed - 1] == '\n' || text[trimmed - 1] == '\r'))
+            --trimmed;
+        if (trimmed == end || line->resolved_dir != PANGO_DIRECTION_LTR)
+            return ToPixels(logical.width);
+        if (trimmed == line->start_index)
             return 0;
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, s.c_str(), &w, &h);
-        return w;
+        int x = 0;
+        pango_layout_line_index_to_x(line, trimmed, FALSE, &x);
+        return ToPixels(x - logical.x);
     }
+}
+
+void TextCache::LayoutDeleter::operator()(PangoLayout* layout) const
+{
+    if (layout)
+        g_object_unref(layout);
 }
 
 size_t TextCache::KeyHash::operator()(const Key& k) const
@@ -49,8 +56,17 @@ size_t TextCache::KeyHash::operator()(const Key& k) const
 
 TextCache::TextCache(SDL_Renderer* renderer) : _renderer(renderer)
 {
-    if (TTF_Init() != 0)
-        Log::Error("Text rendering unavailable: {}", TTF_GetError());
+    _fontMap = pango_cairo_font_map_new();
+    _context = pango_font_map_create_context(_fontMap);
+    // Grey antialiasing and hinted outlines, as the glyphs were drawn before: sharp stems at
+    // small sizes on a phone-sized window. Metrics stay unhinted so sizes scale smoothly.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(_context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_language(_context, pango_language_from_string("en"));
 }
 
 TextCache::~TextCache()
@@ -58,36 +74,51 @@ TextCache::~TextCache()
     for (auto& [key, entry] : _images)
         if (entry.image.texture)
             SDL_DestroyTexture(entry.image.texture);
-    for (auto& [key, font] : _fonts)
-        if (font)
-            TTF_CloseFont(font);
-    TTF_Quit();
+    g_object_unref(_context);
+    g_object_unref(_fontMap);
 }
 
-void TextCache::SetFontFolder(std::filesystem::path folder)
+void TextCache::SetFontFamily(std::string family)
 {
-    _fontFolder = std::move(folder);
-    _reportedFontError = false;
+    _family = std::move(family);
+    _metrics.clear();
 }
 
-TTF_Font* TextCache::Font(int pixelSize, int style)
+TextCache::LayoutPtr TextCache::NewLayout(std::string_view text, int pixelSize, int style)
+{
+    LayoutPtr layout { pango_layout_new(_context) };
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, _family.c_str());
+    pango_font_description_set_weight(font, (style & kBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(font, (style & kItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(font, static_cast<double>(pixelSize) * PANGO_SCALE);
+    pango_layout_set_font_description(layout.get(), font);
+    pango_font_description_free(font);
+    // Text typed or received from elsewhere may not be valid UTF-8; Pango would drop it all.
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+    } else {
+        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        pango_layout_set_text(layout.get(), valid, -1);
+        g_free(valid);
+    }
+    return layout;
+}
+
+const TextCache::Metrics& TextCache::FontMetrics(int pixelSize, int style)
 {
     auto key = std::make_pair(style, pixelSize);
-    auto it = _fonts.find(key);
-    if (it != _fonts.end())
+    auto it = _metrics.find(key);
+    if (it != _metrics.end())
         return it->second;
-    auto file = _fontFolder / ((style & kBold) ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    if (!font) {
-        if (!_reportedFontError)
-            Log::Error("Font not found: {} ({})", file.string(), TTF_GetError());
-        _reportedFontError = true;
-    } else if (style & kItalic) {
-        // A slanted face of each weight keeps to the two font files.
-        TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
-    }
-    _fonts[key] = font;
-    return font;
+    LayoutPtr probe = NewLayout("", pixelSize, style);
+    PangoFontMetrics* m = pango_context_get_metrics(_context, pango_layout_get_font_description(probe.get()), nullptr);
+    Metrics out;
+    out.ascent = ToPixels(pango_font_metrics_get_ascent(m));
+    out.descent = ToPixels(pango_font_metrics_get_descent(m));
+    out.lineHeight = std::max(out.ascent + out.descent, ToPixels(pango_font_metrics_get_height(m)));
+    pango_font_metrics_unref(m);
+    return _metrics.emplace(key, out).first->second;
 }
 
 void TextCache::FillKey(const TextRequest& r)
@@ -108,85 +139,72 @@ TextCache::Layout TextCache::LayOutAt(const Key& key, int pixelSize)
 {
     Layout out;
     out.pixelSize = pixelSize;
-    TTF_Font* font = Font(pixelSize, key.style);
-    if (!font)
-        return out;
-    // Paragraphs at '\n'; each is broken greedily at spaces to fit the wrap width.
-    size_t start = 0;
-    const std::string& text = key.text;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string paragraph = text.substr(start, end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r')
-            paragraph.pop_back();
-        if (key.wrapWidth <= 0 || TextWidth(font, paragraph) <= key.wrapWidth) {
-            out.lines.push_back(paragraph);
-        } else {
-            std::string line;
-            size_t i = 0;
-            while (i < paragraph.size()) {
-                // Next word with the spaces before it.
-                size_t wordStart = i;
-                while (i < paragraph.size() && paragraph[i] == ' ')
-                    ++i;
-                while (i < paragraph.size() && paragraph[i] != ' ')
-                    ++i;
-                std::string word = paragraph.substr(wordStart, i - wordStart);
-                std::string candidate = line + word;
-                if (line.empty() || TextWidth(font, candidate) <= key.wrapWidth) {
-                    line = std::move(candidate);
-                } else {
-                    out.lines.push_back(line);
-                    size_t firstChar = word.find_first_not_of(' ');
-                    line = firstChar == std::string::npos ? std::string() : word.substr(firstChar);
-                }
-                // A word wider than the line is broken between code points.
-                while (TextWidth(font, line) > key.wrapWidth) {
-                    size_t cut = 0, fit = 0;
-                    while (cut < line.size()) {
-                        size_t next = cut + CodePointLength(static_cast<unsigned char>(line[cut]));
-                        if (TextWidth(font, line.substr(0, next)) > key.wrapWidth)
-                            break;
-                        cut = fit = next;
-                    }
-                    if (fit == 0)
-                        fit = CodePointLength(static_cast<unsigned char>(line[0]));
-                    out.lines.push_back(line.substr(0, fit));
-                    line.erase(0, fit);
-                }
-            }
-            out.lines.push_back(line);
-        }
-        start = end + 1;
+    out.block = NewLayout(key.text, pixelSize, key.style);
+    PangoLayout* block = out.block.get();
+    if (key.wrapWidth > 0) {
+        pango_layout_set_width(block, key.wrapWidth * PANGO_SCALE);
+        // Words where Unicode allows a break; a word longer than the line between graphemes.
+        pango_layout_set_wrap(block, PANGO_WRAP_WORD_CHAR);
     }
-    for (auto& line : out.lines) {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-    }
-
-    int fontHeight = TTF_FontHeight(font);
-    out.step = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * (static_cast<float>(key.lineSpacingMilli) / 1000.f))));
-    auto heightOf = [&](size_t n) { return n == 0 ? 0 : fontHeight + static_cast<int>(n - 1) * out.step; };
+    const Metrics& font = FontMetrics(pixelSize, key.style);
+    const int fontHeight = font.ascent + font.descent;
+    const int step = std::max(1, static_cast<int>(std::lround(static_cast<float>(font.lineHeight) * (static_cast<float>(key.lineSpacingMilli) / 1000.f))));
+    const int count = pango_layout_get_line_count(block);
+    auto heightOf = [&](int n) { return n == 0 ? 0 : fontHeight + (n - 1) * step; };
+    int keep = count;
     if (key.maxHeight > 0) {
         // Layout sizes come from canvas units and drawing from scaled pixels; a little slack keeps
         // a rectangle sized to its text from losing the last line to rounding.
         int slack = fontHeight / 4 + 1;
-        size_t keep = out.lines.size();
         while (keep > 1 && heightOf(keep) > key.maxHeight + slack)
             --keep;
-        if (keep < out.lines.size() || heightOf(keep) > key.maxHeight + slack)
+        if (keep < count || heightOf(keep) > key.maxHeight + slack)
             out.fits = false;
-        out.lines.resize(keep);
     }
-    for (const auto& line : out.lines) {
-        out.widths.push_back(TextWidth(font, line));
-        out.width = std::max(out.width, out.widths.back());
+    const char* text = pango_layout_get_text(block);
+    int ascent = font.ascent, descent = font.descent;
+    for (int i = 0; i < keep; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(block, i);
+        PangoRectangle logical {};
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        Line l { block, i, TrimmedWidth(line, text), ToPixels(logical.x), 0 };
+        if (i == keep - 1 && keep < count) {
+            // The last line shown carries on to where its paragraph ends and gives up the end for
+            // an ellipsis.
+            std::string_view rest(text + line->start_index);
+            rest = rest.substr(0, rest.find('\n'));
+            std::string shown(rest);
+            if (rest.size() == static_cast<size_t>(line->length) || key.wrapWidth <= 0)
+                shown += kEllipsis;
+            out.ellipsized = NewLayout(shown, pixelSize, key.style);
+            int width = key.wrapWidth > 0 ? key.wrapWidth : key.fitWidth;
+            if (width > 0) {
+                pango_layout_set_width(out.ellipsized.get(), width * PANGO_SCALE);
+                pango_layout_set_ellipsize(out.ellipsized.get(), PANGO_ELLIPSIZE_END);
+            }
+            PangoLayoutLine* cut = pango_layout_get_line_readonly(out.ellipsized.get(), 0);
+            pango_layout_line_get_extents(cut, nullptr, &logical);
+            l = { out.ellipsized.get(), 0, ToPixels(logical.width), ToPixels(logical.x), 0 };
+            line = cut;
+        }
+        // Lines keep the font's spacing; a taller glyph (an emoji) on the first or last line
+        // grows the block rather than being cut off.
+        if (i == 0 || i == keep - 1) {
+            PangoRectangle own {};
+            pango_layout_line_get_extents(line, nullptr, &own);
+            if (i == 0)
+                ascent = std::max(ascent, ToPixels(-own.y));
+            if (i == keep - 1)
+                descent = std::max(descent, ToPixels(own.y + own.height));
+        }
+        out.lines.push_back(l);
+        out.width = std::max(out.width, l.width);
     }
+    for (int i = 0; i < keep; ++i)
+        out.lines[static_cast<size_t>(i)].baseline = ascent + i * step;
+    out.height = keep == 0 ? 0 : ascent + (keep - 1) * step + descent;
     if (key.fitWidth > 0 && out.width > key.fitWidth)
         out.fits = false;
-    out.height = heightOf(out.lines.size());
     return out;
 }
 
@@ -215,44 +233,89 @@ TextCache::Layout TextCache::LayOut(const Key& key)
     return found;
 }
 
-SDL_Texture* TextCache::RenderLayout(const Layout& layout, int style, TextLineAlign align, SDL_Color color)
+SDL_Texture* TextCache::RenderLayout(const Layout& layout, TextLineAlign align, SDL_Color color)
 {
-    TTF_Font* font = Font(layout.pixelSize, style);
-    if (!font || layout.width <= 0 || layout.height <= 0)
+    if (layout.width <= 0 || layout.height <= 0)
         return nullptr;
-    SDL_Color ink { color.r, color.g, color.b, 255 };
-    SDL_Surface* block = nullptr;
-    if (layout.lines.size() == 1) {
-        block = TTF_RenderUTF8_Blended(font, layout.lines[0].c_str(), ink);
+    // Slanted glyphs reach past the last advance: the texture is widened to their ink.
+    int width = layout.width;
+    for (const Line& line : layout.lines) {
+        PangoRectangle ink {};
+        pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(line.layout, line.index), &ink, nullptr);
+        width = std::max(width, std::min(ink.x + ink.width - line.offset, layout.width + layout.pixelSize / 2));
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, layout.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0);
+    for (const Line& line : layout.lines) {
+        PangoLayoutLine* l = pango_layout_get_line_readonly(line.layout, line.index);
+        if (l->length == 0)
+            continue;
+        int free = layout.width - line.width;
+        int x = align == TextLineAlign::Center ? free / 2 : (align == TextLineAlign::Right ? free : 0);
+        cairo_move_to(cr, x - line.offset, line.baseline);
+        pango_cairo_show_layout_line(cr, l);
         ++_renders;
-    } else {
-        block = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!block)
-            return nullptr;
-        // Transparent ink, so blending the glyph edges in keeps their colour.
-        SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
-        for (size_t i = 0; i < layout.lines.size(); ++i) {
-            if (layout.lines[i].empty())
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Cairo keeps premultiplied colour; SDL blends straight alpha.
+    auto* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < layout.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            if (a == 0 || a == 255)
                 continue;
-            SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout.lines[i].c_str(), ink);
-            ++_renders;
-            if (!line)
-                continue;
-            int free = layout.width - layout.widths[i];
-            int x = align == TextLineAlign::Center ? free / 2 : (align == TextLineAlign::Right ? free : 0);
-            SDL_Rect dst { x, static_cast<int>(i) * layout.step, line->w, line->h };
-            SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(line, nullptr, block, &dst);
-            SDL_FreeSurface(line);
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            row[x] = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
         }
     }
-    if (!block)
-        return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, block);
-    SDL_FreeSurface(block);
-    if (texture)
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, layout.height);
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, pixels, stride);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    cairo_surface_destroy(surface);
     return texture;
+}
+
+std::vector<std::string> TextCache::Lines(const TextRequest& request)
+{
+    std::vector<std::string> out;
+    if (request.text.empty())
+        return out;
+    FillKey(request);
+    Layout layout = LayOut(_probe);
+    for (const Line& line : layout.lines) {
+        PangoLayoutLine* l = pango_layout_get_line_readonly(line.layout, line.index);
+        std::string text(pango_layout_get_text(line.layout) + l->start_index, static_cast<size_t>(l->length));
+        if (line.layout == layout.ellipsized.get() && pango_layout_is_ellipsized(line.layout)) {
+            // Pango shapes the ellipsis without putting it in the text.
+            PangoLayoutIter* it = pango_layout_get_iter(line.layout);
+            text.clear();
+            do {
+                PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+                if (!run)
+                    continue;
+                if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                    text += kEllipsis;
+                else
+                    text.append(pango_layout_get_text(line.layout) + run->item->offset, static_cast<size_t>(run->item->length));
+            } while (pango_layout_iter_next_run(it));
+            pango_layout_iter_free(it);
+        }
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        out.push_back(std::move(text));
+    }
+    return out;
 }
 
 const TextImage* TextCache::Get(const TextRequest& request)
@@ -268,10 +331,9 @@ const TextImage* TextCache::Get(const TextRequest& request)
     Layout layout = LayOut(_probe);
     Image entry;
     entry.lastUsed = _frame;
-    entry.image.texture = RenderLayout(layout, _probe.style, request.lineAlign, request.color);
+    entry.image.texture = RenderLayout(layout, request.lineAlign, request.color);
     if (entry.image.texture) {
-        // A single line is rendered at its own size, which can differ from the measure by the
-        // italic overhang; the texture's size is the truth.
+        // The texture can be wider than the measure by an italic overhang; its size is the truth.
         SDL_QueryTexture(entry.image.texture, nullptr, nullptr, &entry.image.width, &entry.image.height);
         entry.image.pixelSize = layout.pixelSize;
         entry.image.lines = static_cast<int>(layout.lines.size());
@@ -295,6 +357,18 @@ Vec2 TextCache::Measure(const TextRequest& request)
     // that changes every frame (a timer) must not grow it without bound.
     if (_measured.size() > kMaxEntries)
         _measured.clear();
+    // Layout asks for a text's width unwrapped and then its height at the width it got: when the
+    // text fits on its lines unwrapped, wrapping changes nothing and shaping it again is wasted.
+    if (_probe.wrapWidth > 0 && _probe.maxHeight == 0 && _probe.bestFitMinSize == 0) {
+        Key unwrapped = _probe;
+        unwrapped.wrapWidth = unwrapped.fitWidth = 0;
+        auto natural = _measured.find(unwrapped);
+        if (natural != _measured.end() && natural->second.size.x <= static_cast<float>(_probe.wrapWidth)) {
+            natural->second.lastUsed = _frame;
+            _measured.emplace(_probe, natural->second);
+            return natural->second.size;
+        }
+    }
     Layout layout = LayOut(_probe);
     Measured m { { static_cast<float>(layout.width), static_cast<float>(layout.height) }, _frame };
     _measured.emplace(_probe, m);

@@ -2,14 +2,17 @@
 #include "engine/core/Math.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <cstdint>
-#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoLayout PangoLayout;
 
 namespace wp {
 
@@ -43,11 +46,13 @@ struct TextImage {
     int lines { 0 };
 };
 
-// Text set with SDL_ttf and the DejaVu Sans fonts (regular, bold; Vietnamese and the rest of
-// Latin are covered): lines broken at spaces (or inside a word longer than the line), aligned,
-// spaced and truncated here, glyphs rendered blended per line. Text textures are kept by what
-// they show (text, size, style, wrapping, colour), so steady frames render no glyphs; entries
-// that go unused for a while are dropped. Measuring ignores the colour.
+// Text set with Pango (HarfBuzz shaping, fonts found by fontconfig): DejaVu Sans first, so Latin
+// and Vietnamese look as they always did, and whatever font the system has for the rest (colour
+// emoji from Noto Color Emoji, other scripts). Lines are broken where Unicode allows (a word longer
+// than the line between grapheme clusters), aligned, spaced and truncated here; a block cut short
+// ends its last line with an ellipsis. Text textures are kept by what they show (text, size,
+// style, wrapping, colour), so steady frames render no glyphs; entries that go unused for a while
+// are dropped. Measuring ignores the colour.
 class TextCache {
 public:
     explicit TextCache(SDL_Renderer* renderer);
@@ -55,13 +60,15 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // Folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf.
-    void SetFontFolder(std::filesystem::path folder);
+    // The first font family asked for (fontconfig falls back from it per character).
+    void SetFontFamily(std::string family);
 
     // Null for empty text (or only line breaks) or when the font cannot be opened (logged once).
     const TextImage* Get(const TextRequest& request);
     // Width and height of the block, without making a texture (layout asks every frame).
     Vec2 Measure(const TextRequest& request);
+    // The lines the block is set in, as drawn (an ellipsis ends a block cut short).
+    std::vector<std::string> Lines(const TextRequest& request);
 
     // Called once per drawn frame; drops text not used for `keepFrames` frames.
     void Age(int keepFrames = 300);
@@ -94,14 +101,30 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
+    struct LayoutDeleter {
+        void operator()(PangoLayout* layout) const;
+    };
+    using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+    struct Line {
+        PangoLayout* layout { nullptr }; // the block's, or the ellipsized last line's
+        int index { 0 };                 // its line in that layout
+        int width { 0 };                 // without trailing spaces
+        int offset { 0 };                // left edge of the line's logical box in the layout
+        int baseline { 0 };
+    };
     struct Layout {
-        std::vector<std::string> lines;
-        std::vector<int> widths;
+        LayoutPtr block;
+        LayoutPtr ellipsized;
+        std::vector<Line> lines;
         int width { 0 };
         int height { 0 };
         int pixelSize { 0 };
-        int step { 0 }; // distance between line tops
         bool fits { true };
+    };
+    struct Metrics {
+        int ascent { 0 };
+        int descent { 0 };
+        int lineHeight { 0 };
     };
     struct Image {
         TextImage image;
@@ -112,22 +135,24 @@ private:
         int64_t lastUsed { 0 };
     };
 
-    TTF_Font* Font(int pixelSize, int style);
+    LayoutPtr NewLayout(std::string_view text, int pixelSize, int style);
+    const Metrics& FontMetrics(int pixelSize, int style);
     void FillKey(const TextRequest& request);
     Layout LayOut(const Key& key);
     Layout LayOutAt(const Key& key, int pixelSize);
-    SDL_Texture* RenderLayout(const Layout& layout, int style, TextLineAlign align, SDL_Color color);
+    SDL_Texture* RenderLayout(const Layout& layout, TextLineAlign align, SDL_Color color);
 
     SDL_Renderer* _renderer;
-    std::filesystem::path _fontFolder { "/usr/share/fonts/truetype/dejavu" };
-    std::map<std::pair<int, int>, TTF_Font*> _fonts; // (style, pixel size)
+    PangoFontMap* _fontMap { nullptr };
+    PangoContext* _context { nullptr };
+    std::string _family { "DejaVu Sans" };
+    std::map<std::pair<int, int>, Metrics> _metrics; // (style, pixel size)
     std::unordered_map<Key, Image, KeyHash> _images;
     std::unordered_map<Key, Measured, KeyHash> _measured;
     Key _probe {}; // reused lookup key: a cache hit allocates nothing
     int64_t _frame { 0 };
     int64_t _renders { 0 };
     size_t _budget { kDefaultBudget };
-    bool _reportedFontError { false };
 };
 
 } // namespace wp

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <gtest/gtest.h>
@@ -130,8 +131,29 @@ TEST(DemoTour, WritesAScreenshotOfEachScreenItReachesAndNamesThem)
         ASSERT_NE(next, std::string::npos) << picture << " missing or out of order in index.html";
         std::string name = picture.substr(picture.find('-') + 1, picture.size() - picture.find('-') - 5);
         EXPECT_NE(page.str().find(name + "</figcaption>", next), std::string::npos) << name;
+        // What was done to get there, above the name.
+        size_t caption = page.str().find("<figcaption><p>", next);
+        EXPECT_TRUE(caption != std::string::npos && page.str().find("</p>", caption) > caption + 20) << picture << ": no caption";
         at = next + 1;
     }
+    // A section per part of the app, and what it takes to make the same pictures again.
+    for (const char* part : { "First start", "Settings", "Video calls", "Chat", "AR camera", "Offline" })
+        EXPECT_NE(page.str().find(std::string("<h2>") + part + "</h2>"), std::string::npos) << part;
+    for (const char* fact : { "seed 1", "1080x1920", "Version " })
+        EXPECT_NE(page.str().find(fact), std::string::npos) << fact;
+
+    // A picture is taken because the screen changed: two in a row that are the same file mean a
+    // caption that promises something the picture does not show.
+    const std::set<std::pair<std::string, std::string>> meantToBeAlike {};
+    auto bytes = [&](const std::string& file) {
+        std::ifstream f(out.path / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    for (size_t i = 1; i < pictures.size(); ++i)
+        if (!meantToBeAlike.count({ pictures[i - 1], pictures[i] }))
+            EXPECT_NE(bytes(pictures[i - 1]), bytes(pictures[i])) << pictures[i - 1] << " and " << pictures[i] << " are the same picture";
+    // The intro's three pages, each photographed on its own.
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("intro-page-"); }), 3);
 }
 
 // With a window size the tour's pictures are what that window would show.

@@ -1,5 +1,7 @@
+#include "app/data/AppSettings.h"
 #include "tests/support/AppProcess.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -31,6 +33,30 @@ TEST(Startup, BadCommandLineExitsWithStatusTwo)
     EXPECT_EQ(RunBinary({ "--headless", "--now", "yesterday" }), 2);
     EXPECT_EQ(RunBinary({ "--headless", "--set", "NoSuchSetting=1" }), 2);
     EXPECT_EQ(RunBinary({ "--headless", "--knob", "warp.drive=1" }), 2);
+}
+
+TEST(Startup, HelpSaysWhatTheAppIsItsDefaultsAndWhereSettingsAndKnobsAre)
+{
+    FILE* pipe = ::popen((AppProcess::Binary().string() + " --help 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string help;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        help.append(buffer, n);
+    int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(help.rfind("Wobblepop: ", 0), 0u) << "the first line says what the program is:\n" << help;
+    for (const char* option : { "--data-dir", "--content", "--now", "--seed", "--fps", "--set", "--knob", "--size", "--tour" }) {
+        size_t at = help.find(std::string("  ") + option + " ");
+        ASSERT_NE(at, std::string::npos) << option;
+        size_t end = help.find("\n  --", at + 3);
+        EXPECT_NE(help.substr(at, end - at).find("default"), std::string::npos) << option << " has no default in the help";
+    }
+    EXPECT_NE(help.find("index.html"), std::string::npos);
+    for (const std::string& name : AppSettings::Names())
+        EXPECT_NE(help.find(name), std::string::npos) << "setting " << name;
+    for (const char* knob : { "camera.permission", "internet", "time_scale", "ads.FORMAT.fill" })
+        EXPECT_NE(help.find(knob), std::string::npos) << "knob " << knob;
 }
 
 TEST(Startup, LoadingRunsOverItsDurationThenTheHomeSceneReplacesIt)

@@ -283,6 +283,18 @@ def icons():
     m.circle(120, 96, 42, "#90a4ae", stroke=None)
     m.ellipse(120, 220, 80, 64, "#90a4ae", stroke=None)
     m.rrect(0, 0, 240, 240, 28, None, stroke="#263238", width=6)
+    # The camera-permission popup's picture: a friendly camera on a lilac tile, waiting for a yes.
+    m = icon("permission_camera.png", 240)
+    m.rrect(12, 20, 228, 234, 46, shade("#7e57c2", -0.45), stroke=None, opacity=0.45)
+    m.rrect(12, 10, 228, 224, 46, "#9575cd", stroke=shade("#7e57c2", -0.35), width=6)
+    m.ellipse(120, 52, 84, 24, WHITE, stroke=None, opacity=0.22)
+    m.rrect(84, 58, 140, 86, 10, WHITE, stroke=None)
+    m.rrect(38, 76, 202, 186, 24, WHITE, stroke=None)
+    m.circle(120, 131, 42, "#5e35b1", stroke=None)
+    m.circle(120, 131, 27, "#b39ddb", stroke=None)
+    m.circle(109, 120, 9, WHITE, stroke=None)
+    m.circle(178, 98, 9, "#ffca28", stroke=None)
+    m.rrect(52, 92, 76, 104, 5, "#d1c4e9", stroke=None)
     return out
 
 

@@ -249,7 +249,8 @@ void SdlHost::HandleEvent(const SDL_Event& e)
         if (input) {
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
-            float amount = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
+            // SDL counts notches (fractions from touchpads); lists scroll by canvas units.
+            float amount = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f) * kWheelNotch;
             input->Wheel(WindowToCanvas({ static_cast<float>(mx), static_cast<float>(my) }), amount);
         }
         break;

@@ -40,6 +40,10 @@ struct SdlHostOptions {
 // taken out of the services must stay alive until the next frame has run.
 class SdlHost : public AppHost {
 public:
+    // Canvas units one notch of the mouse wheel scrolls a list: about half a row of the call and
+    // chat lists, so a few notches move a page as a phone's flick would.
+    static constexpr float kWheelNotch = 90;
+
     explicit SdlHost(Runtime& runtime, SdlHostOptions options = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;

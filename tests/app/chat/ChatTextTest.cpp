@@ -21,6 +21,10 @@ TEST(ChatBoxText, TrimCutsByCharactersNeverInsideOne)
         // Vietnamese letters take two or three bytes each: the cut counts letters.
         { "Xin chào bạn, hôm nay trời đẹp quá nhỉ", 12, "Xin chào bạn..." },
         { "ốốốốố", 3, "ốốố..." },
+        // Written as a letter and its marks, or as an emoji sequence: the cut keeps them whole.
+        { "o\u0302\u0301o\u0302\u0301o\u0302\u0301o\u0302\u0301", 7, "o\u0302\u0301o\u0302\u0301o\u0302\u0301..." },
+        { "Hi 👨‍👩‍👧 there", 4, "Hi 👨‍👩‍👧..." },
+        { "ok 👍🏽👍🏽", 4, "ok 👍🏽..." },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -155,10 +155,10 @@ TEST_F(Install, DebianPackageHoldsTheAppAndDependsOnTheLibrariesItUses)
     EXPECT_EQ(field("Package"), "wobblepop");
     EXPECT_EQ(field("Version"), version);
     EXPECT_EQ(field("Architecture"), arch);
-    // Computed from the binary's libraries, plus the font the text is drawn with and the camera
+    // Computed from the binary's libraries, plus the fonts the text is drawn with and the camera
     // device library loaded at run time.
     const std::string depends = field("Depends");
-    for (const char* package : { "libc6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libavcodec", "libavdevice", "libcurl4", "libssl3",
-             "fonts-dejavu-core" })
+    for (const char* package : { "libc6", "libsdl2-2.0-0", "libpango-1.0-0", "libpangocairo-1.0-0", "libavcodec", "libavdevice",
+             "libcurl4", "libssl3", "fonts-dejavu-core", "fonts-noto-color-emoji" })
         EXPECT_NE(depends.find(package), std::string::npos) << package << " missing from: " << depends;
 }

@@ -187,6 +187,120 @@ TEST_F(RendererTest, VietnameseGlyphsAreDrawnNotReplaced)
     EXPECT_NE(ink("ặ"), ink("ế"));
 }
 
+TEST_F(RendererTest, EmojiDrawInColourAsOneGlyphEach)
+{
+    // Drawn in red ink on black: a colour emoji font is the only source of green or blue, and a
+    // missing glyph (an empty box) or a black-and-white one has none.
+    ASSERT_TRUE(renderer->ResizeSurface(200, 80));
+    auto coloured = [&](std::string_view s) {
+        TextRequest red { s, 48 };
+        red.color = { 255, 0, 0, 255 };
+        const TextImage* image = renderer->Text().Get(red);
+        EXPECT_NE(image, nullptr) << s;
+        if (!image)
+            return 0;
+        renderer->BeginFrame({ 0, 0, 0, 1 });
+        SDL_Rect dst { 0, 0, image->width, image->height };
+        SDL_RenderCopy(renderer->Sdl(), image->texture, nullptr, &dst);
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        renderer->ReadPixels(px, w, h);
+        int count = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            count += px[i + 1] > 60 || px[i + 2] > 60;
+        return count;
+    };
+    auto width = [&](std::string_view s) { return renderer->Text().Measure({ s, 48 }).x; };
+    for (std::string_view emoji : { "🎉", "👍🏽", "🐟", "👨‍👩‍👧" })
+        EXPECT_GT(coloured(emoji), 300) << emoji;
+    EXPECT_EQ(coloured("plain letters"), 0);
+    // A skin tone and a family are one picture, not a hand and a swatch or three people.
+    EXPECT_LT(width("👍🏽"), width("👍") * 1.3f);
+    EXPECT_LT(width("👨‍👩‍👧"), width("🐟") * 1.3f);
+    Vec2 mixed = renderer->Text().Measure({ "Yay 🎉 fish 🐟", 24 });
+    const TextImage* drawn = renderer->Text().Get({ "Yay 🎉 fish 🐟", 24 });
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(mixed.y, static_cast<float>(drawn->height)) << "measure and drawing agree with emoji in the line";
+}
+
+TEST_F(RendererTest, LinesBreakWhereUnicodeAllows)
+{
+    TextCache& text = renderer->Text();
+    auto lines = [&](std::string_view s, int wrapWidth) {
+        TextRequest r { s, 24 };
+        r.wrapWidth = wrapWidth;
+        return text.Lines(r);
+    };
+    auto startsWithMark = [](const std::string& line) {
+        // U+0300..U+036F, combining diacritical marks, are CC 80..CD AF in UTF-8.
+        auto b0 = static_cast<unsigned char>(line[0]), b1 = static_cast<unsigned char>(line.size() > 1 ? line[1] : 0);
+        return (b0 == 0xCC && b1 >= 0x80) || (b0 == 0xCD && b1 <= 0xAF);
+    };
+    {
+        // Decomposed Vietnamese: a letter and its two marks stay together.
+        std::string word;
+        for (int i = 0; i < 12; ++i)
+            word += "a\u0323\u0302";
+        auto set = lines(word, 60);
+        ASSERT_GE(set.size(), 3u);
+        for (const auto& line : set)
+            EXPECT_FALSE(startsWithMark(line)) << line;
+    }
+    {
+        std::string families;
+        for (int i = 0; i < 8; ++i)
+            families += "👨‍👩‍👧";
+        auto set = lines(families, 130);
+        ASSERT_GE(set.size(), 2u);
+        for (const auto& line : set) {
+            EXPECT_EQ(line.rfind("👨", 0), 0u) << "a family is never split: " << line;
+            EXPECT_EQ(line.size() % std::string_view("👨‍👩‍👧").size(), 0u) << line;
+        }
+    }
+    {
+        // A long compound breaks after its hyphens before it is cut inside a part.
+        auto set = lines("twenty-seven-thousand-nine-hundred", 150);
+        ASSERT_GE(set.size(), 2u);
+        for (size_t i = 0; i + 1 < set.size(); ++i)
+            EXPECT_EQ(set[i].back(), '-') << set[i];
+    }
+    {
+        std::string joined;
+        for (const auto& line : lines("one two three four five six seven eight", 120))
+            joined += (joined.empty() ? "" : " ") + line;
+        EXPECT_EQ(joined, "one two three four five six seven eight") << "breaks at spaces lose no word";
+    }
+}
+
+TEST_F(RendererTest, TextCutShortEndsWithAnEllipsis)
+{
+    TextCache& text = renderer->Text();
+    const std::string sentence = "one two three four five six seven eight nine ten eleven twelve";
+    Vec2 line = text.Measure({ sentence, 20 });
+    TextRequest cut { sentence, 20 };
+    cut.wrapWidth = 120;
+    cut.maxHeight = static_cast<int>(line.y * 2.2f);
+    auto shown = text.Lines(cut);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].ends_with("…")) << shown[1];
+    const TextImage* image = text.Get(cut);
+    ASSERT_NE(image, nullptr);
+    EXPECT_LE(image->width, 120);
+
+    TextRequest whole = cut;
+    whole.maxHeight = 0;
+    for (const auto& l : text.Lines(whole))
+        EXPECT_FALSE(l.ends_with("…")) << "nothing left out, no ellipsis: " << l;
+
+    // Paragraphs left out: the last one shown says so even though it fits.
+    TextRequest paragraphs { "first\nsecond\nthird", 20 };
+    paragraphs.maxHeight = static_cast<int>(line.y * 2.2f);
+    EXPECT_EQ(text.Lines(paragraphs), (std::vector<std::string> { "first", "second…" }));
+
+    // Bytes that are not UTF-8 (a damaged file, a peer's message) still draw the rest.
+    EXPECT_NE(text.Get({ "ok \xff\xfe ok", 20 }), nullptr);
+}
+
 TEST_F(RendererTest, TextLayoutWrapsAlignsSpacesAndTruncates)
 {
     TextCache& text = renderer->Text();

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/InputRouter.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <utility>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -170,6 +172,38 @@ TEST_F(SdlHostTest, MouseClicksReachWidgetsInCanvasCoordinates)
     PushMouse(host.Window(), SDL_MOUSEBUTTONUP, 20, 20);
     host.RunFrames(2);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SdlHostTest, ThreeWheelNotchesScrollAListByRowsNotPixels)
+{
+    Object* canvas = rt.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Object* viewport = rt.CreateObject("Viewport", canvas);
+    viewport->GetTransform().StretchToParent();
+    viewport->AddComponent<Image>();
+    auto* scroll = viewport->AddComponent<ScrollRect>();
+    Object* content = rt.CreateObject("Content", viewport);
+    Transform& t = content->GetTransform();
+    t.anchorMin = { 0, 1 };
+    t.anchorMax = { 1, 1 };
+    t.pivot = { 0.5f, 1 };
+    t.sizeDelta = { 0, 6000 };
+    scroll->SetContent(content);
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    host.RunFrames(1);
+    PushMouse(host.Window(), SDL_MOUSEMOTION, 270, 480);
+    for (int notch = 0; notch < 3; ++notch) {
+        SDL_Event e {};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = SDL_GetWindowID(host.Window());
+        e.wheel.y = -1;
+        e.wheel.preciseY = -1;
+        SDL_PushEvent(&e);
+    }
+    host.RunFrames(2);
+    EXPECT_NEAR(std::as_const(*content).GetTransform().anchoredPosition.y, 3 * SdlHost::kWheelNotch, 1)
+        << "wheel down shows what is below, a useful distance per notch";
 }
 
 TEST_F(SdlHostTest, MinimisingPausesAndRestoringResumes)
