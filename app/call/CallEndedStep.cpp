@@ -8,7 +8,7 @@
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"

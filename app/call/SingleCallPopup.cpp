@@ -4,7 +4,7 @@
 #include "app/call/CallEndedStep.h"
 #include "app/call/PhoneRingStep.h"
 #include "app/call/VideoCallStep.h"
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 

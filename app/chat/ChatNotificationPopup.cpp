@@ -5,7 +5,7 @@
 #include "app/chat/ChatScreen.h"
 #include "app/record/RecordManager.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerManager.h"
 #include "engine/core/Object.h"

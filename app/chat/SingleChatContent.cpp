@@ -15,7 +15,7 @@
 #include "app/data/UserData.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "app/shell/UIManager.h"
 #include "app/video/DownloadManager.h"
 #include "engine/core/Log.h"

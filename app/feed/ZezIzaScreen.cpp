@@ -8,7 +8,7 @@
 #include "app/feed/ZezIzaUIItem.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "app/shell/UiBuild.h"
 #include "app/video/DownloadManager.h"

@@ -2,11 +2,11 @@
 
 #include "app/feed/PlayVideoButton.h"
 #include "app/record/AlbumRecordScreen.h"
-#include "app/record/RecordButton.h"
+#include "app/ar/RecordButton.h"
 #include "app/record/RecordPopup.h"
 #include "app/record/RecordShowerScreen.h"
 #include "app/record/RecordVideoItem.h"
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Object.h"

@@ -6,7 +6,7 @@
 #include "app/ads/NativeFullScreen.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerItem.h"
 #include "app/soundboard/PlayButton.h"

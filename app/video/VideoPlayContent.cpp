@@ -3,7 +3,7 @@
 #include "app/data/DataManager.h"
 #include "app/data/ZezIzaVideoConfigSO.h"
 #include "app/feed/ZezIzaScreen.h"
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 #include "app/video/DownloadManager.h"
 #include "app/video/VideoController.h"
 #include "engine/core/Object.h"

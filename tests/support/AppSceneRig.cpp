@@ -7,7 +7,7 @@
 #include "app/ads/RemoteConfigControl.h"
 #include "app/ads/ToastOverlay.h"
 #include "app/data/ContentLoader.h"
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/EventHaptics.h"
 #include "engine/platform/JsonLinesAnalytics.h"

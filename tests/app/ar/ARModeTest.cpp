@@ -9,7 +9,7 @@
 #include "framework/AudioManager.h"
 #include "app/record/AlbumRecordScreen.h"
 #include "app/record/RecordManager.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CameraPicture.h"
 #include "engine/platform/ScriptedCameras.h"

@@ -1,7 +1,7 @@
 #include "app/ar/ARRoot.h"
 #include "app/ar/ScreenAR.h"
 #include "app/record/AlbumRecordScreen.h"
-#include "app/record/RecordButton.h"
+#include "app/ar/RecordButton.h"
 #include "app/record/RecordVideoItem.h"
 #include "app/record/RecordManager.h"
 #include "app/record/RecordPopup.h"

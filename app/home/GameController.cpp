@@ -1,10 +1,10 @@
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/record/RecordManager.h"
-#include "app/shell/HomeScreen.h"
-#include "app/shell/IntroPopup.h"
+#include "app/home/HomeScreen.h"
+#include "app/home/IntroPopup.h"
 #include "app/shell/UIManager.h"
 #include "framework/AudioManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 
 #include "app/ads/AdsManager.h"
 #include "app/ads/AppOpenAdManager.h"
@@ -14,7 +14,7 @@
 #include "app/record/RecordManager.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerManager.h"
 #include "engine/ui/Button.h"
