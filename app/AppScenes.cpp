@@ -15,7 +15,6 @@
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
-#include "app/ar/ARRoot.h"
 #include "app/record/RecordManager.h"
 #include "app/record/RecordSaver.h"
 #include "app/services/InternetChecker.h"
@@ -69,7 +68,7 @@ void BuildLoadingScene(wp::Runtime& rt)
     AddService<CloudServicesManager>(rt, "CloudServicesManager");
     AddService<RemoteConfigControl>(rt, "RemoteConfigControl");
     AddService<AnalyticsManager>(rt, "AnalyticsManager");
-    AddService<AdsManager>(rt, "AdsManager");
+    AddService<AdsManager>(rt, "AdsManager")->showNativeFullScreen = &NativeFullScreen::ShowAfterInterstitial;
     AddService<DirectAdsManager>(rt, "DirectAdsManager");
     AddService<AppOpenAdManager>(rt, "AppOpenAdManager");
     AddService<GDPRManager>(rt, "GDPRManager");
@@ -134,7 +133,7 @@ void BuildHomeScene(wp::Runtime& rt)
     rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>()->DownloadMainURL = settings.ResolvedDownloadMainURL();
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
-    controller->_recordManager = ARRoot::Build(rt);
+    controller->_recordManager = RecordManager::Build(rt);
     rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
     // The full-screen native view after interstitials; it makes its own overlay on first use.
     rt.CreateObject("NativeFullScreen")->AddComponent<NativeFullScreen>();

@@ -5,7 +5,6 @@
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/DirectAdsManager.h"
-#include "app/ads/NativeFullScreen.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/data/AppSettings.h"
 #include "engine/core/Log.h"
@@ -409,8 +408,8 @@ void AdsManager::OnInterstitialClicked()
 void AdsManager::OnInterstitialHidden()
 {
     RunFullScreenCallbacks();
-    if (_canShowNative)
-        NativeFullScreen::EnsureInstance()->ShowAds();
+    if (_canShowNative && showNativeFullScreen)
+        showNativeFullScreen();
     AppOpenAdManager::ResumeFromAds = false;
     Invoke(&AdsManager::LoadInterstitial, 0.5);
     LogAdsEvent("inter_ad", "InterstitialAdClosedEvent");

@@ -43,6 +43,10 @@ public:
         std::string AttributionMediationNetwork {};
     };
     Settings settings;
+    // Shows the full-screen native ad after an interstitial that allows it; given by the scene
+    // that makes the manager (NativeFullScreen::ShowAfterInterstitial), since that view sits
+    // above the manager. Unset: no full-screen native follows.
+    Action showNativeFullScreen {};
 
     // Where the MREC goes; Bottom and Left also hide the banner.
     enum class MrecPlacement { Custom, Bottom, Left, Center, CenterCustom, Top };

@@ -10,8 +10,7 @@
 #include "app/data/UserData.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/home/GameController.h"
-#include "app/home/HomeScreen.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
 #include "app/video/DownloadManager.h"
 #include "engine/core/Log.h"
@@ -110,7 +109,7 @@ void CallScreen::ClickBack()
     ClickFeedback::Play();
     CallAds::AfterInterstitial("call_back_home", WhileAlive([this] {
         OnHide();
-        _uiManager->ShowScreen<HomeScreen>();
+        _uiManager->ShowHomeScreen();
     }));
 }
 
@@ -286,7 +285,7 @@ wp::Routine CallScreen::RandomCallWait()
 
 const char* CallScreen::RandomCallBlocker() const
 {
-    if (auto* controller = GameController::Find(); controller && controller->CurrentMode() == GameMode::AR)
+    if (auto* modes = ModeControl::Find(); modes && modes->CurrentMode() == GameMode::AR)
         return "the AR view is open";
     if (_selectionPending)
         return "a call is being set up";

@@ -14,8 +14,7 @@
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/home/GameController.h"
-#include "app/home/HomeScreen.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -66,7 +65,11 @@ void ChatScreen::OnInit(UIManager* uiManager)
         hand->SetActive(false);
     LoadChat();
     if (_singleChatContent)
-        _singleChatContent->Init(this);
+        _singleChatContent->Init({ [this] { LoadChat(); }, [this] {
+            ShowMainChat();
+            LoadChat();
+            TimerSendNewChat();
+        } });
     if (auto* search = _inputSearch.Get())
         Own(search->onValueChanged.AddListener([this](const std::string& text) { FindCharacterByParameter(text); }));
     ShowMainChat();
@@ -75,8 +78,8 @@ void ChatScreen::OnInit(UIManager* uiManager)
 void ChatScreen::OnShow()
 {
     ScreenBase::OnShow();
-    if (auto* controller = GameController::Find())
-        controller->SetCurrentMode(GameMode::Chat);
+    if (auto* modes = ModeControl::Find())
+        modes->SetCurrentMode(GameMode::Chat);
     if (auto* search = _inputSearch.Get())
         search->SetText("");
     ShowMainChat();
@@ -149,8 +152,8 @@ void ChatScreen::TimerSendNewChat()
 {
     wp::Log::Error("=========================== TimerSendNewChat");
     _sendRandomChatTimer = After(TIME_SEND_NEW_CHAT, [this] {
-        auto* controller = GameController::Find();
-        if (!controller || controller->CurrentMode() != GameMode::Call)
+        auto* modes = ModeControl::Find();
+        if (!modes || modes->CurrentMode() != GameMode::Call)
             SendNewRandomChat();
         TimerSendNewChat();
     }, wp::Clock::Game);
@@ -257,7 +260,7 @@ void ChatScreen::ClickBack()
     Interstitial("chat_back_home", WhileAlive([this] {
         OnHide();
         if (_uiManager)
-            _uiManager->ShowScreen<HomeScreen>();
+            _uiManager->ShowHomeScreen();
     }));
 }
 

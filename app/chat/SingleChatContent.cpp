@@ -7,7 +7,6 @@
 #include "app/call/PermissionManager.h"
 #include "app/call/SingleCallPopup.h"
 #include "app/chat/ChatBoxUIItem.h"
-#include "app/chat/ChatScreen.h"
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/ChatConfigSO.h"
 #include "app/data/ChatDataConfigSO.h"
@@ -15,7 +14,7 @@
 #include "app/data/UserData.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/home/GameController.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
 #include "app/video/DownloadManager.h"
 #include "engine/core/Log.h"
@@ -283,8 +282,8 @@ void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble,
         if (open) {
             if (auto* flash = FlashManager::EnsureInstance())
                 flash->Flash(0.5f);
-        } else if (_chatScreen) {
-            _chatScreen->LoadChat();
+        } else if (_handlers.historyChanged) {
+            _handlers.historyChanged();
         }
     }
 }
@@ -382,17 +381,14 @@ void SingleChatContent::ClickBack()
     Interstitial("back_from_chat", WhileAlive([this] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->StopReloadCollap();
-        if (auto* controller = GameController::Find())
-            controller->SetCurrentMode(GameMode::Chat);
+        if (auto* modes = ModeControl::Find())
+            modes->SetCurrentMode(GameMode::Chat);
         _isOpen = false;
         // A pending answer to a tapped suggestion is dropped with the conversation.
         _responeChatTween.Kill();
         _reserved.clear();
-        if (auto* screen = _chatScreen) {
-            screen->ShowMainChat();
-            screen->LoadChat();
-            screen->TimerSendNewChat();
-        }
+        if (_handlers.closed)
+            _handlers.closed();
     }));
 }
 

@@ -6,7 +6,20 @@
 #include "app/home/HomeScreen.h"
 #include "app/home/IntroPopup.h"
 #include "app/shell/UIManager.h"
+#include "app/soundboard/MusicPlayerManager.h"
 #include "framework/AudioManager.h"
+
+void GameController::Awake()
+{
+    MonoSingleton<GameController>::Awake();
+    GetRuntime().GetServices().Provide<ModeControl>(this, weak_from_this());
+}
+
+void GameController::OnDestroy()
+{
+    GetRuntime().GetServices().Withdraw<ModeControl>(this);
+    MonoSingleton<GameController>::OnDestroy();
+}
 
 void GameController::Start()
 {
@@ -36,4 +49,30 @@ void GameController::SetActiveARMode(bool isShow)
 {
     if (_recordManager)
         _recordManager->SetActiveModel(isShow);
+}
+
+void GameController::LeaveRunningMode()
+{
+    switch (CurrentMode()) {
+    case GameMode::MusicPlayer:
+        if (auto* player = MusicPlayer())
+            player->Pause();
+        break;
+    case GameMode::AR:
+        SetActiveARMode(false);
+        if (auto* record = GetRecordManager())
+            record->Hide();
+        break;
+    default: break;
+    }
+    SetCurrentMode(GameMode::None);
+}
+
+void GameController::OnCallEnded(UIManager* ui)
+{
+    if (auto* home = ui ? ui->GetScreen<HomeScreen>() : nullptr) {
+        home->CheckTimerRandomText();
+        // Nothing else arms the random incoming call; it comes 25 s after a finished call.
+        home->CheckTimerRandomCall();
+    }
 }

@@ -6,7 +6,6 @@
 #include "app/ads/NativeFullScreen.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/home/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerItem.h"
 #include "app/soundboard/PlayButton.h"
@@ -243,7 +242,7 @@ void MusicPlayerScreen::LeaveToHome()
 {
     OnHide();
     if (_uiManager)
-        _uiManager->ShowScreen<HomeScreen>();
+        _uiManager->ShowHomeScreen();
     if (_musicPlayer)
         _musicPlayer->Pause();
     // The sound is paused, so the button must offer play again when the user comes back.

@@ -3,6 +3,7 @@
 #include "app/AppTemplates.h"
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/DirectAdsManager.h"
+#include "app/ads/NativeFullScreen.h"
 #include "app/ads/HouseAdInventory.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/ads/ToastOverlay.h"
@@ -96,6 +97,7 @@ AppSceneRig::AppSceneRig(AppSceneOptions options)
     rt.CreateObject("AnalyticsManager", servicesRoot)->AddComponent<AnalyticsManager>();
     rt.CreateObject("DirectAdsManager", servicesRoot)->AddComponent<DirectAdsManager>();
     adsManager = rt.CreateObject("AdsManager", servicesRoot)->AddComponent<AdsManager>();
+    adsManager->showNativeFullScreen = &NativeFullScreen::ShowAfterInterstitial;
 
     Object* canvasObject = rt.CreateObject("Canvas");
     auto* canvas = canvasObject->AddComponent<Canvas>();

@@ -89,7 +89,7 @@ public:
             services.Provide<wp::PermissionService>(permissions);
             services.Provide<wp::CameraService>(
                 cameras ? cameras : std::make_shared<wp::ScriptedCameras>(rig.rt.GetTime(), *rig.knobs, permissions.get()));
-            rig.controller->_recordManager = ARRoot::Build(rig.rt);
+            rig.controller->_recordManager = RecordManager::Build(rig.rt);
         };
         return o;
     }

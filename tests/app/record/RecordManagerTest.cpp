@@ -70,7 +70,7 @@ public:
             auto permissions = std::make_shared<wp::ScriptedPermissions>(rig.rt, *rig.knobs);
             services.Provide<wp::PermissionService>(permissions);
             services.Provide<wp::CameraService>(std::make_shared<wp::ScriptedCameras>(rig.rt.GetTime(), *rig.knobs, permissions.get()));
-            rig.controller->_recordManager = ARRoot::Build(rig.rt);
+            rig.controller->_recordManager = RecordManager::Build(rig.rt);
             rig.rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
         };
         return o;
