@@ -315,6 +315,14 @@ wp::Routine AdsManager::IntervalWait()
 
 // ---------------------------------------------------------------- interstitial
 
+void AdsManager::AfterInterstitial(const std::string& position, Action then, InterstitialOptions options)
+{
+    if (instance)
+        instance->ShowAdUnit(std::move(then), position, std::move(options));
+    else if (then)
+        then();
+}
+
 void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, InterstitialOptions options)
 {
     if (settings.Debug) {
@@ -582,17 +590,9 @@ void AdsManager::ShowMrec(MrecPlacement placement)
     }
 }
 
-void AdsManager::HideMRECs()
+void AdsManager::HideMrec(const char* logName)
 {
-    wp::Log::Info("HideMRECs");
-    if (auto* s = Service())
-        s->HideMRec(settings.MrecAdUnitId);
-    ShowBanner();
-}
-
-void AdsManager::HideMRECsAndShowBanner()
-{
-    wp::Log::Info("HideMRECsAndShowBanner");
+    wp::Log::Info("{}", logName);
     if (auto* s = Service())
         s->HideMRec(settings.MrecAdUnitId);
     ShowBanner();

@@ -155,17 +155,11 @@ void AppOpenAdManager::RunDone()
         done();
 }
 
-void AppOpenAdManager::OnClosed()
-{
-    _showTimeout.Kill();
-    _adLoaded = false;
-    _showInProgress = false;
-    isShowingAd = false;
-    RunDone();
-    LoadAd();
-}
+// A closed ad ends the same way as one that could not be shown.
+void AppOpenAdManager::OnClosed() { EndShow(); }
+void AppOpenAdManager::OnFailedToShow() { EndShow(); }
 
-void AppOpenAdManager::OnFailedToShow()
+void AppOpenAdManager::EndShow()
 {
     _showTimeout.Kill();
     _adLoaded = false;

@@ -19,6 +19,7 @@ class RateUsPopupUI : public wp::Component {
 public:
     static constexpr const char* RateDoneKey = "rate_done";
     static constexpr float StarStepSeconds = 0.1f;
+    // The review starts from this star index on (RateUsPopup::AnswerRating).
     static constexpr int ReviewFromStar = 4;
 
     // ---- the view (from the template)

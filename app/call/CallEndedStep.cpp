@@ -55,7 +55,7 @@ void CallEndedStep::ClickClose()
         user->UserSaveData().IsDoneVideoCall = true;
         user->SaveData();
     }
-    CallAds::AfterInterstitial("close_call", WhileAlive([this] { AfterCloseAd(); }));
+    AdsManager::AfterInterstitial("close_call", WhileAlive([this] { AfterCloseAd(); }));
 }
 
 void CallEndedStep::AfterCloseAd()

@@ -2,6 +2,7 @@
 
 #include "app/ads/AdsManager.h"
 #include "app/call/CallAds.h"
+#include "app/call/CallStarter.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/call/PermissionManager.h"
 #include "app/call/SingleCallPopup.h"
@@ -12,7 +13,6 @@
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
-#include "app/video/DownloadManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -107,7 +107,7 @@ void CallScreen::ShowNative(bool isShow)
 void CallScreen::ClickBack()
 {
     ClickFeedback::Play();
-    CallAds::AfterInterstitial("call_back_home", WhileAlive([this] {
+    AdsManager::AfterInterstitial("call_back_home", WhileAlive([this] {
         OnHide();
         _uiManager->ShowHomeScreen();
     }));
@@ -148,14 +148,8 @@ void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
     // The row may be gone by the time the ad is watched; the unlock still counts.
     auto unlockRow = row->WhileAlive([row] { row->Unlock(); });
     CallAds::AfterReward(WhileAlive([this, index, unlockRow] {
-        auto* user = DataManager::EnsureInstance()->GetData<UserData>();
-        if (user) {
-            auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
-            if (std::find(unlocked.begin(), unlocked.end(), index) == unlocked.end()) {
-                unlocked.push_back(index);
-                user->SaveData();
-            }
-        }
+        if (auto* user = DataManager::EnsureInstance()->GetData<UserData>())
+            user->UnlockCallCharacter(index);
         if (auto* record = TableRecord(index))
             HandleClickCallCharacter(*record);
         unlockRow();
@@ -176,14 +170,14 @@ void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
     auto* permission = PermissionManager::EnsureInstance();
     if (permission->HasPermissionCamera()) {
         _selectionPending = true;
-        CallAds::AfterInterstitial("select_char", WhileAlive([this, record] {
+        AdsManager::AfterInterstitial("select_char", WhileAlive([this, record] {
             auto* popup = _uiManager->GetPopup<SingleCallPopup>();
             if (!popup) {
                 EndSelection(true);
                 return;
             }
             popup->SetShowRealCam(true);
-            CheckVideoFile(popup, record);
+            CheckVideoFile(record);
         }));
         return;
     }
@@ -193,7 +187,7 @@ void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
         // Normally false: the system dialog is still open. The video step switches to the live
         // camera once the answer comes.
         popup->SetShowRealCam(permission->HasPermissionCamera());
-        CheckVideoFile(popup, record);
+        CheckVideoFile(record);
         return;
     }
     popup->SetShowRealCam(false);
@@ -204,41 +198,21 @@ void CallScreen::HandleClickCallCharacter(const CallVideoConfigItem& record)
         ShowNative(true);
 }
 
-void CallScreen::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem record)
+void CallScreen::CheckVideoFile(CallVideoConfigItem record)
 {
-    if (record.ClipName.empty()) {
-        wp::Log::Error("Caller {} has no clip: the call is abandoned", record.Name);
+    _selectionPending = true;
+    CallVideoConfigItem* stored = TableRecord(record.Index);
+    CallStarter::FetchClip(std::move(record), stored, WhileAlive([this](const CallVideoConfigItem& ready) { ShowPopup(ready); }),
+        WhileAlive([this] { EndSelection(true); }));
+}
+
+void CallScreen::ShowPopup(const CallVideoConfigItem& record)
+{
+    auto* popup = _uiManager->GetPopup<SingleCallPopup>();
+    if (!popup) {
         EndSelection(true);
         return;
     }
-    _selectionPending = true;
-    const std::string clip = record.GetRandomClipName();
-    record.CurrentClipName = clip;
-    if (auto* stored = TableRecord(record.Index))
-        stored->CurrentClipName = clip;
-
-    auto* store = DownloadManager::EnsureInstance();
-    if (store->IsFileExist(clip)) {
-        ShowPopup(popup, record);
-        return;
-    }
-    // The clip travels with the callback, so nothing that happens meanwhile can swap it.
-    store->DownloadFile(clip, WhileAlive([this, record, clip](bool ok) {
-        if (!ok) {
-            wp::Log::Error("Download {} failed", clip);
-            EndSelection(true);
-            return;
-        }
-        auto* popup = _uiManager->GetPopup<SingleCallPopup>();
-        if (popup && DownloadManager::EnsureInstance()->IsFileExist(clip))
-            ShowPopup(popup, record);
-        else
-            EndSelection(true);
-    }));
-}
-
-void CallScreen::ShowPopup(SingleCallPopup* popup, const CallVideoConfigItem& record)
-{
     EndSelection(false);
     popup->SetData(record);
     popup->OnShow();

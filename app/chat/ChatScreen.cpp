@@ -35,14 +35,6 @@ UserData* User()
     return data ? data->GetData<UserData>() : nullptr;
 }
 
-void Interstitial(const std::string& placement, std::function<void()> then)
-{
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement);
-    else
-        then();
-}
-
 } // namespace
 
 std::vector<ChatHistoryItem>* ChatScreen::History()
@@ -257,7 +249,7 @@ void ChatScreen::FindCharacterByParameter(const std::string& input)
 void ChatScreen::ClickBack()
 {
     ClickFeedback::Play();
-    Interstitial("chat_back_home", WhileAlive([this] {
+    AdsManager::AfterInterstitial("chat_back_home", WhileAlive([this] {
         OnHide();
         if (_uiManager)
             _uiManager->ShowHomeScreen();
@@ -284,7 +276,7 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
     const int character = chatItem->Data().CharacterIndex;
-    Interstitial("select_chat", WhileAlive([this, character] {
+    AdsManager::AfterInterstitial("select_chat", WhileAlive([this, character] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->ShowCollap();
         StopSendNewChat();

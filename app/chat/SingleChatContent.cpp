@@ -5,6 +5,7 @@
 #include "app/call/FlashManager.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/call/PermissionManager.h"
+#include "app/call/CallStarter.h"
 #include "app/call/SingleCallPopup.h"
 #include "app/chat/ChatBoxUIItem.h"
 #include "app/data/CallVideoConfigSO.h"
@@ -16,7 +17,6 @@
 #include "app/shell/FrameWorkUtility.h"
 #include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
-#include "app/video/DownloadManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -33,14 +33,6 @@
 
 
 namespace {
-
-void Interstitial(const std::string& placement, std::function<void()> then)
-{
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement);
-    else
-        then();
-}
 
 LanguageEnum Language(UserData* user) { return user ? user->UserSaveData().LanguageType : LanguageEnum::English; }
 
@@ -207,10 +199,7 @@ void SingleChatContent::CheckCanCallOrNot(int characterIndex)
         return;
     }
     auto* user = User();
-    bool unlocked = false;
-    if (user)
-        for (int id : user->UserSaveData().UnlockedCallCharacter)
-            unlocked = unlocked || id == character->CallIndex;
+    const bool unlocked = user && user->IsCallCharacterUnlocked(character->CallIndex);
     show(unlocked, !unlocked);
 }
 
@@ -372,13 +361,13 @@ void SingleChatContent::Refresh()
 void SingleChatContent::ClickMoreSuggestion()
 {
     ClickFeedback::Play();
-    Interstitial("more_suggestion", WhileAlive([this] { Load10Suggestion(); }));
+    AdsManager::AfterInterstitial("more_suggestion", WhileAlive([this] { Load10Suggestion(); }));
 }
 
 void SingleChatContent::ClickBack()
 {
     ClickFeedback::Play();
-    Interstitial("back_from_chat", WhileAlive([this] {
+    AdsManager::AfterInterstitial("back_from_chat", WhileAlive([this] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->StopReloadCollap();
         if (auto* modes = ModeControl::Find())
@@ -409,13 +398,9 @@ void SingleChatContent::ClickCallAds()
         const auto* character = Character(_cachedData.CharacterIndex);
         CallVideoConfigItem* record = CallRecord(_cachedData.CharacterIndex);
         if (character && record) {
-            if (auto* user = User()) {
-                auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
-                if (std::find(unlocked.begin(), unlocked.end(), character->CallIndex) == unlocked.end())
-                    unlocked.push_back(character->CallIndex);
-                // Bought with an ad: stored at once, not at the next save.
-                user->SaveData();
-            }
+            // Bought with an ad: stored at once, not at the next save.
+            if (auto* user = User())
+                user->UnlockCallCharacter(character->CallIndex);
         }
         HandleClickCallCharacter(record);
     });
@@ -470,33 +455,11 @@ void SingleChatContent::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigIt
 {
     if (!data)
         return;
-    const std::string clip = data->GetRandomClipName();
-    if (clip.empty()) {
-        wp::Log::Error("Caller {} has no clip: the call is not started", data->Index);
-        return;
-    }
-    data->CurrentClipName = clip;
-    auto open = [popup, record = *data] {
+    CallStarter::FetchClip(*data, data, WhileAlive([popup](const CallVideoConfigItem& record) {
         if (popup) {
             popup->SetData(record);
             popup->OnShow();
         }
-    };
-    auto* store = DownloadManager::Find();
-    if (store && store->IsFileExist(clip)) {
-        open();
-        return;
-    }
-    if (!store) {
-        wp::Log::Error("Download {} failed", clip);
-        return;
-    }
-    store->DownloadFile(clip, WhileAlive([clip, open](bool ok) {
-        auto* store = DownloadManager::Find();
-        if (!ok || !store || !store->GetFilePath(clip)) {
-            wp::Log::Error("Download {} failed", clip);
-            return;
-        }
-        open();
-    }));
+    }),
+        [] { });
 }

@@ -28,10 +28,7 @@ namespace {
 // Runs then() after the interstitial at this placement; at once when no ad manager runs.
 void AfterInterstitial(const std::string& placement, bool canShowNative, std::function<void()> then)
 {
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, { .canShowNative = canShowNative });
-    else
-        then();
+    AdsManager::AfterInterstitial(placement, std::move(then), { .canShowNative = canShowNative });
 }
 
 } // namespace

@@ -224,11 +224,7 @@ void MusicPlayerScreen::OnMusicItemClicked(MusicPlayerItem* view)
 
 void MusicPlayerScreen::AfterInterstitial(const std::string& placement, void (MusicPlayerScreen::*then)())
 {
-    std::function<void()> done = WhileAlive([this, then] { (this->*then)(); });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(done), placement);
-    else
-        done();
+    AdsManager::AfterInterstitial(placement, WhileAlive([this, then] { (this->*then)(); }));
 }
 
 void MusicPlayerScreen::ClickBack()
