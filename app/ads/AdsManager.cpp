@@ -330,6 +330,7 @@ void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, Inte
             actionDone();
         return;
     }
+    // Log readers look for this error-level progress line, marks and all.
     wp::Log::Error("===Show Full Ads: {}", position);
     _forceAdsPosition = position;
     if (!IsDone()) {

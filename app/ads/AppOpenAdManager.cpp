@@ -98,6 +98,7 @@ void AppOpenAdManager::LoadAd()
     auto* network = Network();
     if (!network)
         return;
+    // Log readers look for this file's error-level progress lines, marks and all.
     wp::Log::Error("------------------------App open ad is loading...");
     _loading = true;
     network->LoadAppOpenAd(ID_TIER_1);

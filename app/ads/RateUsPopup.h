@@ -27,6 +27,7 @@ public:
     wp::Button* _btnLater { nullptr };
 
     // ---- state
+    // Set at start, never read: ReviewClient takes the store id from the settings itself.
     std::string _androidId {};
     int _rateCount { 0 };
 

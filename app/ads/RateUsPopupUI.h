@@ -32,6 +32,7 @@ public:
     wp::CanvasGroup* _group { nullptr };
 
     // ---- state
+    // Set at start, never read: ReviewClient takes the store id from the settings itself.
     std::string _androidId {};
     std::string _iosId {};
     int _rateCount { 0 };

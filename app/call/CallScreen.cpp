@@ -239,6 +239,7 @@ CallVideoConfigItem* CallScreen::TableRecord(int index) const
 
 void CallScreen::TimerNewRandomCall()
 {
+    // Log readers look for this error-level progress line, marks and all.
     wp::Log::Error("=========================== TimerNewRandomCall");
     StopRandomCall();
     _randomCallRoutine = StartRoutine(RandomCallWait());

@@ -142,6 +142,7 @@ void ChatScreen::PlaceNativeSlots()
 
 void ChatScreen::TimerSendNewChat()
 {
+    // Log readers look for this error-level progress line, marks and all.
     wp::Log::Error("=========================== TimerSendNewChat");
     _sendRandomChatTimer = After(TIME_SEND_NEW_CHAT, [this] {
         auto* modes = ModeControl::Find();
