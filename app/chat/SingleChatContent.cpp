@@ -203,6 +203,27 @@ void SingleChatContent::CheckCanCallOrNot(int characterIndex)
     show(unlocked, !unlocked);
 }
 
+void SingleChatContent::ShowUserLine(const std::string& message)
+{
+    if (auto* record = LiveRecord()) {
+        record->AddNewMessage(message, false, true);
+        AnyChangeSaved();
+    }
+    ChatBoxUIItem* mine = Take(Pool::User);
+    ShowLast(mine);
+    mine->ShowWithMessage(message, {}, true);
+}
+
+void SingleChatContent::OfferMoreWhenNoSuggestionIsLeft()
+{
+    bool anySuggestion = false;
+    for (auto* bubble : _selectionChat)
+        anySuggestion = anySuggestion || bubble->GetObject()->ActiveSelf();
+    if (!anySuggestion)
+        if (auto* more = _btnMoreSuggestion.Get())
+            more->GetObject()->SetActive(true);
+}
+
 void SingleChatContent::ClickSuggestChat(ChatBoxUIItem* chat)
 {
     if (!chat || !_isOpen)
@@ -211,21 +232,10 @@ void SingleChatContent::ClickSuggestChat(ChatBoxUIItem* chat)
         audio->PlaySound(ESound::send_message);
     const std::string message = chat->Message();
     const std::string respond = chat->Respond();
-    if (auto* record = LiveRecord()) {
-        record->AddNewMessage(message, false, true);
-        AnyChangeSaved();
-    }
-    ChatBoxUIItem* mine = Take(Pool::User);
-    ShowLast(mine);
-    mine->ShowWithMessage(message, {}, true);
+    ShowUserLine(message);
     Refresh();
     chat->GetObject()->SetActive(false);
-    bool anySuggestion = false;
-    for (auto* bubble : _selectionChat)
-        anySuggestion = anySuggestion || bubble->GetObject()->ActiveSelf();
-    if (!anySuggestion)
-        if (auto* more = _btnMoreSuggestion.Get())
-            more->GetObject()->SetActive(true);
+    OfferMoreWhenNoSuggestionIsLeft();
 
     ChatBoxUIItem* answer = Take(Pool::Bot);
     _reserved.insert(answer);
@@ -289,21 +299,10 @@ void SingleChatContent::SendCustomChat(const std::string& typed)
     const std::string message = typed;
     if (!_isOpen || wp::TrimWhitespace(message).empty())
         return;
-    if (auto* record = LiveRecord()) {
-        record->AddNewMessage(message, false, true);
-        AnyChangeSaved();
-    }
-    ChatBoxUIItem* mine = Take(Pool::User);
-    ShowLast(mine);
-    mine->ShowWithMessage(message, {}, true);
+    ShowUserLine(message);
     ClearField();
     Refresh();
-    bool anySuggestion = false;
-    for (auto* bubble : _selectionChat)
-        anySuggestion = anySuggestion || bubble->GetObject()->ActiveSelf();
-    if (!anySuggestion)
-        if (auto* more = _btnMoreSuggestion.Get())
-            more->GetObject()->SetActive(true);
+    OfferMoreWhenNoSuggestionIsLeft();
 
     ChatBoxUIItem* answer = Take(Pool::Bot);
     _reserved.insert(answer);

@@ -90,6 +90,10 @@ private:
     Handlers _handlers {};
     enum class Pool { User, Bot, Selection };
     ChatBoxUIItem* Take(Pool pool);
+    // The user's line: stored in the record and shown as the last bubble.
+    void ShowUserLine(const std::string& message);
+    // With every suggestion used, the more-suggestions button comes back.
+    void OfferMoreWhenNoSuggestionIsLeft();
     void ShowLast(ChatBoxUIItem* bubble);
     // The user's live record of the open character, or null.
     ChatHistoryItem* LiveRecord();
