@@ -84,7 +84,7 @@ ScreenBase* UIManager::GetScreenNamed(const std::string& name)
 
 ScreenBase* UIManager::ShowHomeScreen()
 {
-    static const std::string name = "HomeScreen";
+    constexpr const char* name = "HomeScreen";
     ScreenBase* view = GetScreenNamed(name);
     if (!view) {
         wp::Log::Info("Invalid screen {}", name);
