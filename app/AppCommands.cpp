@@ -1,6 +1,6 @@
 #include "app/AppCommands.h"
 
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "app/shell/ViewCommands.h"
 #include "engine/automation/UiCommands.h"
 #include "engine/core/Runtime.h"

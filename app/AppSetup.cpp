@@ -4,7 +4,7 @@
 #include "app/AppServices.h"
 #include "app/DemoTour.h"
 #include "app/data/AppSettings.h"
-#include "app/shell/AppScenes.h"
+#include "app/AppScenes.h"
 #include "engine/automation/AutomationServer.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/backends/sdl/DesktopCallAlarms.h"

@@ -70,7 +70,7 @@ struct ARScene {
         wp::Object* canvas = rt.CreateObject("Canvas");
         canvas->AddComponent<wp::Canvas>();
         screen = ScreenARView::Build(canvas)->GetComponent<ScreenAR>();
-        record = ARRoot::Build(rt);
+        record = RecordManager::Build(rt);
         rt.EndConstruction();
         record->SetActiveModel(true);
         record->_characterManager->Show();

@@ -10,7 +10,7 @@
 #include "app/data/UserData.h"
 #include "app/feed/ZezIzaScreen.h"
 #include "app/feed/ZezIzaUIItem.h"
-#include "app/shell/AppScenes.h"
+#include "app/AppScenes.h"
 #include "app/shell/UIManager.h"
 #include "app/video/VideoController.h"
 #include "app/video/VideoPlayContent.h"

@@ -5,7 +5,6 @@
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/DirectAdsManager.h"
-#include "app/ads/NativeFullScreen.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/data/AppSettings.h"
 #include "engine/core/Log.h"
@@ -316,6 +315,14 @@ wp::Routine AdsManager::IntervalWait()
 
 // ---------------------------------------------------------------- interstitial
 
+void AdsManager::AfterInterstitial(const std::string& position, Action then, InterstitialOptions options)
+{
+    if (instance)
+        instance->ShowAdUnit(std::move(then), position, std::move(options));
+    else if (then)
+        then();
+}
+
 void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, InterstitialOptions options)
 {
     if (settings.Debug) {
@@ -323,6 +330,7 @@ void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, Inte
             actionDone();
         return;
     }
+    // Log readers look for this error-level progress line, marks and all.
     wp::Log::Error("===Show Full Ads: {}", position);
     _forceAdsPosition = position;
     if (!IsDone()) {
@@ -409,8 +417,8 @@ void AdsManager::OnInterstitialClicked()
 void AdsManager::OnInterstitialHidden()
 {
     RunFullScreenCallbacks();
-    if (_canShowNative)
-        NativeFullScreen::EnsureInstance()->ShowAds();
+    if (_canShowNative && showNativeFullScreen)
+        showNativeFullScreen();
     AppOpenAdManager::ResumeFromAds = false;
     Invoke(&AdsManager::LoadInterstitial, 0.5);
     LogAdsEvent("inter_ad", "InterstitialAdClosedEvent");
@@ -583,17 +591,9 @@ void AdsManager::ShowMrec(MrecPlacement placement)
     }
 }
 
-void AdsManager::HideMRECs()
+void AdsManager::HideMrec(const char* logName)
 {
-    wp::Log::Info("HideMRECs");
-    if (auto* s = Service())
-        s->HideMRec(settings.MrecAdUnitId);
-    ShowBanner();
-}
-
-void AdsManager::HideMRECsAndShowBanner()
-{
-    wp::Log::Info("HideMRECsAndShowBanner");
+    wp::Log::Info("{}", logName);
     if (auto* s = Service())
         s->HideMRec(settings.MrecAdUnitId);
     ShowBanner();

@@ -43,6 +43,10 @@ public:
         std::string AttributionMediationNetwork {};
     };
     Settings settings;
+    // Shows the full-screen native ad after an interstitial that allows it; given by the scene
+    // that makes the manager (NativeFullScreen::ShowAfterInterstitial), since that view sits
+    // above the manager. Unset: no full-screen native follows.
+    Action showNativeFullScreen {};
 
     // Where the MREC goes; Bottom and Left also hide the banner.
     enum class MrecPlacement { Custom, Bottom, Left, Center, CenterCustom, Top };
@@ -57,6 +61,8 @@ public:
     // actionDone runs exactly once: at once when no interstitial is shown, else when it closes
     // or fails to display.
     void ShowAdUnit(Action actionDone, const std::string& position, InterstitialOptions options = {});
+    // ShowAdUnit of the running manager; then() at once when none runs (a scene without ads).
+    static void AfterInterstitial(const std::string& position, Action then, InterstitialOptions options = {});
     // actionDone runs 0.2 s (real time) after the reward is earned; never when no ad is ready.
     void ShowRewardVideo(Action actionDone, const std::string& position = "");
 
@@ -71,8 +77,10 @@ public:
     void ShowMRECsCenter() { ShowMrec(MrecPlacement::Center); }
     void ShowMRECsCenterCustom() { ShowMrec(MrecPlacement::CenterCustom); }
     void ShowMRECsTop() { ShowMrec(MrecPlacement::Top); }
-    void HideMRECs();
-    void HideMRECsAndShowBanner();
+    // Both hide the MREC and bring the banner back; each logs its own name, by which the log
+    // tells the callers apart.
+    void HideMRECs() { HideMrec("HideMRECs"); }
+    void HideMRECsAndShowBanner() { HideMrec("HideMRECsAndShowBanner"); }
     // An MREC is loaded (created and filled), whether or not it is visible.
     bool IsMrecLoaded() const { return _mrecLoaded; }
 
@@ -124,6 +132,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void HideMrec(const char* logName);
     friend struct AdsManagerPeer; // tests stand in for an ad that is up
 
     // What one format's service events call; every format is wired by the same code.

@@ -40,6 +40,7 @@ void AnalyticsManager::LogAdsEvent(const std::string& eventName, const std::stri
 
 void AnalyticsManager::LogCountEnvent(const std::string& eventName)
 {
+    // Log readers look for this file's error-level progress lines, marks and all.
     wp::Log::Error("====LOG {}", eventName);
     Send(eventName, {});
 }

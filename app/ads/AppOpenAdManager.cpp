@@ -98,6 +98,7 @@ void AppOpenAdManager::LoadAd()
     auto* network = Network();
     if (!network)
         return;
+    // Log readers look for this file's error-level progress lines, marks and all.
     wp::Log::Error("------------------------App open ad is loading...");
     _loading = true;
     network->LoadAppOpenAd(ID_TIER_1);
@@ -155,17 +156,11 @@ void AppOpenAdManager::RunDone()
         done();
 }
 
-void AppOpenAdManager::OnClosed()
-{
-    _showTimeout.Kill();
-    _adLoaded = false;
-    _showInProgress = false;
-    isShowingAd = false;
-    RunDone();
-    LoadAd();
-}
+// A closed ad ends the same way as one that could not be shown.
+void AppOpenAdManager::OnClosed() { EndShow(); }
+void AppOpenAdManager::OnFailedToShow() { EndShow(); }
 
-void AppOpenAdManager::OnFailedToShow()
+void AppOpenAdManager::EndShow()
 {
     _showTimeout.Kill();
     _adLoaded = false;

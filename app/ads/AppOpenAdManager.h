@@ -66,6 +66,8 @@ private:
     void OnLoadFailed(const std::string& message);
     void OnClosed();
     void OnFailedToShow();
+    // The show is over (closed or failed): the flags go down, the waiting action runs, the next ad loads.
+    void EndShow();
     void OnOpened();
     void OnPaid(double value);
     static void ResetFlags();

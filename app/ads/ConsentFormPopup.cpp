@@ -1,6 +1,6 @@
 #include "app/ads/ConsentFormPopup.h"
 
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "app/shell/FrameWorkUtility.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"

@@ -189,6 +189,7 @@ void DirectAdsManager::LoadBannerAds()
 {
     if (isDebug)
         return;
+    // Log readers look for this file's error-level progress lines, marks and all.
     wp::Log::Error("================== Show COLLAP");
     auto* network = Network();
     if (!network)

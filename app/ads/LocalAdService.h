@@ -128,7 +128,7 @@ private:
     // Runs fn in a later frame on the main thread, unless this service is gone by then.
     void Post(std::function<void()> fn);
     void After(double seconds, std::function<void()> fn);
-    // Decides a load's outcome; an empty message means filled.
+    // Decides a load's outcome: the error of an unfilled load, nothing when filled.
     std::optional<wp::AdError> LoadOutcome(const std::string& format);
     HouseAdCreative PickCreative(const std::string& format);
     wp::AdInfo Info(const std::string& format, const std::string& adUnitId, const std::string& placement) const;

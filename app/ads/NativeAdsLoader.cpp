@@ -111,6 +111,7 @@ void NativeAdsLoader::OnFailed(const std::string& message)
 {
     temp += 1;
     if (!RetriesFailedLoads()) {
+        // Log readers look for this file's error-level progress lines, marks and all.
         wp::Log::Error("=====Ad Native fail event received with message: {}", message);
         GiveUp();
         return;

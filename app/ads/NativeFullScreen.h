@@ -25,6 +25,8 @@ public:
     // nothing when native_ad_inter_on_off is off, and then drops the registered callback, so it
     // cannot run at a later, unrelated close.
     void ShowAds();
+    // ShowAds of the instance, made when the scene has none (what follows an interstitial).
+    static void ShowAfterInterstitial() { EnsureInstance()->ShowAds(); }
     // Makes action the only callback for the close of the view shown next. A registration that no
     // view takes up within the same frame (no interstitial came, or no native view followed it)
     // is dropped.

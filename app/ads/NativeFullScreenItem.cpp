@@ -34,6 +34,7 @@ void NativeFullScreenItem::Close()
     _closed = true;
     _buttonsTimer.Kill();
     GetObject()->SetActive(false);
+    // Log readers look for this error-level progress line, marks and all.
     wp::Log::Error("==== CloseAction ({} callback{})", CloseAction.size(), CloseAction.size() == 1 ? "" : "s");
     // Taken first: a callback may open another view, which gets callbacks of its own.
     auto actions = std::move(CloseAction);

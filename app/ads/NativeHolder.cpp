@@ -71,6 +71,7 @@ void NativeHolder::SetShowNativeBanner(bool isShow)
             NativeAdsViews::BannerHeight);
         _nativeBannerCache = copy;
         _reloadBannerRoutine = After(Interval(), [this] {
+            // Log readers look for this error-level progress line, marks and all.
             wp::Log::Error("=== call reload");
             if (wp::Object* old = _nativeBannerCache.Get())
                 GetRuntime().Destroy(old);

@@ -103,9 +103,15 @@ wp::Routine RateUsPopup::Rating(int rateCount)
         _btnRate->SetInteractable(false);
     if (_btnLater)
         _btnLater->SetInteractable(false);
-    if (rateCount >= ReviewFromStar && reviewClient)
-        reviewClient->StartRequestReview();
-    co_await wp::WaitSeconds(rateCount * 0.1 + 0.5);
+    const double stay = AnswerRating(rateCount, reviewClient);
+    co_await wp::WaitSeconds(stay);
     co_await wp::WaitSeconds(0.15);
     OnHide();
+}
+
+double RateUsPopup::AnswerRating(int rateCount, ReviewClient* client)
+{
+    if (rateCount >= ReviewFromStar && client)
+        client->StartRequestReview();
+    return rateCount * 0.1 + 0.5;
 }

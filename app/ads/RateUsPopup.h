@@ -27,6 +27,7 @@ public:
     wp::Button* _btnLater { nullptr };
 
     // ---- state
+    // Set at start, never read: ReviewClient takes the store id from the settings itself.
     std::string _androidId {};
     int _rateCount { 0 };
 
@@ -38,6 +39,10 @@ public:
     void OnShow() override;
     void OnChooseStar(int star);
     void RateForUs(int rateCount);
+
+    // The answer both rating prompts give to a star index: from ReviewFromStar on it starts the
+    // in-app review. Returns how long the prompt stays before it goes (in game seconds).
+    static double AnswerRating(int rateCount, ReviewClient* client);
 
     bool IsRating() const { return _rating; }
 

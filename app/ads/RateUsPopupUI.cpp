@@ -1,5 +1,6 @@
 #include "app/ads/RateUsPopupUI.h"
 
+#include "app/ads/RateUsPopup.h"
 #include "app/ads/ReviewClient.h"
 #include "app/data/AppSettings.h"
 #include "app/shell/FrameWorkUtility.h"
@@ -104,9 +105,8 @@ wp::Routine RateUsPopupUI::Rating(int rateCount)
 {
     _rating = true;
     SetStarsInteractable(false);
-    if (rateCount >= ReviewFromStar && _reviewClient)
-        _reviewClient->StartRequestReview();
-    co_await wp::WaitSeconds(rateCount * 0.1 + 0.5);
+    const double stay = RateUsPopup::AnswerRating(rateCount, _reviewClient);
+    co_await wp::WaitSeconds(stay);
     co_await wp::WaitSeconds(0.15);
     SetShown(false);
 }

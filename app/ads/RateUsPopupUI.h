@@ -19,6 +19,7 @@ class RateUsPopupUI : public wp::Component {
 public:
     static constexpr const char* RateDoneKey = "rate_done";
     static constexpr float StarStepSeconds = 0.1f;
+    // The review starts from this star index on (RateUsPopup::AnswerRating).
     static constexpr int ReviewFromStar = 4;
 
     // ---- the view (from the template)
@@ -31,6 +32,7 @@ public:
     wp::CanvasGroup* _group { nullptr };
 
     // ---- state
+    // Set at start, never read: ReviewClient takes the store id from the settings itself.
     std::string _androidId {};
     std::string _iosId {};
     int _rateCount { 0 };

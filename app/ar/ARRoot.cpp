@@ -3,7 +3,6 @@
 #include "app/ar/ARContent.h"
 #include "app/ar/CharacterDanceController.h"
 #include "app/ar/CharacterManager.h"
-#include "app/record/RecordManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Animator.h"
@@ -24,7 +23,7 @@ wp::Object* Marker(wp::Runtime& rt, const char* name, wp::Object* parent, wp::Ve
 
 } // namespace
 
-RecordManager* ARRoot::Build(wp::Runtime& rt)
+ARRoot::Parts ARRoot::Build(wp::Runtime& rt)
 {
     auto content = ARContent::Load(rt.GetPaths().contentPath);
     rt.GetServices().Provide<ARContent>(content);
@@ -81,12 +80,6 @@ RecordManager* ARRoot::Build(wp::Runtime& rt)
         manager->_contents.push_back(placed);
     }
 
-    auto* record = rt.CreateObject("RecordManager")->AddComponent<RecordManager>();
-    record->_characterManager = manager;
-    record->_previewImage = previewImage;
-    record->imageFitter = fitter;
-    record->_container = root;
-    record->_videoLength = scene._videoLength;
     root->SetActive(false);
-    return record;
+    return { root, manager, previewImage, fitter, scene._videoLength };
 }

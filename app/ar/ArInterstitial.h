@@ -7,8 +7,5 @@
 // Runs then() once the interstitial at this placement is done; at once when no ad manager runs.
 inline void ArInterstitial(const std::string& placement, bool canShowNative, std::function<void()> then)
 {
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, { .canShowNative = canShowNative });
-    else
-        then();
+    AdsManager::AfterInterstitial(placement, std::move(then), { .canShowNative = canShowNative });
 }

@@ -3,8 +3,7 @@
 #include "app/ar/ArInterstitial.h"
 #include "app/ar/CharacterPanel.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/GameController.h"
-#include "app/shell/HomeScreen.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -78,9 +77,9 @@ void ScreenAR::OnBackButtonClicked()
     ClickFeedback::Sound();
     ArInterstitial("back_click", true, WhileAlive([this] {
         if (_uiManager)
-            _uiManager->ShowScreen<HomeScreen>();
-        if (auto* controller = GameController::Find())
-            controller->SetActiveARMode(false);
+            _uiManager->ShowHomeScreen();
+        if (auto* modes = ModeControl::Find())
+            modes->SetActiveARMode(false);
         OnHide();
     }));
 }

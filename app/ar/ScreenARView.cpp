@@ -3,9 +3,9 @@
 #include "app/ar/ARContent.h"
 #include "app/ar/Character3DItem.h"
 #include "app/ar/CharacterPanel.h"
+#include "app/ar/RecordButton.h"
 #include "app/ar/ScalerButton.h"
 #include "app/ar/ScreenAR.h"
-#include "app/record/RecordViews.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Runtime.h"
@@ -96,6 +96,56 @@ CharacterPanel* BuildPanel(wp::Object* root)
     return panel;
 }
 
+// The round record button (size x size at x, y of its parent): off and on icons, the progress
+// ring around them and the timer text under them.
+RecordButton* BuildRecordButton(wp::Object* parent, float x, float y, float size)
+{
+    wp::Object* root = UiBuild::Child(parent, "_recordButton");
+    UiBuild::PlaceTopLeft(root, x, y, size, size);
+    // A clear face takes the touches; the icons and the ring are drawn over it.
+    auto* face = UiBuild::AddFill(root, UiBuild::Hex(0xffffff, 0.001f));
+    auto* button = root->AddComponent<wp::Button>();
+    button->SetTargetGraphic(face);
+
+    wp::Object* ringBack = UiBuild::Child(root, "Ring");
+    ringBack->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(static_cast<int>(size), static_cast<int>(size), size / 2, 0xffffff,
+        0xffffff, 0, 0, 0, 0.35f));
+    UiBuild::ClickThrough(ringBack);
+    wp::Object* ring = UiBuild::Child(root, "_recordLimitImage");
+    auto* fill = ring->AddComponent<wp::Image>();
+    fill->SetTexture(RoundedBox::Texture(static_cast<int>(size), static_cast<int>(size), size / 2, 0xff4d5e, 0xe0303f));
+    fill->SetType(wp::ImageType::Filled);
+    fill->SetFillMethod(wp::FillMethod::Radial360);
+    fill->SetFillOrigin(2); // from the top
+    fill->SetFillClockwise(true);
+    fill->SetFillAmount(0);
+    UiBuild::ClickThrough(ring);
+
+    const float inset = size * 0.1f;
+    wp::Object* off = UiBuild::Child(root, "_recordOffImageGo");
+    UiBuild::PlaceTopLeft(off, inset, inset, size - 2 * inset, size - 2 * inset);
+    UiBuild::AddImage(off, "btn_record");
+    UiBuild::ClickThrough(off);
+    wp::Object* on = UiBuild::Child(root, "_recordOnImageGo");
+    UiBuild::PlaceTopLeft(on, inset, inset, size - 2 * inset, size - 2 * inset);
+    UiBuild::AddImage(on, "btn_record_stop");
+    UiBuild::ClickThrough(on);
+
+    wp::Object* timer = UiBuild::Child(root, "_timerText");
+    UiBuild::PlaceTopLeft(timer, -60, size + 6, size + 120, 70);
+    auto* text = UiBuild::AddText(timer, "", 48, UiBuild::Hex(0xffffff));
+    UiBuild::ClickThrough(timer);
+
+    auto* record = root->AddComponent<RecordButton>();
+    record->_button = button;
+    record->_recordOnImageGo = on;
+    record->_recordOffImageGo = off;
+    record->_recordLimitImage = fill;
+    record->_timerText = text;
+    on->SetActive(false);
+    return record;
+}
+
 } // namespace
 
 void ScreenARView::Register(wp::Runtime& runtime)
@@ -127,7 +177,7 @@ wp::Object* ScreenARView::Build(wp::Object* parent)
     screen->_danceButton = RoundButton(root, "_danceButton", "btn_dance", 680, 1470, 170);
     screen->_attackButton = RoundButton(root, "_attackButton", "btn_attack", 870, 1470, 170);
     // Between the joystick and the dance button, its timer under it above the banner strip.
-    screen->_recordButton = RecordViews::BuildRecordButton(root, 440, 1460, 180);
+    screen->_recordButton = BuildRecordButton(root, 440, 1460, 180);
     screen->_characterPanel = BuildPanel(root);
     return root;
 }

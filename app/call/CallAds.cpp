@@ -3,14 +3,6 @@
 #include "app/ads/AdsManager.h"
 #include "app/ads/AppOpenAdManager.h"
 
-void CallAds::AfterInterstitial(const std::string& placement, std::function<void()> then)
-{
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement);
-    else if (then)
-        then();
-}
-
 void CallAds::AfterReward(std::function<void()> then)
 {
     if (AdsManager::instance)

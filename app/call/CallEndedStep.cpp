@@ -8,7 +8,7 @@
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/shell/HomeScreen.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -55,7 +55,7 @@ void CallEndedStep::ClickClose()
         user->UserSaveData().IsDoneVideoCall = true;
         user->SaveData();
     }
-    CallAds::AfterInterstitial("close_call", WhileAlive([this] { AfterCloseAd(); }));
+    AdsManager::AfterInterstitial("close_call", WhileAlive([this] { AfterCloseAd(); }));
 }
 
 void CallEndedStep::AfterCloseAd()
@@ -63,11 +63,8 @@ void CallEndedStep::AfterCloseAd()
     if (AdsManager::instance)
         AdsManager::instance->SetDone();
     UIManager* ui = _singleCallPopup ? _singleCallPopup->GetUIManager() : nullptr;
-    if (auto* home = ui ? ui->GetScreen<HomeScreen>() : nullptr) {
-        home->CheckTimerRandomText();
-        // Nothing else arms the random incoming call; it comes 25 s after a finished call.
-        home->CheckTimerRandomCall();
-    }
+    if (auto* modes = ModeControl::Find())
+        modes->OnCallEnded(ui);
     auto& prefs = GetRuntime().Prefs();
     const int closed = prefs.GetInt(RateUsKey, 0) + 1;
     prefs.SetInt(RateUsKey, closed);

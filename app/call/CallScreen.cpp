@@ -3,6 +3,7 @@
 #include "app/ads/AdsManager.h"
 #include "app/call/CallAds.h"
 #include "app/call/CallScheduler.h"
+#include "app/call/CallStarter.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/call/PermissionManager.h"
 #include "app/call/ScheduleCallPopup.h"
@@ -10,13 +11,10 @@
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
-#include "app/record/RecordManager.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/GameController.h"
-#include "app/shell/HomeScreen.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
-#include "app/video/DownloadManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -127,9 +125,9 @@ void CallScreen::ShowNative(bool isShow)
 void CallScreen::ClickBack()
 {
     ClickFeedback::Play();
-    CallAds::AfterInterstitial("call_back_home", WhileAlive([this] {
+    AdsManager::AfterInterstitial("call_back_home", WhileAlive([this] {
         OnHide();
-        _uiManager->ShowScreen<HomeScreen>();
+        _uiManager->ShowHomeScreen();
     }));
 }
 
@@ -201,14 +199,8 @@ void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
     // The row may be gone by the time the ad is watched; the unlock still counts.
     auto unlockRow = row->WhileAlive([row] { row->Unlock(); });
     CallAds::AfterReward(WhileAlive([this, index, unlockRow] {
-        auto* user = DataManager::EnsureInstance()->GetData<UserData>();
-        if (user) {
-            auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
-            if (std::find(unlocked.begin(), unlocked.end(), index) == unlocked.end()) {
-                unlocked.push_back(index);
-                user->SaveData();
-            }
-        }
+        if (auto* user = DataManager::EnsureInstance()->GetData<UserData>())
+            user->UnlockCallCharacter(index);
         if (auto* record = TableRecord(index))
             HandleClickCallCharacter(*record);
         unlockRow();
@@ -231,19 +223,19 @@ void CallScreen::StartCall(const CallVideoConfigItem& record, bool withInterstit
     auto* permission = PermissionManager::EnsureInstance();
     if (permission->HasPermissionCamera() && !withInterstitial) {
         popup->SetShowRealCam(true);
-        CheckVideoFile(popup, record);
+        CheckVideoFile(record);
         return;
     }
     if (permission->HasPermissionCamera()) {
         _selectionPending = true;
-        CallAds::AfterInterstitial("select_char", WhileAlive([this, record] {
+        AdsManager::AfterInterstitial("select_char", WhileAlive([this, record] {
             auto* popup = _uiManager->GetPopup<SingleCallPopup>();
             if (!popup) {
                 EndSelection(true);
                 return;
             }
             popup->SetShowRealCam(true);
-            CheckVideoFile(popup, record);
+            CheckVideoFile(record);
         }));
         return;
     }
@@ -253,7 +245,7 @@ void CallScreen::StartCall(const CallVideoConfigItem& record, bool withInterstit
         // Normally false: the system dialog is still open. The video step switches to the live
         // camera once the answer comes.
         popup->SetShowRealCam(permission->HasPermissionCamera());
-        CheckVideoFile(popup, record);
+        CheckVideoFile(record);
         return;
     }
     popup->SetShowRealCam(false);
@@ -264,41 +256,21 @@ void CallScreen::StartCall(const CallVideoConfigItem& record, bool withInterstit
         ShowNative(true);
 }
 
-void CallScreen::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem record)
+void CallScreen::CheckVideoFile(CallVideoConfigItem record)
 {
-    if (record.ClipName.empty()) {
-        wp::Log::Error("Caller {} has no clip: the call is abandoned", record.Name);
+    _selectionPending = true;
+    CallVideoConfigItem* stored = TableRecord(record.Index);
+    CallStarter::FetchClip(std::move(record), stored, WhileAlive([this](const CallVideoConfigItem& ready) { ShowPopup(ready); }),
+        WhileAlive([this] { EndSelection(true); }));
+}
+
+void CallScreen::ShowPopup(const CallVideoConfigItem& record)
+{
+    auto* popup = _uiManager->GetPopup<SingleCallPopup>();
+    if (!popup) {
         EndSelection(true);
         return;
     }
-    _selectionPending = true;
-    const std::string clip = record.GetRandomClipName();
-    record.CurrentClipName = clip;
-    if (auto* stored = TableRecord(record.Index))
-        stored->CurrentClipName = clip;
-
-    auto* store = DownloadManager::EnsureInstance();
-    if (store->IsFileExist(clip)) {
-        ShowPopup(popup, record);
-        return;
-    }
-    // The clip travels with the callback, so nothing that happens meanwhile can swap it.
-    store->DownloadFile(clip, WhileAlive([this, record, clip](bool ok) {
-        if (!ok) {
-            wp::Log::Error("Download {} failed", clip);
-            EndSelection(true);
-            return;
-        }
-        auto* popup = _uiManager->GetPopup<SingleCallPopup>();
-        if (popup && DownloadManager::EnsureInstance()->IsFileExist(clip))
-            ShowPopup(popup, record);
-        else
-            EndSelection(true);
-    }));
-}
-
-void CallScreen::ShowPopup(SingleCallPopup* popup, const CallVideoConfigItem& record)
-{
     EndSelection(false);
     popup->SetData(record);
     popup->OnShow();
@@ -325,6 +297,7 @@ CallVideoConfigItem* CallScreen::TableRecord(int index) const
 
 void CallScreen::TimerNewRandomCall()
 {
+    // Log readers look for this error-level progress line, marks and all.
     wp::Log::Error("=========================== TimerNewRandomCall");
     StopRandomCall();
     _randomCallRoutine = StartRoutine(RandomCallWait());
@@ -345,7 +318,7 @@ wp::Routine CallScreen::RandomCallWait()
 
 const char* CallScreen::RandomCallBlocker() const
 {
-    if (auto* controller = GameController::Find(); controller && controller->CurrentMode() == GameMode::AR)
+    if (auto* modes = ModeControl::Find(); modes && modes->CurrentMode() == GameMode::AR)
         return "the AR view is open";
     if (_selectionPending)
         return "a call is being set up";
@@ -382,9 +355,8 @@ const char* CallScreen::ScheduledCallBlocker() const
         return "a call is on screen";
     if (CallAds::FullScreenAdShowing())
         return "a full-screen ad is up";
-    if (auto* controller = GameController::Find())
-        if (auto* record = controller->GetRecordManager(); record && record->IsRecording())
-            return "a recording is under way";
+    if (auto* mode = ModeControl::Find(); mode && mode->IsRecording())
+        return "a recording is under way";
     return nullptr;
 }
 
@@ -392,7 +364,7 @@ void CallScreen::OpenOnAnsweredCall()
 {
     if (auto* intro = _uiManager->GetPopupNamed("IntroPopup"); intro && intro->IsShowing())
         intro->OnHide();
-    if (auto* home = _uiManager->GetScreen<HomeScreen>(); home && home->IsShowing())
+    if (auto* home = _uiManager->GetScreenNamed(UIManager::HomeScreenName); home && home->IsShowing())
         home->OnHide();
     if (!IsShowing())
         OnShow();

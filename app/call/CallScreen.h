@@ -59,7 +59,7 @@ public:
     // Starts a call with this caller; ignored while another selection is on its way or a call
     // is on screen.
     void HandleClickCallCharacter(const CallVideoConfigItem& record);
-    void CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem record);
+    void CheckVideoFile(CallVideoConfigItem record);
 
     void TimerNewRandomCall();
     void StopRandomCall();
@@ -88,7 +88,7 @@ private:
     bool CallUnderWay() const;
     void EndSelection(bool showNative);
     CallVideoConfigItem* TableRecord(int index) const;
-    void ShowPopup(SingleCallPopup* popup, const CallVideoConfigItem& record);
+    void ShowPopup(const CallVideoConfigItem& record);
     void StartCall(const CallVideoConfigItem& record, bool withInterstitial);
 
     wp::RoutineHandle _randomCallRoutine;

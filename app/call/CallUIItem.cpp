@@ -20,10 +20,7 @@ namespace {
 bool IsUnlockedByAd(int index)
 {
     auto* user = DataManager::EnsureInstance()->GetData<UserData>();
-    if (!user)
-        return false;
-    const auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
-    return std::find(unlocked.begin(), unlocked.end(), index) != unlocked.end();
+    return user && user->IsCallCharacterUnlocked(index);
 }
 
 void Bind(wp::Button* button, CallUIItem* item, CallUIItem::RowAction action)

@@ -41,6 +41,7 @@ void PermissionManager::RequestCameraPermission(std::function<void(bool granted)
     if (permissions && permissions->RequestShowsDialog()) {
         // The dialog takes the app to the background; coming back from it is no app start.
         AppOpenAdManager::ResumeFromAds = true;
+        // Log readers look for this error-level progress line, marks and all.
         wp::Log::Error("==== SET AOA");
     }
     // Saved at once: the app may be killed while the dialog is open.

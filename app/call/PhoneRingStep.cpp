@@ -6,7 +6,7 @@
 #include "app/call/FlashManager.h"
 #include "app/call/CallerDisplay.h"
 #include "app/call/SingleCallPopup.h"
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 #include "app/shell/FrameWorkUtility.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Object.h"

@@ -4,7 +4,7 @@
 #include "app/call/CallEndedStep.h"
 #include "app/call/PhoneRingStep.h"
 #include "app/call/VideoCallStep.h"
-#include "app/shell/GameController.h"
+#include "app/shell/ModeControl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
@@ -41,8 +41,8 @@ void SingleCallPopup::OnShow()
     // Over any popup that is up (a call may come in over the settings, say).
     GetObject()->SetAsLastSibling();
     PopupBase::OnShow();
-    if (auto* controller = GameController::Find())
-        controller->SetCurrentMode(GameMode::Call);
+    if (auto* modes = ModeControl::Find())
+        modes->SetCurrentMode(GameMode::Call);
     ShowCallStep(CallStep::PhoneRing);
     if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();

@@ -3,11 +3,9 @@
 #include "app/ads/AdsManager.h"
 #include "app/chat/ChatPreviewUIItem.h"
 #include "app/chat/ChatScreen.h"
-#include "app/record/RecordManager.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/shell/GameController.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
-#include "app/soundboard/MusicPlayerManager.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -63,21 +61,8 @@ void ChatNotificationPopup::OpenChatList()
 {
     // Leave the running mode properly: a playing sound or an AR session must not go on under
     // the chat list, and only what is on screen is hidden (a feed clip stops with its screen).
-    if (auto* controller = GameController::Find()) {
-        switch (controller->CurrentMode()) {
-        case GameMode::MusicPlayer:
-            if (auto* player = controller->MusicPlayer())
-                player->Pause();
-            break;
-        case GameMode::AR:
-            controller->SetActiveARMode(false);
-            if (auto* record = controller->GetRecordManager())
-                record->Hide();
-            break;
-        default: break;
-        }
-        controller->SetCurrentMode(GameMode::None);
-    }
+    if (auto* modes = ModeControl::Find())
+        modes->LeaveRunningMode();
     if (!_uiManager)
         return;
     for (auto& [name, view] : _uiManager->Screens())

@@ -14,8 +14,7 @@
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/shell/GameController.h"
-#include "app/shell/HomeScreen.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -34,14 +33,6 @@ UserData* User()
 {
     auto* data = DataManager::Find();
     return data ? data->GetData<UserData>() : nullptr;
-}
-
-void Interstitial(const std::string& placement, std::function<void()> then)
-{
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement);
-    else
-        then();
 }
 
 } // namespace
@@ -66,7 +57,11 @@ void ChatScreen::OnInit(UIManager* uiManager)
         hand->SetActive(false);
     LoadChat();
     if (_singleChatContent)
-        _singleChatContent->Init(this);
+        _singleChatContent->Init({ [this] { LoadChat(); }, [this] {
+            ShowMainChat();
+            LoadChat();
+            TimerSendNewChat();
+        } });
     if (auto* search = _inputSearch.Get())
         Own(search->onValueChanged.AddListener([this](const std::string& text) { FindCharacterByParameter(text); }));
     ShowMainChat();
@@ -75,8 +70,8 @@ void ChatScreen::OnInit(UIManager* uiManager)
 void ChatScreen::OnShow()
 {
     ScreenBase::OnShow();
-    if (auto* controller = GameController::Find())
-        controller->SetCurrentMode(GameMode::Chat);
+    if (auto* modes = ModeControl::Find())
+        modes->SetCurrentMode(GameMode::Chat);
     if (auto* search = _inputSearch.Get())
         search->SetText("");
     ShowMainChat();
@@ -147,10 +142,11 @@ void ChatScreen::PlaceNativeSlots()
 
 void ChatScreen::TimerSendNewChat()
 {
+    // Log readers look for this error-level progress line, marks and all.
     wp::Log::Error("=========================== TimerSendNewChat");
     _sendRandomChatTimer = After(TIME_SEND_NEW_CHAT, [this] {
-        auto* controller = GameController::Find();
-        if (!controller || controller->CurrentMode() != GameMode::Call)
+        auto* modes = ModeControl::Find();
+        if (!modes || modes->CurrentMode() != GameMode::Call)
             SendNewRandomChat();
         TimerSendNewChat();
     }, wp::Clock::Game);
@@ -254,10 +250,10 @@ void ChatScreen::FindCharacterByParameter(const std::string& input)
 void ChatScreen::ClickBack()
 {
     ClickFeedback::Play();
-    Interstitial("chat_back_home", WhileAlive([this] {
+    AdsManager::AfterInterstitial("chat_back_home", WhileAlive([this] {
         OnHide();
         if (_uiManager)
-            _uiManager->ShowScreen<HomeScreen>();
+            _uiManager->ShowHomeScreen();
     }));
 }
 
@@ -281,7 +277,7 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
     const int character = chatItem->Data().CharacterIndex;
-    Interstitial("select_chat", WhileAlive([this, character] {
+    AdsManager::AfterInterstitial("select_chat", WhileAlive([this, character] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->ShowCollap();
         StopSendNewChat();

@@ -5,9 +5,9 @@
 #include "app/call/FlashManager.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/call/PermissionManager.h"
+#include "app/call/CallStarter.h"
 #include "app/call/SingleCallPopup.h"
 #include "app/chat/ChatBoxUIItem.h"
-#include "app/chat/ChatScreen.h"
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/ChatConfigSO.h"
 #include "app/data/ChatDataConfigSO.h"
@@ -15,9 +15,8 @@
 #include "app/data/UserData.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/FrameWorkUtility.h"
-#include "app/shell/GameController.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
-#include "app/video/DownloadManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -34,14 +33,6 @@
 
 
 namespace {
-
-void Interstitial(const std::string& placement, std::function<void()> then)
-{
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement);
-    else
-        then();
-}
 
 LanguageEnum Language(UserData* user) { return user ? user->UserSaveData().LanguageType : LanguageEnum::English; }
 
@@ -208,11 +199,29 @@ void SingleChatContent::CheckCanCallOrNot(int characterIndex)
         return;
     }
     auto* user = User();
-    bool unlocked = false;
-    if (user)
-        for (int id : user->UserSaveData().UnlockedCallCharacter)
-            unlocked = unlocked || id == character->CallIndex;
+    const bool unlocked = user && user->IsCallCharacterUnlocked(character->CallIndex);
     show(unlocked, !unlocked);
+}
+
+void SingleChatContent::ShowUserLine(const std::string& message)
+{
+    if (auto* record = LiveRecord()) {
+        record->AddNewMessage(message, false, true);
+        AnyChangeSaved();
+    }
+    ChatBoxUIItem* mine = Take(Pool::User);
+    ShowLast(mine);
+    mine->ShowWithMessage(message, {}, true);
+}
+
+void SingleChatContent::OfferMoreWhenNoSuggestionIsLeft()
+{
+    bool anySuggestion = false;
+    for (auto* bubble : _selectionChat)
+        anySuggestion = anySuggestion || bubble->GetObject()->ActiveSelf();
+    if (!anySuggestion)
+        if (auto* more = _btnMoreSuggestion.Get())
+            more->GetObject()->SetActive(true);
 }
 
 void SingleChatContent::ClickSuggestChat(ChatBoxUIItem* chat)
@@ -223,21 +232,10 @@ void SingleChatContent::ClickSuggestChat(ChatBoxUIItem* chat)
         audio->PlaySound(ESound::send_message);
     const std::string message = chat->Message();
     const std::string respond = chat->Respond();
-    if (auto* record = LiveRecord()) {
-        record->AddNewMessage(message, false, true);
-        AnyChangeSaved();
-    }
-    ChatBoxUIItem* mine = Take(Pool::User);
-    ShowLast(mine);
-    mine->ShowWithMessage(message, {}, true);
+    ShowUserLine(message);
     Refresh();
     chat->GetObject()->SetActive(false);
-    bool anySuggestion = false;
-    for (auto* bubble : _selectionChat)
-        anySuggestion = anySuggestion || bubble->GetObject()->ActiveSelf();
-    if (!anySuggestion)
-        if (auto* more = _btnMoreSuggestion.Get())
-            more->GetObject()->SetActive(true);
+    OfferMoreWhenNoSuggestionIsLeft();
 
     ChatBoxUIItem* answer = Take(Pool::Bot);
     _reserved.insert(answer);
@@ -283,8 +281,8 @@ void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble,
         if (open) {
             if (auto* flash = FlashManager::EnsureInstance())
                 flash->Flash(0.5f);
-        } else if (_chatScreen) {
-            _chatScreen->LoadChat();
+        } else if (_handlers.historyChanged) {
+            _handlers.historyChanged();
         }
     }
 }
@@ -301,21 +299,10 @@ void SingleChatContent::SendCustomChat(const std::string& typed)
     const std::string message = typed;
     if (!_isOpen || wp::TrimWhitespace(message).empty())
         return;
-    if (auto* record = LiveRecord()) {
-        record->AddNewMessage(message, false, true);
-        AnyChangeSaved();
-    }
-    ChatBoxUIItem* mine = Take(Pool::User);
-    ShowLast(mine);
-    mine->ShowWithMessage(message, {}, true);
+    ShowUserLine(message);
     ClearField();
     Refresh();
-    bool anySuggestion = false;
-    for (auto* bubble : _selectionChat)
-        anySuggestion = anySuggestion || bubble->GetObject()->ActiveSelf();
-    if (!anySuggestion)
-        if (auto* more = _btnMoreSuggestion.Get())
-            more->GetObject()->SetActive(true);
+    OfferMoreWhenNoSuggestionIsLeft();
 
     ChatBoxUIItem* answer = Take(Pool::Bot);
     _reserved.insert(answer);
@@ -373,26 +360,23 @@ void SingleChatContent::Refresh()
 void SingleChatContent::ClickMoreSuggestion()
 {
     ClickFeedback::Play();
-    Interstitial("more_suggestion", WhileAlive([this] { Load10Suggestion(); }));
+    AdsManager::AfterInterstitial("more_suggestion", WhileAlive([this] { Load10Suggestion(); }));
 }
 
 void SingleChatContent::ClickBack()
 {
     ClickFeedback::Play();
-    Interstitial("back_from_chat", WhileAlive([this] {
+    AdsManager::AfterInterstitial("back_from_chat", WhileAlive([this] {
         if (auto* collap = MRECCollapManager::EnsureInstance())
             collap->StopReloadCollap();
-        if (auto* controller = GameController::Find())
-            controller->SetCurrentMode(GameMode::Chat);
+        if (auto* modes = ModeControl::Find())
+            modes->SetCurrentMode(GameMode::Chat);
         _isOpen = false;
         // A pending answer to a tapped suggestion is dropped with the conversation.
         _responeChatTween.Kill();
         _reserved.clear();
-        if (auto* screen = _chatScreen) {
-            screen->ShowMainChat();
-            screen->LoadChat();
-            screen->TimerSendNewChat();
-        }
+        if (_handlers.closed)
+            _handlers.closed();
     }));
 }
 
@@ -413,13 +397,9 @@ void SingleChatContent::ClickCallAds()
         const auto* character = Character(_cachedData.CharacterIndex);
         CallVideoConfigItem* record = CallRecord(_cachedData.CharacterIndex);
         if (character && record) {
-            if (auto* user = User()) {
-                auto& unlocked = user->UserSaveData().UnlockedCallCharacter;
-                if (std::find(unlocked.begin(), unlocked.end(), character->CallIndex) == unlocked.end())
-                    unlocked.push_back(character->CallIndex);
-                // Bought with an ad: stored at once, not at the next save.
-                user->SaveData();
-            }
+            // Bought with an ad: stored at once, not at the next save.
+            if (auto* user = User())
+                user->UnlockCallCharacter(character->CallIndex);
         }
         HandleClickCallCharacter(record);
     });
@@ -474,33 +454,11 @@ void SingleChatContent::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigIt
 {
     if (!data)
         return;
-    const std::string clip = data->GetRandomClipName();
-    if (clip.empty()) {
-        wp::Log::Error("Caller {} has no clip: the call is not started", data->Index);
-        return;
-    }
-    data->CurrentClipName = clip;
-    auto open = [popup, record = *data] {
+    CallStarter::FetchClip(*data, data, WhileAlive([popup](const CallVideoConfigItem& record) {
         if (popup) {
             popup->SetData(record);
             popup->OnShow();
         }
-    };
-    auto* store = DownloadManager::Find();
-    if (store && store->IsFileExist(clip)) {
-        open();
-        return;
-    }
-    if (!store) {
-        wp::Log::Error("Download {} failed", clip);
-        return;
-    }
-    store->DownloadFile(clip, WhileAlive([clip, open](bool ok) {
-        auto* store = DownloadManager::Find();
-        if (!ok || !store || !store->GetFilePath(clip)) {
-            wp::Log::Error("Download {} failed", clip);
-            return;
-        }
-        open();
-    }));
+    }),
+        [] { });
 }

@@ -5,13 +5,14 @@
 #include "engine/ui/Template.h"
 #include "engine/ui/UiRef.h"
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 class ChatBoxUIItem;
 class ChatDataConfigItem;
-class ChatScreen;
 class CallVideoConfigItem;
 class SingleCallPopup;
 class UserData;
@@ -50,13 +51,19 @@ public:
     wp::UiRef<wp::ContentSizeFitter> _selectionFilter;
     wp::UiRef<wp::ScrollRect> _historyScroll;
     wp::UiRef<wp::InputField> _inputCustomChat;
-    ChatScreen* _chatScreen { nullptr };
 
     static constexpr float kTypingDelay = 0.5f;
     static constexpr float kSuggestionAnswerDelay = 1.5f;
     static constexpr float kFreeTextAnswerDelay = 1.0f;
 
-    void Init(ChatScreen* chatScreen) { _chatScreen = chatScreen; }
+    // What the conversation tells the chat list (its parent gives these, replacing earlier ones).
+    struct Handlers {
+        // An answer was stored while the conversation was closed: the list shows it.
+        std::function<void()> historyChanged;
+        // Back from the conversation: the list is shown again and its timer goes on.
+        std::function<void()> closed;
+    };
+    void Init(Handlers handlers) { _handlers = std::move(handlers); }
     const ChatHistoryItem& Data() const { return _cachedData; }
     bool IsOpen() const { return _isOpen; }
 
@@ -80,8 +87,13 @@ protected:
     void Awake() override;
 
 private:
+    Handlers _handlers {};
     enum class Pool { User, Bot, Selection };
     ChatBoxUIItem* Take(Pool pool);
+    // The user's line: stored in the record and shown as the last bubble.
+    void ShowUserLine(const std::string& message);
+    // With every suggestion used, the more-suggestions button comes back.
+    void OfferMoreWhenNoSuggestionIsLeft();
     void ShowLast(ChatBoxUIItem* bubble);
     // The user's live record of the open character, or null.
     ChatHistoryItem* LiveRecord();

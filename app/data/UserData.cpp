@@ -116,3 +116,17 @@ void UserData::UnlockMusicPlayer(int id)
     UserSaveData().UnlockedMusicPlayers.push_back(id);
     SaveData();
 }
+
+bool UserData::IsCallCharacterUnlocked(int index)
+{
+    auto& unlocked = UserSaveData().UnlockedCallCharacter;
+    return std::find(unlocked.begin(), unlocked.end(), index) != unlocked.end();
+}
+
+void UserData::UnlockCallCharacter(int index)
+{
+    if (IsCallCharacterUnlocked(index))
+        return;
+    UserSaveData().UnlockedCallCharacter.push_back(index);
+    SaveData();
+}

@@ -29,6 +29,10 @@ public:
     bool IsUnlockedMusicPlayer(int id);
     // Appends and saves, unless already unlocked.
     void UnlockMusicPlayer(int id);
+    // Callers bought with a rewarded ad (by their index in the call table).
+    bool IsCallCharacterUnlocked(int index);
+    // Appends and saves at once, unless already unlocked.
+    void UnlockCallCharacter(int index);
 
 private:
     // A stored history the chat screens could not show as it is (a character the table lacks,

@@ -1,7 +1,7 @@
 #include "app/feed/UnlockVideoPopup.h"
 
 #include "app/feed/ZezIzaUIItem.h"
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/ClickFeedback.h"
 #include "engine/core/Object.h"

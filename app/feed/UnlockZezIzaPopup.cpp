@@ -3,7 +3,7 @@
 #include "app/call/CallScreen.h"
 #include "app/chat/ChatScreen.h"
 #include "app/feed/ZezIzaScreen.h"
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Object.h"

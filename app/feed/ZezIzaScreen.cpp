@@ -8,7 +8,6 @@
 #include "app/feed/ZezIzaUIItem.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "app/shell/UiBuild.h"
 #include "app/video/DownloadManager.h"
@@ -37,7 +36,8 @@ void ZezIzaScreen::OnInit(UIManager* uiManager)
     if (_cellItem && _cellItem->GetObject()->ActiveSelf())
         _cellItem->GetObject()->SetActive(false);
     if (_subContentController)
-        _subContentController->Init(this);
+        _subContentController->Init({ [this] { NextVideo(); }, [this] { PrevVideo(); },
+            [this] { ShowMainContent(); } });
     LoadListVideo();
 }
 
@@ -179,7 +179,7 @@ void ZezIzaScreen::ClickBack()
     ClickFeedback::Play();
     OnHide();
     if (_uiManager)
-        _uiManager->ShowScreen<HomeScreen>();
+        _uiManager->ShowHomeScreen();
 }
 
 void ZezIzaScreen::ClickSetting()

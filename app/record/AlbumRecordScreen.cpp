@@ -74,7 +74,8 @@ void AlbumRecordScreen::SetData(const std::vector<RecordData>& data)
         auto* item = copy ? copy->GetComponent<RecordVideoItem>() : nullptr;
         if (!item)
             continue;
-        item->_album = this;
+        item->_album = { [this](RecordVideoItem* clip, const std::string& path) { RequestStill(clip, path); },
+            [this](const std::filesystem::path& copy) { ShowNotificationDownloadedSuccess(copy); } };
         _items.push_back(item);
         item->SetData(record, [this](const RecordData& clip) { OnSelectVideo(clip); });
     }

@@ -24,9 +24,6 @@ class RecordVideoItem;
 // drops the work of the items it replaces.
 class AlbumRecordScreen : public ScreenBase {
 public:
-    // The album the gallery copies go into.
-    static constexpr const char* kGalleryAlbum = "ZuZivuDevezu";
-
     wp::Template _recordVideoItemTemplate;
     wp::Object* _content { nullptr };
     wp::Button* _backButton { nullptr };

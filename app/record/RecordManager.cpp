@@ -1,13 +1,14 @@
 #include "app/record/RecordManager.h"
 
 #include "app/ads/AppOpenAdManager.h"
+#include "app/ar/ARRoot.h"
 #include "app/ar/CharacterManager.h"
 #include "app/ar/ScreenAR.h"
 #include "app/record/AlbumRecordScreen.h"
-#include "app/record/RecordButton.h"
+#include "app/ar/RecordButton.h"
 #include "app/record/RecordPopup.h"
 #include "app/record/RecordSaver.h"
-#include "app/shell/GameController.h"
+#include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -30,6 +31,18 @@
 
 RecordManager::RecordManager() = default;
 RecordManager::~RecordManager() = default;
+
+RecordManager* RecordManager::Build(wp::Runtime& runtime)
+{
+    const ARRoot::Parts ar = ARRoot::Build(runtime);
+    auto* record = runtime.CreateObject("RecordManager")->AddComponent<RecordManager>();
+    record->_characterManager = ar.characters;
+    record->_previewImage = ar.preview;
+    record->imageFitter = ar.fitter;
+    record->_container = ar.root;
+    record->_videoLength = ar.videoLength;
+    return record;
+}
 
 void RecordManager::Show(std::function<void(bool)> callback)
 {
@@ -107,8 +120,8 @@ wp::Routine RecordManager::Enter(std::function<void(bool)> callback)
 void RecordManager::Refuse(const std::function<void(bool)>& callback)
 {
     // A refused entry leaves no AR mode behind (random calls are held back while it lasts).
-    if (auto* controller = GameController::Find())
-        controller->SetCurrentMode(GameMode::None);
+    if (auto* modes = ModeControl::Find())
+        modes->SetCurrentMode(GameMode::None);
     if (callback)
         callback(false);
 }

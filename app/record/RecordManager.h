@@ -17,6 +17,7 @@ class CameraPicture;
 class Mp4Recorder;
 class Object;
 class RawImage;
+class Runtime;
 struct Mp4RecordingResult;
 } // namespace wp
 class CharacterManager;
@@ -45,6 +46,9 @@ class ScreenAR;
 // or deleted twice.
 class RecordManager : public wp::Component {
 public:
+    // The AR part of the home scene (ARRoot::Build) and its controller over it.
+    static RecordManager* Build(wp::Runtime& runtime);
+
     static constexpr double kFirstPictureSeconds = 3;
     // The camera picture is asked for at this size; devices deliver what they have.
     static constexpr int kRequestWidth = 1080;

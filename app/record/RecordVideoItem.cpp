@@ -1,7 +1,6 @@
 #include "app/record/RecordVideoItem.h"
 
 #include "app/ads/AdsManager.h"
-#include "app/record/AlbumRecordScreen.h"
 #include "app/record/RecordSaver.h"
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/RoundedBox.h"
@@ -37,8 +36,8 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
     if (_videoNameText)
         _videoNameText->SetText(data.Name);
     _playVideo = std::move(action);
-    if (_album)
-        _album->RequestStill(this, data.Path);
+    if (_album.requestStill)
+        _album.requestStill(this, data.Path);
     auto bind = [this](wp::Button* button, void (RecordVideoItem::*handler)()) {
         if (!button)
             return;
@@ -96,10 +95,10 @@ void RecordVideoItem::SaveVideo(const std::string& sourcePath, const std::string
     }
     const std::string extension = std::filesystem::path(sourcePath).extension().string();
     const std::string fileName = wp::GalleryFileName(fileNameWithoutExtension, extension, RecordSaver::DefaultName());
-    // Registered views live for the whole run, so the album may be named in the answer.
-    gallery->SaveVideo(sourcePath, AlbumRecordScreen::kGalleryAlbum, fileName, [album = _album](const wp::GallerySaveResult& r) {
-        if (r.ok && album)
-            album->ShowNotificationDownloadedSuccess(r.path);
+    // Registered views live for the whole run, so the album's handler may run in the answer.
+    gallery->SaveVideo(sourcePath, kGalleryAlbum, fileName, [saved = _album.savedToGallery](const wp::GallerySaveResult& r) {
+        if (r.ok && saved)
+            saved(r.path);
     });
 }
 

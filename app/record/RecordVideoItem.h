@@ -2,6 +2,7 @@
 #include "app/record/RecordData.h"
 #include "engine/core/Component.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,20 +16,30 @@ class Runtime;
 class Text;
 struct VideoStill;
 } // namespace wp
-class AlbumRecordScreen;
 
 // One clip in the album: its name, a still picture from its first moment (decoded by the album's
 // worker, not by a player of its own), a select button that opens it after the "select_record"
 // interstitial and a download button that copies it into the gallery.
 class RecordVideoItem : public wp::Component {
 public:
+    // The album the gallery copies go into.
+    static constexpr const char* kGalleryAlbum = "ZuZivuDevezu";
+
+    // What the item asks of its album, which gives these before SetData and outlives its items.
+    struct AlbumHandlers {
+        // Decode the still of the clip at path and hand it to ShowStill of the item.
+        std::function<void(RecordVideoItem* item, const std::string& path)> requestStill;
+        // A gallery copy is done (the copy's path): the album shows its note.
+        std::function<void(const std::filesystem::path& copy)> savedToGallery;
+    };
+
     wp::Text* _videoNameText { nullptr };
     wp::RawImage* _previewImage { nullptr };
     wp::Button* _selectButton { nullptr };
     wp::Button* _downloadButton { nullptr };
     std::function<void(const RecordData&)> _playVideo;
     RecordData _recordData;
-    AlbumRecordScreen* _album { nullptr };
+    AlbumHandlers _album;
 
     void SetData(const RecordData& data, std::function<void(const RecordData&)> action);
     // Copies sourcePath into the gallery album as fileNameWithoutExtension + its extension (made a

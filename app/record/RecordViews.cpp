@@ -2,11 +2,10 @@
 
 #include "app/feed/PlayVideoButton.h"
 #include "app/record/AlbumRecordScreen.h"
-#include "app/record/RecordButton.h"
 #include "app/record/RecordPopup.h"
 #include "app/record/RecordShowerScreen.h"
 #include "app/record/RecordVideoItem.h"
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Object.h"
@@ -133,52 +132,4 @@ wp::Object* RecordViews::BuildRecordShowerScreen(wp::Object* parent)
     UiBuild::PlaceTopLeft(toggle->GetObject(), 440, 860, 200, 200);
     screen->_playVideoButton = toggle;
     return root;
-}
-
-RecordButton* RecordViews::BuildRecordButton(wp::Object* parent, float x, float y, float size)
-{
-    wp::Object* root = UiBuild::Child(parent, "_recordButton");
-    UiBuild::PlaceTopLeft(root, x, y, size, size);
-    // A clear face takes the touches; the icons and the ring are drawn over it.
-    auto* face = UiBuild::AddFill(root, UiBuild::Hex(0xffffff, 0.001f));
-    auto* button = root->AddComponent<wp::Button>();
-    button->SetTargetGraphic(face);
-
-    wp::Object* ringBack = UiBuild::Child(root, "Ring");
-    ringBack->AddComponent<wp::Image>()->SetTexture(RoundedBox::Texture(static_cast<int>(size), static_cast<int>(size), size / 2, 0xffffff,
-        0xffffff, 0, 0, 0, 0.35f));
-    UiBuild::ClickThrough(ringBack);
-    wp::Object* ring = UiBuild::Child(root, "_recordLimitImage");
-    auto* fill = ring->AddComponent<wp::Image>();
-    fill->SetTexture(RoundedBox::Texture(static_cast<int>(size), static_cast<int>(size), size / 2, 0xff4d5e, 0xe0303f));
-    fill->SetType(wp::ImageType::Filled);
-    fill->SetFillMethod(wp::FillMethod::Radial360);
-    fill->SetFillOrigin(2); // from the top
-    fill->SetFillClockwise(true);
-    fill->SetFillAmount(0);
-    UiBuild::ClickThrough(ring);
-
-    const float inset = size * 0.1f;
-    wp::Object* off = UiBuild::Child(root, "_recordOffImageGo");
-    UiBuild::PlaceTopLeft(off, inset, inset, size - 2 * inset, size - 2 * inset);
-    UiBuild::AddImage(off, "btn_record");
-    UiBuild::ClickThrough(off);
-    wp::Object* on = UiBuild::Child(root, "_recordOnImageGo");
-    UiBuild::PlaceTopLeft(on, inset, inset, size - 2 * inset, size - 2 * inset);
-    UiBuild::AddImage(on, "btn_record_stop");
-    UiBuild::ClickThrough(on);
-
-    wp::Object* timer = UiBuild::Child(root, "_timerText");
-    UiBuild::PlaceTopLeft(timer, -60, size + 6, size + 120, 70);
-    auto* text = UiBuild::AddText(timer, "", 48, UiBuild::Hex(0xffffff));
-    UiBuild::ClickThrough(timer);
-
-    auto* record = root->AddComponent<RecordButton>();
-    record->_button = button;
-    record->_recordOnImageGo = on;
-    record->_recordOffImageGo = off;
-    record->_recordLimitImage = fill;
-    record->_timerText = text;
-    on->SetActive(false);
-    return record;
 }

@@ -4,7 +4,7 @@
 #include "app/data/LanguageConfigSO.h"
 #include "app/data/UserData.h"
 #include "app/services/LanguageUIItem.h"
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"

@@ -1,7 +1,7 @@
 #include "app/services/LanguageUIItem.h"
 
 #include "app/services/ChooseLanguagePopup.h"
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"

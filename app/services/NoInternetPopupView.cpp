@@ -2,7 +2,7 @@
 
 #include "app/services/NoInternetPopup.h"
 #include "app/services/PopupInternetConnection.h"
-#include "app/services/PopupLayout.h"
+#include "app/shell/PopupLayout.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"

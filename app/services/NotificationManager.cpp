@@ -90,6 +90,7 @@ wp::Routine NotificationManager::NotificationSchedule()
         dateValue = { currentYear, currentMonth, d, 0, 0, 0, 0 };
         const bool today = d == currentDay;
         if (CheckWeekend(dateValue)) {
+            // Log readers look for this error-level progress line, marks and all.
             wp::Log::Error("===date: {}", WeekdayName(dateValue.DayOfWeek()));
             std::vector<std::pair<int, NotiType>> slots;
             for (auto slot : { std::pair { 11, NotiType::WEEKEND_11AM }, std::pair { 15, NotiType::WEEKEND_15PM },

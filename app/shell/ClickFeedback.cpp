@@ -1,6 +1,6 @@
 #include "app/shell/ClickFeedback.h"
 
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 #include "framework/AudioManager.h"
 
 void ClickFeedback::Play()

@@ -82,6 +82,18 @@ ScreenBase* UIManager::GetScreenNamed(const std::string& name)
     return dynamic_cast<ScreenBase*>(Create(name, true));
 }
 
+ScreenBase* UIManager::ShowHomeScreen()
+{
+    const std::string name = HomeScreenName;
+    ScreenBase* view = GetScreenNamed(name);
+    if (!view) {
+        wp::Log::Info("Invalid screen {}", name);
+        return nullptr;
+    }
+    view->OnShow();
+    return view;
+}
+
 PopupBase* UIManager::GetPopupNamed(const std::string& name)
 {
     if (UIBase* found = Lookup(_dicPopups, name))

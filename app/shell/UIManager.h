@@ -83,6 +83,11 @@ public:
 
     // Lookup with creation by registry name (what the templates above call).
     ScreenBase* GetScreenNamed(const std::string& name);
+    // The home screen, shown: it sits above the modes that come back to it, so they reach it by
+    // its registry name rather than by its class.
+    // The home screen sits above the modes, so they reach it by its registry name.
+    static constexpr const char* HomeScreenName = "HomeScreen";
+    ScreenBase* ShowHomeScreen();
     PopupBase* GetPopupNamed(const std::string& name);
 
     // Runs OnHide on every registered screen, then every registered popup, in registry order,

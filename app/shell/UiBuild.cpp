@@ -1,6 +1,6 @@
 #include "app/shell/UiBuild.h"
 
-#include "app/services/LocalizeText.h"
+#include "app/shell/LocalizeText.h"
 #include "app/shell/RoundedBox.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"

@@ -6,7 +6,6 @@
 #include "app/ads/NativeFullScreen.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerItem.h"
 #include "app/soundboard/PlayButton.h"
@@ -225,11 +224,7 @@ void MusicPlayerScreen::OnMusicItemClicked(MusicPlayerItem* view)
 
 void MusicPlayerScreen::AfterInterstitial(const std::string& placement, void (MusicPlayerScreen::*then)())
 {
-    std::function<void()> done = WhileAlive([this, then] { (this->*then)(); });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(done), placement);
-    else
-        done();
+    AdsManager::AfterInterstitial(placement, WhileAlive([this, then] { (this->*then)(); }));
 }
 
 void MusicPlayerScreen::ClickBack()
@@ -243,7 +238,7 @@ void MusicPlayerScreen::LeaveToHome()
 {
     OnHide();
     if (_uiManager)
-        _uiManager->ShowScreen<HomeScreen>();
+        _uiManager->ShowHomeScreen();
     if (_musicPlayer)
         _musicPlayer->Pause();
     // The sound is paused, so the button must offer play again when the user comes back.

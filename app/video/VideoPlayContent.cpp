@@ -2,8 +2,7 @@
 
 #include "app/data/DataManager.h"
 #include "app/data/ZezIzaVideoConfigSO.h"
-#include "app/feed/ZezIzaScreen.h"
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 #include "app/video/DownloadManager.h"
 #include "app/video/VideoController.h"
 #include "engine/core/Object.h"
@@ -11,10 +10,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 
+#include <utility>
 
-void VideoPlayContent::Init(ZezIzaScreen* zezIzaScreen)
+
+void VideoPlayContent::Init(Handlers handlers)
 {
-    _zezIzaScreen = zezIzaScreen;
+    _handlers = std::move(handlers);
     CheckDownloadVideoByURL();
     auto bind = [this](wp::Button* button, void (VideoPlayContent::*handler)()) {
         if (!button)
@@ -98,23 +99,23 @@ void VideoPlayContent::ClickPlay()
 
 void VideoPlayContent::ClickNext()
 {
-    if (_zezIzaScreen)
-        _zezIzaScreen->NextVideo();
+    if (_handlers.next)
+        _handlers.next();
     ClickShowUI();
 }
 
 void VideoPlayContent::ClickPrev()
 {
-    if (_zezIzaScreen)
-        _zezIzaScreen->PrevVideo();
+    if (_handlers.previous)
+        _handlers.previous();
     ClickShowUI();
 }
 
 void VideoPlayContent::ClickBack()
 {
     VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
-    if (_zezIzaScreen)
-        _zezIzaScreen->ShowMainContent();
+    if (_handlers.back)
+        _handlers.back();
     // Back at the list, the clip's decoder and pictures go; the next clip opens its own.
     if (_videoController)
         _videoController->ReleaseVideo();

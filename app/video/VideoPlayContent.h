@@ -2,10 +2,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
+#include <functional>
 #include <vector>
 
 class VideoController;
-class ZezIzaScreen;
 
 namespace wp {
 class Button;
@@ -13,9 +13,9 @@ class Image;
 }
 
 // The feed's full-screen player (the feed screen's sub content): one feed video over the whole
-// screen with back, play, pause, next and previous buttons. It does not choose videos: next and
-// previous are asked of the feed screen, which loads the chosen video into VideoController() and
-// then calls PlayVideo.
+// screen with back, play, pause, next and previous buttons. It does not choose videos: next,
+// previous and back go to the handlers its parent (the feed screen) gives, which loads the chosen
+// video into VideoController() and then calls PlayVideo.
 //
 // Controls auto-hide: every touch of the screen (_btnShowUI), of pause, play, next or previous,
 // and the end of the video fade the controls in (20 alpha per second), keep them 3 s, fade them
@@ -39,9 +39,16 @@ public:
 
     ::VideoController* VideoController() const { return _videoController; }
 
-    // Once, by the feed screen: remembers it, starts the background fetch of the feed videos that
-    // are not shipped and binds the buttons (replacing earlier bindings).
-    void Init(ZezIzaScreen* zezIzaScreen);
+    // What next, previous and back ask of the parent, after the player's own part.
+    struct Handlers {
+        std::function<void()> next;
+        std::function<void()> previous;
+        std::function<void()> back;
+    };
+
+    // Once, by the feed screen: keeps its handlers, starts the background fetch of the feed videos
+    // that are not shipped and binds the buttons (replacing earlier handlers and bindings).
+    void Init(Handlers handlers);
     void CheckDownloadVideoByURL();
     // Plays the loaded video from its start with the controls shown; they show again at its end.
     void PlayVideo();
@@ -56,6 +63,6 @@ private:
     wp::Routine IEShowUI();
     void ShowPlayButton(bool play);
 
-    ZezIzaScreen* _zezIzaScreen { nullptr };
+    Handlers _handlers {};
     wp::RoutineHandle _showUIRoutine {};
 };

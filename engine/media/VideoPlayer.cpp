@@ -224,19 +224,29 @@ struct VideoPlayer::Session {
             bool got = decoder->Next(*frame, err);
             if (!got && !err.empty())
                 return Fail(err);
-            std::lock_guard lock(mutex);
-            if (rewinds != seenRewinds)
-                continue; // the main thread went back to the start meanwhile
-            if (got) {
-                queue.push_back({ pass, std::move(frame) });
-            } else if (loop) {
-                if (!decoder->Rewind(err)) {
+            bool loopBack = false;
+            {
+                std::lock_guard lock(mutex);
+                if (rewinds != seenRewinds)
+                    continue; // the main thread went back to the start meanwhile
+                if (got)
+                    queue.push_back({ pass, std::move(frame) });
+                else if (loop)
+                    loopBack = true;
+                else
                     ended = true;
-                } else {
+            }
+            if (loopBack) {
+                // The seek runs without the lock: the main thread takes its pictures under it
+                // every frame and must not wait for the file.
+                const bool back = decoder->Rewind(err);
+                std::lock_guard lock(mutex);
+                if (rewinds != seenRewinds)
+                    continue; // the main thread's own rewind seeks again
+                if (back)
                     ++pass;
-                }
-            } else {
-                ended = true;
+                else
+                    ended = true;
             }
             mainWake.notify_all();
         }

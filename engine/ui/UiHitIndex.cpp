@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiCast.h"
 
 #include <algorithm>
 #include <climits>
@@ -27,27 +28,13 @@ namespace {
     TouchRoles RolesOf(Component* c)
     {
         struct Offsets {
-            const std::type_info* type;
-            std::ptrdiff_t group, graphic;
-            bool mask;
+            std::ptrdiff_t group { kUiNoOffset }, graphic { kUiNoOffset };
+            bool mask { false };
         };
-        constexpr std::ptrdiff_t kNo = PTRDIFF_MIN;
-        thread_local std::vector<Offsets> known;
-        const std::type_info* type = &typeid(*c);
-        const Offsets* found = nullptr;
-        for (const Offsets& o : known)
-            if (o.type == type) {
-                found = &o;
-                break;
-            }
-        if (!found) {
-            auto offset = [c](auto* cast) { return cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) : kNo; };
-            known.push_back({ type, offset(dynamic_cast<CanvasGroup*>(c)), offset(dynamic_cast<Graphic*>(c)),
-                dynamic_cast<RectMask*>(c) != nullptr });
-            found = &known.back();
-        }
-        auto at = [c](std::ptrdiff_t offset) { return offset == kNo ? nullptr : reinterpret_cast<char*>(c) + offset; };
-        return { reinterpret_cast<CanvasGroup*>(at(found->group)), reinterpret_cast<Graphic*>(at(found->graphic)), found->mask };
+        const Offsets found = UiTypeCached<TouchRoles, Offsets>(c, [](Component* c) {
+            return Offsets { UiOffsetOf<CanvasGroup>(c), UiOffsetOf<Graphic>(c), dynamic_cast<RectMask*>(c) != nullptr };
+        });
+        return { UiAt<CanvasGroup>(c, found.group), UiAt<Graphic>(c, found.graphic), found.mask };
     }
 
     // What an element is to a touch, from its enabled components: its graphic (the first one) and

@@ -3,11 +3,12 @@
 #include "app/AppTemplates.h"
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/DirectAdsManager.h"
+#include "app/ads/NativeFullScreen.h"
 #include "app/ads/HouseAdInventory.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/ads/ToastOverlay.h"
 #include "app/data/ContentLoader.h"
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/EventHaptics.h"
 #include "engine/platform/JsonLinesAnalytics.h"
@@ -96,6 +97,7 @@ AppSceneRig::AppSceneRig(AppSceneOptions options)
     rt.CreateObject("AnalyticsManager", servicesRoot)->AddComponent<AnalyticsManager>();
     rt.CreateObject("DirectAdsManager", servicesRoot)->AddComponent<DirectAdsManager>();
     adsManager = rt.CreateObject("AdsManager", servicesRoot)->AddComponent<AdsManager>();
+    adsManager->showNativeFullScreen = &NativeFullScreen::ShowAfterInterstitial;
 
     Object* canvasObject = rt.CreateObject("Canvas");
     auto* canvas = canvasObject->AddComponent<Canvas>();

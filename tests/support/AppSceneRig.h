@@ -4,7 +4,7 @@
 #include "app/data/DataManager.h"
 #include "app/data/GameConfig.h"
 #include "app/data/UserData.h"
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "app/shell/UIManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"

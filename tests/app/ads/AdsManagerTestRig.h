@@ -2,6 +2,7 @@
 #include "app/ads/AdsManager.h"
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/DirectAdsManager.h"
+#include "app/ads/NativeFullScreen.h"
 #include "app/ads/LocalAdService.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/ads/ToastOverlay.h"
@@ -103,6 +104,7 @@ struct AdsRig {
             rt.CreateObject("DirectAds", root)->AddComponent<DirectAdsManager>()->isDebug = options.debug;
             manager = rt.CreateObject("Ads", root)->AddComponent<AdsManager>();
             manager->settings.Debug = options.debug;
+            manager->showNativeFullScreen = &NativeFullScreen::ShowAfterInterstitial;
             if (options.configure)
                 options.configure(*manager);
             return root;

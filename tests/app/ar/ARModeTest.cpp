@@ -9,7 +9,7 @@
 #include "framework/AudioManager.h"
 #include "app/record/AlbumRecordScreen.h"
 #include "app/record/RecordManager.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CameraPicture.h"
 #include "engine/platform/ScriptedCameras.h"
@@ -89,7 +89,7 @@ public:
             services.Provide<wp::PermissionService>(permissions);
             services.Provide<wp::CameraService>(
                 cameras ? cameras : std::make_shared<wp::ScriptedCameras>(rig.rt.GetTime(), *rig.knobs, permissions.get()));
-            rig.controller->_recordManager = ARRoot::Build(rig.rt);
+            rig.controller->_recordManager = RecordManager::Build(rig.rt);
         };
         return o;
     }

@@ -2,7 +2,7 @@
 
 #include "app/call/CallScheduler.h"
 #include "app/call/ScheduleCallPopup.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "engine/platform/EventCallAlarms.h"
 #include "engine/platform/FileStore.h"
 #include "engine/platform/Localization.h"

@@ -4,8 +4,8 @@
 #include "tests/support/AdsManagerPeer.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/services/SettingsPopup.h"
-#include "app/shell/GameController.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/GameController.h"
+#include "app/home/HomeScreen.h"
 #include "engine/ui/Image.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "tests/app/call/CallRig.h"
 
 #include "app/ads/RateUsPopup.h"
-#include "app/shell/GameController.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/GameController.h"
+#include "app/home/HomeScreen.h"
 #include "app/video/VideoController.h"
 #include "engine/core/Object.h"
 #include "engine/media/VideoPlayer.h"

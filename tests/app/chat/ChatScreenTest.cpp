@@ -1,7 +1,7 @@
 #include "tests/app/chat/ChatTestRig.h"
 
-#include "app/shell/GameController.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/GameController.h"
+#include "app/home/HomeScreen.h"
 #include "engine/core/Object.h"
 
 namespace {

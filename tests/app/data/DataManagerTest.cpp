@@ -201,6 +201,23 @@ TEST(DataManagerSaving, UnlockingASoundTwiceKeepsOneEntryAndSavesOnce)
     EXPECT_EQ(run.user->UserSaveData().UnlockedMusicPlayers, (std::vector<int> { 0, 2, 3 }));
 }
 
+TEST(DataManagerSaving, UnlockingACallerSavesAtOnceAndOnlyTheFirstTime)
+{
+    TempDir dir;
+    DataRun run(dir.path, ESaveType::Preferences);
+    EXPECT_FALSE(run.user->IsCallCharacterUnlocked(4));
+    run.user->UnlockCallCharacter(4);
+    run.user->UnlockCallCharacter(1);
+    EXPECT_TRUE(run.user->IsCallCharacterUnlocked(4));
+    EXPECT_FALSE(run.user->IsCallCharacterUnlocked(2));
+    const auto stored = nlohmann::json::parse(*Base64::Decode(run.rt.Prefs().GetString("UserData")));
+    EXPECT_EQ(stored["UnlockedCallCharacter"], nlohmann::json::array({ 4, 1 }));
+    run.rt.Prefs().SetString("UserData", "marker");
+    run.user->UnlockCallCharacter(4);
+    EXPECT_EQ(run.rt.Prefs().GetString("UserData"), "marker");
+    EXPECT_EQ(run.user->UserSaveData().UnlockedCallCharacter, (std::vector<int> { 4, 1 }));
+}
+
 TEST(DataManagerSaving, SettersSaveAtOnce)
 {
     TempDir dir;

@@ -1,7 +1,7 @@
 #include "tests/app/feed/FeedRig.h"
 
 #include "app/feed/CannotZezizaPopup.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <future>

@@ -1,4 +1,4 @@
-#include "app/record/RecordButton.h"
+#include "app/ar/RecordButton.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"

@@ -1,7 +1,7 @@
 #include "app/ar/ARRoot.h"
 #include "app/ar/ScreenAR.h"
 #include "app/record/AlbumRecordScreen.h"
-#include "app/record/RecordButton.h"
+#include "app/ar/RecordButton.h"
 #include "app/record/RecordVideoItem.h"
 #include "app/record/RecordManager.h"
 #include "app/record/RecordPopup.h"
@@ -73,7 +73,7 @@ public:
             auto permissions = std::make_shared<wp::ScriptedPermissions>(rig.rt, *rig.knobs);
             services.Provide<wp::PermissionService>(permissions);
             services.Provide<wp::CameraService>(std::make_shared<wp::ScriptedCameras>(rig.rt.GetTime(), *rig.knobs, permissions.get()));
-            rig.controller->_recordManager = ARRoot::Build(rig.rt);
+            rig.controller->_recordManager = RecordManager::Build(rig.rt);
             rig.rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
         };
         return o;

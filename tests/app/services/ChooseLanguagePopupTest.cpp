@@ -1,7 +1,7 @@
 #include "app/services/ChooseLanguagePopup.h"
 
 #include "app/services/LanguageStartup.h"
-#include "app/services/LocalizeText.h"
+#include "app/shell/LocalizeText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

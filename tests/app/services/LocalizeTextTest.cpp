@@ -1,4 +1,4 @@
-#include "app/services/LocalizeText.h"
+#include "app/shell/LocalizeText.h"
 
 #include "engine/ui/Text.h"
 #include "tests/app/services/ServicesTestSupport.h"

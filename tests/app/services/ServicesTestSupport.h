@@ -4,7 +4,7 @@
 #include "app/data/UserData.h"
 #include "app/services/ChooseLanguagePopup.h"
 #include "app/services/SettingsPopup.h"
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 #include "app/shell/UIManager.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioMixer.h"

@@ -1,4 +1,4 @@
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 
 #include "tests/app/services/ServicesTestSupport.h"
 

@@ -165,3 +165,22 @@ TEST(CannotZezizaPopup, PanelPopsInAndEitherButtonClosesIt)
         EXPECT_EQ(run.Haptics(since), 1) << button;
     }
 }
+
+// The modes reach the home without naming its classes: by its registry name and through the
+// controller's ModeControl. A renamed class or a controller that stops providing itself would
+// leave every "back" button doing nothing.
+TEST(HomeScreen, TheModesReachTheHomeByNameAndThroughTheController)
+{
+    HomeRun run;
+    run.home->OnHide();
+    ASSERT_FALSE(run.home->IsShowing());
+    EXPECT_EQ(run.ui->ShowHomeScreen(), run.home);
+    EXPECT_TRUE(run.home->IsShowing());
+
+    ModeControl* modes = ModeControl::Find();
+    ASSERT_EQ(modes, static_cast<ModeControl*>(run.controller));
+    modes->SetCurrentMode(GameMode::Chat);
+    EXPECT_EQ(run.controller->CurrentMode(), GameMode::Chat);
+    modes->LeaveRunningMode();
+    EXPECT_EQ(run.controller->CurrentMode(), GameMode::None);
+}

@@ -1,4 +1,4 @@
-#include "app/shell/IntroStep.h"
+#include "app/home/IntroStep.h"
 #include "engine/ui/Image.h"
 #include "tests/app/shell/ShellTestRig.h"
 

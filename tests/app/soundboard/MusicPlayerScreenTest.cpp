@@ -1,7 +1,7 @@
 #include "tests/app/soundboard/SoundBoardRig.h"
 
 #include "app/services/SettingsPopup.h"
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "app/soundboard/ScaleAnimationButton.h"
 #include "app/ads/MRECCollapManager.h"
 #include "engine/ui/Button.h"

@@ -69,6 +69,8 @@ struct RingingCallCase {
     int declineTaps;
 };
 
+void PrintTo(const RingingCallCase& c, std::ostream* os) { *os << c.name; }
+
 class TourDriverRingingCall : public ::testing::TestWithParam<RingingCallCase> { };
 
 } // namespace

@@ -57,8 +57,15 @@ protected:
         wp::Object* root = VideoPlayContentView::Build(feed->GetObject());
         player = VideoPlayContentView::VideoPlayContentOf(root);
         EXPECT_TRUE(run->Start());
-        player->Init(feed);
+        Bind();
         player->VideoController()->SetClip(VideoController::ShippedClip("Woodknocker_Drum_Solo.mp4"));
+    }
+
+    // The handlers the feed screen gives its player.
+    void Bind()
+    {
+        player->Init({ [f = feed] { f->NextVideo(); }, [f = feed] { f->PrevVideo(); },
+            [f = feed] { f->ShowMainContent(); } });
     }
 
     void RunFrames(int n)
@@ -147,7 +154,7 @@ TEST_F(VideoPlayContentTest, NextAndPreviousAreAskedOfTheFeedBackStopsTheVideoAn
     EXPECT_EQ(feed->next, 1);
     EXPECT_EQ(feed->prev, 2);
     // Binding twice replaces the bindings.
-    player->Init(feed);
+    Bind();
     player->_btnNext->Press();
     EXPECT_EQ(feed->next, 2);
 

@@ -1,4 +1,4 @@
-#include "app/shell/IntroStep.h"
+#include "app/home/IntroStep.h"
 
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"

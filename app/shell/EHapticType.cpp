@@ -1,4 +1,4 @@
-#include "app/services/EHapticType.h"
+#include "app/shell/EHapticType.h"
 
 const char* EHapticTypeName(EHapticType type)
 {

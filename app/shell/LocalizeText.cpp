@@ -1,4 +1,4 @@
-#include "app/services/LocalizeText.h"
+#include "app/shell/LocalizeText.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"

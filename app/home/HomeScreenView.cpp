@@ -1,6 +1,6 @@
-#include "app/shell/HomeScreenView.h"
+#include "app/home/HomeScreenView.h"
 
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "app/shell/LoadingControl.h"
+#include "app/home/LoadingControl.h"
 
 #include "app/ads/AdsManager.h"
 #include "app/ads/AppOpenAdManager.h"

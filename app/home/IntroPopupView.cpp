@@ -1,8 +1,8 @@
-#include "app/shell/IntroPopupView.h"
+#include "app/home/IntroPopupView.h"
 
 #include "app/ads/NativeAdsViews.h"
-#include "app/shell/IntroPopup.h"
-#include "app/shell/IntroStep.h"
+#include "app/home/IntroPopup.h"
+#include "app/home/IntroStep.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Runtime.h"

@@ -1,4 +1,4 @@
-#include "app/shell/LoadingScreenView.h"
+#include "app/home/LoadingScreenView.h"
 
 #include "app/shell/UiBuild.h"
 #include "engine/core/Runtime.h"

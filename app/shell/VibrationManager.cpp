@@ -1,4 +1,4 @@
-#include "app/services/VibrationManager.h"
+#include "app/shell/VibrationManager.h"
 
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"

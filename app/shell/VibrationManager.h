@@ -1,5 +1,5 @@
 #pragma once
-#include "app/services/EHapticType.h"
+#include "app/shell/EHapticType.h"
 #include "engine/ui/UiEvent.h"
 #include "framework/MonoSingleton.h"
 

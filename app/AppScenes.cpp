@@ -1,4 +1,4 @@
-#include "app/shell/AppScenes.h"
+#include "app/AppScenes.h"
 
 #include "app/AppTemplates.h"
 #include "app/ads/AdsManager.h"
@@ -16,7 +16,6 @@
 #include "app/data/ContentLoader.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
-#include "app/ar/ARRoot.h"
 #include "app/record/RecordManager.h"
 #include "app/record/RecordSaver.h"
 #include "app/services/InternetChecker.h"
@@ -24,15 +23,15 @@
 #include "app/services/NoInternetPopup.h"
 #include "app/services/NoInternetPopupView.h"
 #include "app/services/NotificationManager.h"
-#include "app/services/VibrationManager.h"
 #include "app/shell/BackKey.h"
+#include "app/shell/VibrationManager.h"
 #include "app/shell/DDOL.h"
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "app/soundboard/GameSaver.h"
 #include "app/soundboard/MusicPlayerManager.h"
 #include "app/shell/LitmitFps.h"
-#include "app/shell/LoadingControl.h"
-#include "app/shell/LoadingScreenView.h"
+#include "app/home/LoadingControl.h"
+#include "app/home/LoadingScreenView.h"
 #include "app/shell/SceneNames.h"
 #include "app/shell/UIManager.h"
 #include "app/video/DownloadManager.h"
@@ -71,7 +70,7 @@ void BuildLoadingScene(wp::Runtime& rt)
     AddService<CloudServicesManager>(rt, "CloudServicesManager");
     AddService<RemoteConfigControl>(rt, "RemoteConfigControl");
     AddService<AnalyticsManager>(rt, "AnalyticsManager");
-    AddService<AdsManager>(rt, "AdsManager");
+    AddService<AdsManager>(rt, "AdsManager")->showNativeFullScreen = &NativeFullScreen::ShowAfterInterstitial;
     AddService<DirectAdsManager>(rt, "DirectAdsManager");
     AddService<AppOpenAdManager>(rt, "AppOpenAdManager");
     AddService<GDPRManager>(rt, "GDPRManager");
@@ -136,7 +135,7 @@ void BuildHomeScene(wp::Runtime& rt)
     rt.CreateObject("DownloadManager")->AddComponent<DownloadManager>()->DownloadMainURL = settings.ResolvedDownloadMainURL();
 
     auto* controller = rt.CreateObject("GameController")->AddComponent<GameController>();
-    controller->_recordManager = ARRoot::Build(rt);
+    controller->_recordManager = RecordManager::Build(rt);
     rt.CreateObject("RecordSaver")->AddComponent<RecordSaver>();
     // Rings the calls a person planned, from the first frame, whichever screen is up.
     rt.CreateObject("CallScheduler")->AddComponent<CallScheduler>();

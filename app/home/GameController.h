@@ -1,5 +1,6 @@
 #pragma once
 #include "app/shell/GameMode.h"
+#include "app/shell/ModeControl.h"
 #include "framework/MonoSingleton.h"
 
 class HomeScreen;
@@ -7,22 +8,30 @@ class RecordManager;
 class MusicPlayerManager;
 
 // The home scene's controller: prepares the home screen, shows the intro, applies the stored
-// sound and music switches and starts the background music; holds the current mode.
-class GameController : public MonoSingleton<GameController> {
+// sound and music switches and starts the background music; holds the current mode. The modes
+// below the home reach it as their ModeControl.
+class GameController : public MonoSingleton<GameController>, public ModeControl {
 public:
+    using MonoSingleton<GameController>::Find;
+
     RecordManager* _recordManager { nullptr };
     MusicPlayerManager* _musicPlayerManager { nullptr };
 
     RecordManager* GetRecordManager() const { return _recordManager; }
     MusicPlayerManager* MusicPlayer() const { return _musicPlayerManager; }
-    GameMode CurrentMode() const { return _currentMode; }
-    void SetCurrentMode(GameMode mode) { _currentMode = mode; }
+    GameMode CurrentMode() const override { return _currentMode; }
+    void SetCurrentMode(GameMode mode) override { _currentMode = mode; }
+    bool IsRecording() const override;
 
     // Steps 2 to 4 of the home start: home screen fetched, AR model hidden, intro shown.
     void ShowUI();
-    void SetActiveARMode(bool isShow);
+    void SetActiveARMode(bool isShow) override;
+    void LeaveRunningMode() override;
+    void OnCallEnded(UIManager* ui) override;
 
 protected:
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
 
 private:

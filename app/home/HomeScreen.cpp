@@ -1,4 +1,4 @@
-#include "app/shell/HomeScreen.h"
+#include "app/home/HomeScreen.h"
 
 #include "app/ads/AdsManager.h"
 #include "app/ads/AppOpenAdManager.h"
@@ -14,7 +14,7 @@
 #include "app/record/RecordManager.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/GameController.h"
+#include "app/home/GameController.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerManager.h"
 #include "engine/ui/Button.h"
@@ -28,10 +28,7 @@ namespace {
 // Runs then() after the interstitial at this placement; at once when no ad manager runs.
 void AfterInterstitial(const std::string& placement, bool canShowNative, std::function<void()> then)
 {
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(std::move(then), placement, { .canShowNative = canShowNative });
-    else
-        then();
+    AdsManager::AfterInterstitial(placement, std::move(then), { .canShowNative = canShowNative });
 }
 
 } // namespace

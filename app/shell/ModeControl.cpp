@@ -1,0 +1,8 @@
+#include "app/shell/ModeControl.h"
+
+#include "engine/core/Runtime.h"
+
+ModeControl* ModeControl::Find()
+{
+    return wp::Runtime::HasCurrent() ? wp::Runtime::Current().GetServices().Get<ModeControl>() : nullptr;
+}

@@ -1,0 +1,41 @@
+# cmake -DROOT=<source dir> "-DLAYERS=tour;data;...;." -P CheckAppLayers.cmake
+# Reads every #include "app/..." line of ROOT/app and fails when a file includes a layer above its
+# own (LAYERS lists them lowest first; "." is app/ itself) or lives in a folder with no layer.
+if(NOT ROOT OR NOT LAYERS)
+  message(FATAL_ERROR "CheckAppLayers: ROOT and LAYERS are required")
+endif()
+
+function(layer_of rel out)
+  if(rel MATCHES "^([^/]+)/")
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} "." PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${ROOT}/app ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
+list(SORT files)
+set(faults "")
+foreach(rel ${files})
+  layer_of(${rel} own)
+  list(FIND LAYERS ${own} ownRank)
+  if(ownRank EQUAL -1)
+    string(APPEND faults "\n  app/${rel}: the folder '${own}' has no place in the layers")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/app/${rel} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"app/([^\"]*)\".*" "\\1" target "${line}")
+    layer_of(${target} theirs)
+    list(FIND LAYERS ${theirs} theirRank)
+    if(theirRank EQUAL -1 OR theirRank GREATER ownRank)
+      string(APPEND faults "\n  app/${rel}: layer '${own}' includes app/${target} of layer '${theirs}' above it")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  string(REPLACE ";" " < " order "${LAYERS}")
+  message(FATAL_ERROR "app/ includes against the layer order (${order}):${faults}\n"
+    "Reach the upper part through a signal or a callback it gives, or move the code to its layer.")
+endif()
