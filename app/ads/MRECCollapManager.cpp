@@ -3,6 +3,7 @@
 #include "app/ads/AdsManager.h"
 #include "app/ads/HouseAdViews.h"
 #include "app/ads/RemoteConfigControl.h"
+#include "app/shell/AdCover.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -101,6 +102,7 @@ void MRECCollapManager::BuildOverlay()
     label->SetFontStyle(wp::FontStyle::Bold);
     label->SetRaycastTarget(false);
     _btnClose = close->AddComponent<wp::Button>();
+    AdCover::Of(rt).AddView(close);
     SetOverlay(false);
 }
 

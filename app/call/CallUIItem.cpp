@@ -47,6 +47,22 @@ wp::Object* Pill(wp::Object* parent, const std::string& name, const std::shared_
     return pill;
 }
 
+// The round icon with its caption pill under it, as one touch target: a person reads the green
+// caption as part of the button and taps either. The target is 200 × 198 units, well past 48 dp.
+wp::Button* CallControl(wp::Object* parent, const std::string& name, const std::string& sprite,
+    const std::shared_ptr<wp::GeneratedTexture>& pill, const std::string& key, float x)
+{
+    wp::Object* control = UiBuild::Child(parent, name);
+    UiBuild::PlaceTopLeft(control, x, 8, 200, 198);
+    // Nearly clear: a fully clear graphic takes no touches.
+    UiBuild::AddFill(control, UiBuild::Hex(0xffffff, 0.001f));
+    auto* button = control->AddComponent<wp::Button>();
+    wp::Image* icon = UiBuild::AddPicture(control, "Icon", 30, 0, 140, 140, sprite);
+    button->SetTargetGraphic(icon);
+    Pill(control, "Label", pill, key, 0, 134);
+    return button;
+}
+
 } // namespace
 
 bool CallUIItem::IsLocked(const CallVideoConfigItem& data) { return data.IsLock && !IsUnlockedByAd(data.Index); }
@@ -83,6 +99,10 @@ void CallUIItem::ShowLock(bool show)
 {
     if (_goLock)
         _goLock->SetActive(show);
+    // Under the lock's shade the call button shows, dimmed, but the unlock button takes the
+    // touches: it is not a control of the row then.
+    if (auto* call = _btnCall.Get())
+        call->SetInteractable(!show);
 }
 
 CallUIItem::Look CallUIItem::MakeLook()
@@ -121,17 +141,13 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     UiBuild::FitText(item->_txtName.Get(), 40);
 
     constexpr float kButtonX = kWidth - 28 - 200;
-    wp::Object* call = UiBuild::Child(row, "_btnCall");
-    UiBuild::PlaceTopLeft(call, kButtonX + 30, 8, 140, 140);
-    item->_btnCall = UiBuild::AddButton(call, "btn_video_call");
-    Pill(row, "CallLabel", look.callPill, "call_button", kButtonX, 142);
+    item->_btnCall = CallControl(row, "_btnCall", "btn_video_call", look.callPill, "call_button", kButtonX);
 
     // Over the whole card: the shade takes the touches meant for the call button beneath it.
     wp::Object* lock = UiBuild::Child(row, "_goLock");
     lock->AddComponent<wp::Image>()->SetTexture(look.lockShade);
     UiBuild::AddPicture(lock, "Icon", 150, 108, 100, 100, "icon_lock");
-    item->_btnUnlock = UiBuild::IconButton(lock, "_btnUnlock", "btn_video_call_ad", kButtonX + 30, 8, 140);
-    Pill(lock, "UnlockLabel", look.unlockPill, "call_unlock", kButtonX, 142);
+    item->_btnUnlock = CallControl(lock, "_btnUnlock", "btn_video_call_ad", look.unlockPill, "call_unlock", kButtonX);
     item->_goLock = lock;
     return row;
 }

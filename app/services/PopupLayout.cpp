@@ -1,10 +1,13 @@
 #include "app/services/PopupLayout.h"
 
 #include "app/services/LocalizeText.h"
+#include "app/shell/AdClearance.h"
+#include "app/shell/AdCover.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
 void PopupLayout::Place(wp::Object& element, wp::Rect rect)
@@ -38,12 +41,20 @@ wp::Image* PopupLayout::Shade(wp::Runtime& runtime, wp::Object* parent)
     o->GetTransform().StretchToParent();
     auto* image = o->AddComponent<wp::Image>();
     image->SetColor(ShadeColor);
+    AdCover::Of(runtime).AddModalDim(o);
     return image;
 }
 
 wp::Image* PopupLayout::Panel(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Vec2 size)
 {
-    wp::Object* o = runtime.CreateObject(name, parent);
+    // The panel keeps to the area the shown ads leave free (see UiBuild::PopupPanel).
+    wp::Object* area = runtime.CreateObject("PanelArea", parent);
+    area->GetTransform().StretchToParent();
+    area->GetTransform().pivot = { 0.5f, 1 };
+    // Popup roots fill the reference canvas.
+    float top = (wp::Canvas::kReferenceHeight - size.y) / 2;
+    parent->AddComponent<AdClearance>()->FitPanel(area, top, size.x, size.y);
+    wp::Object* o = runtime.CreateObject(name, area);
     PlaceCentred(*o, size);
     auto* image = o->AddComponent<wp::Image>();
     image->SetSprite(PanelSprite);

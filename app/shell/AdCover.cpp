@@ -1,0 +1,139 @@
+#include "app/shell/AdCover.h"
+
+#include "app/shell/AdViewCover.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransformUtility.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool Shown(const wp::Object& object)
+{
+    return object.ActiveInHierarchy() && wp::RectTransformUtility::GroupAlpha(object) > 0;
+}
+
+// The canvas an object is drawn with: the outermost canvas above it.
+const wp::Canvas* RootCanvas(const wp::Object& object)
+{
+    const wp::Canvas* found = nullptr;
+    for (const wp::Object* o = &object; o; o = o->Parent())
+        if (auto* canvas = o->GetComponent<wp::Canvas>())
+            found = canvas;
+    return found;
+}
+
+// Whether a is drawn before (under) b, as the draw list orders root canvases.
+bool DrawnUnder(const wp::Canvas* a, const wp::Canvas* b)
+{
+    if (!a || !b)
+        return false;
+    auto rank = [](const wp::Canvas* c) { return c->RenderMode() == wp::CanvasRenderMode::Overlay ? 1 : 0; };
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b);
+    return a->SortingOrder() < b->SortingOrder();
+}
+
+template <typename T>
+void Prune(std::vector<wp::UiRef<T>>& refs)
+{
+    std::erase_if(refs, [](const wp::UiRef<T>& ref) { return !ref.Get() || ref->IsDestroyed(); });
+}
+
+} // namespace
+
+AdCover& AdCover::Of(wp::Runtime& runtime)
+{
+    if (auto* existing = runtime.GetServices().Get<AdCover>())
+        return *existing;
+    auto created = std::make_shared<AdCover>();
+    runtime.GetServices().Provide<AdCover>(created);
+    return *created;
+}
+
+void AdCover::AddView(wp::Object* view)
+{
+    Prune(_views);
+    if (!view)
+        return;
+    _views.emplace_back(view);
+    wp::Object* dim = view->GetRuntime().CreateObject(DimName, view);
+    dim->GetTransform().StretchToParent();
+    // The same shade as the popups' own dims; it takes the touches, as the popup's dim does
+    // everywhere else.
+    dim->AddComponent<wp::Image>()->SetColor({ 0, 0, 0, 0.6f });
+    dim->SetActive(false);
+    view->AddComponent<AdViewCover>();
+}
+
+void AdCover::AddModalDim(wp::Object* dim)
+{
+    Prune(_dims);
+    if (dim)
+        _dims.emplace_back(dim);
+}
+
+std::vector<wp::Object*> AdCover::Views() const
+{
+    std::vector<wp::Object*> views;
+    for (const auto& ref : _views)
+        if (wp::Object* view = ref.Get(); view && !view->IsDestroyed())
+            views.push_back(view);
+    return views;
+}
+
+std::vector<wp::Rect> AdCover::Covered(const wp::Object* under) const
+{
+    std::vector<wp::Rect> rects;
+    const wp::Canvas* underCanvas = under ? RootCanvas(*under) : nullptr;
+    for (const auto& ref : _views) {
+        wp::Object* view = ref.Get();
+        if (!view || view->IsDestroyed() || !Shown(*view))
+            continue;
+        if (under && !DrawnUnder(underCanvas, RootCanvas(*view)))
+            continue;
+        rects.push_back(wp::RectTransformUtility::CanvasRect(*view));
+    }
+    return rects;
+}
+
+bool AdCover::DimmedUnder(const wp::Object& view) const
+{
+    const wp::Canvas* viewCanvas = RootCanvas(view);
+    for (const auto& ref : _dims) {
+        wp::Object* dim = ref.Get();
+        if (dim && !dim->IsDestroyed() && Shown(*dim) && DrawnUnder(RootCanvas(*dim), viewCanvas))
+            return true;
+    }
+    return false;
+}
+
+float AdCover::FreeBottom(const wp::Object& view, float left, float right, float top, float bottom, bool moves) const
+{
+    const std::vector<wp::Rect> covered = Covered(&view);
+    const float height = bottom - top;
+    float free = bottom;
+    // Moving the block up may bring it onto another ad (a close button above the MREC): look
+    // again at the new place until nothing more is in the way.
+    for (size_t pass = 0; pass <= covered.size(); ++pass) {
+        const float blockTop = moves ? free - height : top, blockBottom = free;
+        float next = free;
+        for (const wp::Rect& r : covered) {
+            if (r.x >= right || r.x + r.w <= left || r.y + r.h <= blockTop || r.y >= blockBottom)
+                continue;
+            // An ad over the block's top only (one along the top of the screen) is not in the way
+            // of its bottom.
+            if (r.y <= blockTop && r.y + r.h <= blockBottom)
+                continue;
+            next = std::min(next, r.y);
+        }
+        if (next == free)
+            break;
+        free = next;
+    }
+    return free;
+}
