@@ -7,7 +7,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
 void PopupLayout::Place(wp::Object& element, wp::Rect rect)
@@ -51,10 +50,8 @@ wp::Image* PopupLayout::Panel(wp::Runtime& runtime, wp::Object* parent, const st
     wp::Object* area = runtime.CreateObject("PanelArea", parent);
     area->GetTransform().StretchToParent();
     area->GetTransform().pivot = { 0.5f, 1 };
-    // Popup roots fill the reference canvas.
-    float top = (wp::Canvas::kReferenceHeight - size.y) / 2;
-    parent->AddComponent<AdClearance>()->FitPanel(area, top, size.x, size.y);
     wp::Object* o = runtime.CreateObject(name, area);
+    parent->AddComponent<AdClearance>()->FitPanel(area, o);
     PlaceCentred(*o, size);
     auto* image = o->AddComponent<wp::Image>();
     image->SetSprite(PanelSprite);

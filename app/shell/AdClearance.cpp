@@ -14,15 +14,15 @@ namespace {
 
 // A scroll position this close to the bottom counts as showing the end.
 constexpr float kAtEnd = 1e-3f;
+// Canvas units too few to see.
+constexpr float kTiny = 0.01f;
 
 } // namespace
 
-void AdClearance::FitPanel(wp::Object* area, float top, float width, float height)
+void AdClearance::FitPanel(wp::Object* area, wp::Object* panel)
 {
     _area = area;
-    _panelTop = top;
-    _panelWidth = width;
-    _panelHeight = height;
+    _panel = panel;
 }
 
 float AdClearance::WantedLift() const
@@ -43,7 +43,9 @@ float AdClearance::WantedLift() const
     if (left >= right)
         return 0;
     float free = AdCover::Of(GetRuntime()).FreeBottom(*GetObject(), left, right, top, bottom + Margin);
-    return std::max(0.f, bottom - (free - Margin));
+    float lift = bottom - (free - Margin);
+    // What is left over from measuring lifted places is no lift.
+    return lift > kTiny ? lift : 0;
 }
 
 void AdClearance::LateUpdate()
@@ -55,8 +57,20 @@ void AdClearance::LateUpdate()
         return;
     float step = SlideSpeed * static_cast<float>(GetRuntime().GetTime().unscaledDeltaTime);
     float next = wanted > _lift ? std::min(wanted, _lift + step) : std::max(wanted, _lift - step);
+    if (_lift == 0) {
+        _rest.clear();
+        for (const auto& ref : _targets)
+            _rest.push_back(ref.Get() ? std::as_const(*ref.Get()).GetTransform().anchoredPosition : wp::Vec2 {});
+    }
     Move(next - _lift);
     _lift = next;
+    if (_lift == 0 && _rest.size() == _targets.size())
+        for (size_t i = 0; i < _targets.size(); ++i)
+            if (wp::Object* target = _targets[i].Get()) {
+                wp::Transform t = std::as_const(*target).GetTransform();
+                t.anchoredPosition = _rest[i];
+                target->SetTransform(t);
+            }
 }
 
 void AdClearance::Move(float by)
@@ -95,35 +109,42 @@ void AdClearance::FitScrollViews()
 void AdClearance::FitPanelNow()
 {
     wp::Object* area = _area.Get();
-    if (!area || _panelHeight <= 0)
+    wp::Object* panel = _panel.Get();
+    wp::Object* root = area ? area->Parent() : nullptr;
+    if (!panel || !root)
         return;
-    wp::Object* root = area->Parent();
-    if (!root)
-        return;
+    // The authored place, from the panel's anchor point, pivot and size: its canvas rectangle
+    // also carries the popup's pop-in scale.
     wp::Rect box = wp::RectTransformUtility::CanvasRect(*root);
-    float left = box.x + (box.w - _panelWidth) / 2, top = box.y + _panelTop;
-    float free = AdCover::Of(GetRuntime()).FreeBottom(*GetObject(), left, left + _panelWidth, top, top + _panelHeight + Margin);
+    const wp::Transform& t = std::as_const(*panel).GetTransform();
+    const float panelWidth = t.sizeDelta.x, panelHeight = t.sizeDelta.y;
+    if (panelHeight <= 0)
+        return;
+    const float panelTop = box.h - (t.anchorMin.y * box.h + t.anchoredPosition.y + (1 - t.pivot.y) * panelHeight);
+    const float left = box.x + t.anchorMin.x * box.w + t.anchoredPosition.x - t.pivot.x * panelWidth;
+    const float top = box.y + panelTop;
+    float free = AdCover::Of(GetRuntime()).FreeBottom(*GetObject(), left, left + panelWidth, top, top + panelHeight + Margin);
     float scale = 1, shift = 0; // shift: canvas units up
-    if (free < top + _panelHeight + Margin) {
-        float newTop = free - Margin - _panelHeight;
+    if (free < top + panelHeight + Margin) {
+        float newTop = free - Margin - panelHeight;
         float highest = box.y + TopMargin;
         if (newTop >= highest) {
             shift = top - newTop;
         } else {
-            scale = std::max(0.f, free - Margin - highest) / _panelHeight;
+            scale = std::max(0.f, free - Margin - highest) / panelHeight;
             // The area scales about its top edge; then it moves up until the panel's top is at
             // the highest place.
-            shift = box.y + scale * _panelTop - highest;
+            shift = box.y + scale * panelTop - highest;
         }
     }
     if (scale == _panelScale && shift == _panelShift)
         return;
     _panelScale = scale;
     _panelShift = shift;
-    wp::Transform t = std::as_const(*area).GetTransform();
-    t.localScale = { scale, scale, 1 };
-    t.anchoredPosition.y = shift;
-    area->SetTransform(t);
+    wp::Transform placed = std::as_const(*area).GetTransform();
+    placed.localScale = { scale, scale, 1 };
+    placed.anchoredPosition.y = shift;
+    area->SetTransform(placed);
 }
 
 void AdClearance::Shorten(wp::Object& object, float by)

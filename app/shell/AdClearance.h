@@ -17,8 +17,9 @@
 // The ads themselves keep their place.
 class AdClearance : public wp::Component {
 public:
-    // Space left between a view's parts and the ad below them.
-    static constexpr float Margin = 40;
+    // Space left between a view's parts and the ad below them (an ad's small buttons ask for
+    // more room of their own, AdCover::AddView).
+    static constexpr float Margin = 4;
     // The highest a fitted popup panel goes: the top of the screen with this margin.
     static constexpr float TopMargin = 40;
     // Canvas units per second of real time (about 0.2 s for the tallest lift).
@@ -33,9 +34,9 @@ public:
     // Each shortened from below on its own until it ends above the ads under it.
     std::vector<wp::UiRef<wp::Object>> _fitted {};
 
-    // The popup's panel lives in area (stretched over the popup's root); top and size are the
-    // panel's authored place in the root (y down).
-    void FitPanel(wp::Object* area, float top, float width, float height);
+    // The popup's panel lives in area (stretched over the popup's root, pivot at its top), placed
+    // there by anchors at one point; its authored place is read from its own place and size.
+    void FitPanel(wp::Object* area, wp::Object* panel);
 
     // How far the targets are lifted now (canvas units).
     float Lift() const { return _lift; }
@@ -53,11 +54,12 @@ private:
     static void Shorten(wp::Object& object, float by);
 
     float _lift { 0 };
+    // The targets' places before the lift, put back exactly once it is gone (steps of real
+    // time do not add up to nothing in floating point).
+    std::vector<wp::Vec2> _rest;
     std::vector<float> _cuts;
     wp::UiRef<wp::Object> _area;
-    float _panelTop { 0 };
-    float _panelWidth { 0 };
-    float _panelHeight { 0 };
+    wp::UiRef<wp::Object> _panel;
     float _panelScale { 1 };
     float _panelShift { 0 };
 };

@@ -38,11 +38,7 @@ bool DrawnUnder(const wp::Canvas* a, const wp::Canvas* b)
     return a->SortingOrder() < b->SortingOrder();
 }
 
-template <typename T>
-void Prune(std::vector<wp::UiRef<T>>& refs)
-{
-    std::erase_if(refs, [](const wp::UiRef<T>& ref) { return !ref.Get() || ref->IsDestroyed(); });
-}
+bool Gone(const wp::UiRef<wp::Object>& ref) { return !ref.Get() || ref->IsDestroyed(); }
 
 } // namespace
 
@@ -55,12 +51,12 @@ AdCover& AdCover::Of(wp::Runtime& runtime)
     return *created;
 }
 
-void AdCover::AddView(wp::Object* view)
+void AdCover::AddView(wp::Object* view, float keepClear)
 {
-    Prune(_views);
+    std::erase_if(_views, [](const View& v) { return Gone(v.object); });
     if (!view)
         return;
-    _views.emplace_back(view);
+    _views.push_back({ view, keepClear });
     wp::Object* dim = view->GetRuntime().CreateObject(DimName, view);
     dim->GetTransform().StretchToParent();
     // The same shade as the popups' own dims; it takes the touches, as the popup's dim does
@@ -72,7 +68,7 @@ void AdCover::AddView(wp::Object* view)
 
 void AdCover::AddModalDim(wp::Object* dim)
 {
-    Prune(_dims);
+    std::erase_if(_dims, Gone);
     if (dim)
         _dims.emplace_back(dim);
 }
@@ -80,9 +76,9 @@ void AdCover::AddModalDim(wp::Object* dim)
 std::vector<wp::Object*> AdCover::Views() const
 {
     std::vector<wp::Object*> views;
-    for (const auto& ref : _views)
-        if (wp::Object* view = ref.Get(); view && !view->IsDestroyed())
-            views.push_back(view);
+    for (const View& v : _views)
+        if (!Gone(v.object))
+            views.push_back(v.object.Get());
     return views;
 }
 
@@ -90,13 +86,14 @@ std::vector<wp::Rect> AdCover::Covered(const wp::Object* under) const
 {
     std::vector<wp::Rect> rects;
     const wp::Canvas* underCanvas = under ? RootCanvas(*under) : nullptr;
-    for (const auto& ref : _views) {
-        wp::Object* view = ref.Get();
-        if (!view || view->IsDestroyed() || !Shown(*view))
+    for (const View& v : _views) {
+        wp::Object* view = v.object.Get();
+        if (Gone(v.object) || !Shown(*view))
             continue;
         if (under && !DrawnUnder(underCanvas, RootCanvas(*view)))
             continue;
-        rects.push_back(wp::RectTransformUtility::CanvasRect(*view));
+        wp::Rect r = wp::RectTransformUtility::CanvasRect(*view);
+        rects.push_back({ r.x - v.keepClear, r.y - v.keepClear, r.w + 2 * v.keepClear, r.h + 2 * v.keepClear });
     }
     return rects;
 }

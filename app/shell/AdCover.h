@@ -19,9 +19,11 @@ public:
     // The one of this runtime, made on first use.
     static AdCover& Of(wp::Runtime& runtime);
 
-    // An ad view: it covers its rectangle while it is shown (active, not transparent). Its dim
-    // layer (a child "AdDim" over it, taking the touches) is added here.
-    void AddView(wp::Object* view);
+    // An ad view: it covers its rectangle, grown by keepClear on every side, while it is shown
+    // (active, not transparent). Its dim layer (a child "AdDim" over it, taking the touches) is
+    // added here. A small button of an ad (a close button) keeps controls further away, so a
+    // finger aimed at one does not land on the other.
+    void AddView(wp::Object* view, float keepClear = 0);
     // A modal popup's dim layer: while it shows, the ad views above its canvas are dimmed too.
     void AddModalDim(wp::Object* dim);
 
@@ -42,6 +44,10 @@ public:
     static constexpr const char* DimName = "AdDim";
 
 private:
-    std::vector<wp::UiRef<wp::Object>> _views;
+    struct View {
+        wp::UiRef<wp::Object> object;
+        float keepClear { 0 };
+    };
+    std::vector<View> _views;
     std::vector<wp::UiRef<wp::Object>> _dims;
 };

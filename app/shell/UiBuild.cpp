@@ -156,9 +156,9 @@ wp::Object* UiBuild::PopupPanel(wp::Object* root, float top, float width, float 
     // clearance moves and scales, so the popup's own pop-in of the panel stays as it is.
     wp::Object* area = Child(root, "PanelArea");
     area->GetTransform().pivot = { 0.5f, 1 };
-    root->AddComponent<AdClearance>()->FitPanel(area, top, width, height);
     wp::Object* panel = Child(area, "_panel");
     PlaceTopCentre(panel, 0, top, width, height);
+    root->AddComponent<AdClearance>()->FitPanel(area, panel);
     AddImage(panel, "panel", false);
     return panel;
 }
