@@ -3,6 +3,7 @@
 #include "app/shell/AdViewCover.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -62,6 +63,8 @@ void AdCover::AddView(wp::Object* view, float keepClear)
     // The same shade as the popups' own dims; it takes the touches, as the popup's dim does
     // everywhere else.
     dim->AddComponent<wp::Image>()->SetColor({ 0, 0, 0, 0.6f });
+    // A control of its own that does nothing: a tap on the dim must not reach the ad's button.
+    dim->AddComponent<wp::Button>();
     dim->SetActive(false);
     view->AddComponent<AdViewCover>();
 }
