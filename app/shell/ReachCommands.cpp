@@ -90,11 +90,13 @@ void RegisterReachCommands(wp::CommandRegistry& registry)
             Collect(canvas->GetObject(), canvas->GetObject(), controls, ads);
         wp::Object* top = controls.empty() ? nullptr : controls.back().view;
         nlohmann::json faults = nlohmann::json::array();
+        nlohmann::json paths = nlohmann::json::array();
         size_t checked = 0;
         for (const Control& control : controls) {
             if (control.view != top)
                 continue;
             ++checked;
+            paths.push_back(control.object->Path());
             wp::Object* hit = ui.Input().PressTargetAt(ShownPart(*control.object)->Center());
             bool reached = false;
             for (const wp::Object* o = hit; o && !reached; o = o->Parent())
@@ -104,6 +106,6 @@ void RegisterReachCommands(wp::CommandRegistry& registry)
                     { "hit", hit ? nlohmann::json(hit->Path()) : nlohmann::json(nullptr) } });
         }
         return nlohmann::json { { "view", top ? nlohmann::json(top->Path()) : nlohmann::json(nullptr) },
-            { "checked", checked }, { "faults", faults } };
+            { "checked", checked }, { "controls", paths }, { "faults", faults } };
     });
 }

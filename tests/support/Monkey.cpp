@@ -81,6 +81,31 @@ void Monkey::NoteHit(const std::string& aimed, const nlohmann::json& hit)
     _onTop = slash == std::string::npos ? took : took.substr(0, slash);
 }
 
+std::string Monkey::ControlOf(const std::string& path)
+{
+    // The control of the top-most view the tap is aimed at: the target or the one it lies in.
+    auto reach = Send({ { "cmd", "reach" } });
+    for (const auto& c : reach.value("controls", nlohmann::json::array())) {
+        const std::string control = c.get<std::string>();
+        if (path == control || path.rfind(control + "/", 0) == 0)
+            return control;
+    }
+    return {};
+}
+
+void Monkey::CheckReached(const std::string& control, const Target& aimed, const nlohmann::json& hit)
+{
+    const std::string took = hit.is_string() ? hit.get<std::string>() : std::string();
+    if (took == control || took.rfind(control + "/", 0) == 0)
+        return;
+    // A control on its way somewhere (sliding clear of an ad that just came, a popup popping in)
+    // is no place to aim at yet; one that went with the tap's frame is not either.
+    auto now = Send({ { "cmd", "find" }, { "path", aimed.path } });
+    if (!now.value("found", false) || now.value("rect", std::vector<float> {}) != aimed.rect)
+        return;
+    _unreached.push_back(fmt::format("{}: the tap went to {}", control, took.empty() ? "nothing" : took));
+}
+
 void Monkey::Advance(double seconds) { Send({ { "cmd", "advance" }, { "seconds", seconds } }); }
 
 std::vector<std::string> Monkey::VisiblePaths()
@@ -133,8 +158,11 @@ std::string Monkey::Step()
             did = "tap: nothing touchable";
         } else {
             const Target& t = targets[static_cast<size_t>(Below(static_cast<int>(targets.size())))];
+            const std::string control = ControlOf(t.path);
             auto r = Send({ { "cmd", "tap" }, { "path", t.path } });
             NoteHit(t.path, r.value("hit", nlohmann::json()));
+            if (!control.empty())
+                CheckReached(control, t, r.value("hit", nlohmann::json()));
             did = fmt::format("tap {} -> {}", t.path, r.value("hit", nlohmann::json()).dump());
         }
     } else if (roll < 55) {
