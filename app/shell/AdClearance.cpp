@@ -48,10 +48,19 @@ float AdClearance::WantedLift() const
     return lift > kTiny ? lift : 0;
 }
 
-void AdClearance::LateUpdate()
+void AdClearance::Awake() { AdCover::Of(GetRuntime()).AddClearance(this); }
+
+void AdClearance::OnDestroy() { AdCover::Of(GetRuntime()).RemoveClearance(this); }
+
+void AdClearance::Fit()
 {
     FitScrollViews();
     FitPanelNow();
+}
+
+void AdClearance::LateUpdate()
+{
+    Fit();
     float wanted = WantedLift();
     if (wanted == _lift)
         return;

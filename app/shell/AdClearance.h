@@ -38,12 +38,17 @@ public:
     // there by anchors at one point; its authored place is read from its own place and size.
     void FitPanel(wp::Object* area, wp::Object* panel);
 
+    // Fits the lists and the panel to the ads shown now (the lift slides on in LateUpdate).
+    void Fit();
+
     // How far the targets are lifted now (canvas units).
     float Lift() const { return _lift; }
     // How much the popup panel is made smaller now (1: not at all).
     float PanelScale() const { return _panelScale; }
 
 protected:
+    void Awake() override;
+    void OnDestroy() override;
     void LateUpdate() override;
 
 private:

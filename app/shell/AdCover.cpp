@@ -1,5 +1,6 @@
 #include "app/shell/AdCover.h"
 
+#include "app/shell/AdClearance.h"
 #include "app/shell/AdViewCover.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -67,6 +68,26 @@ void AdCover::AddView(wp::Object* view, float keepClear)
     dim->AddComponent<wp::Button>();
     dim->SetActive(false);
     view->AddComponent<AdViewCover>();
+}
+
+void AdCover::AddClearance(AdClearance* clearance)
+{
+    std::erase_if(_clearances, [](const auto& c) { return c.second.expired(); });
+    _clearances.emplace_back(clearance, clearance->weak_from_this());
+}
+
+void AdCover::RemoveClearance(AdClearance* clearance)
+{
+    std::erase_if(_clearances, [clearance](const auto& c) { return c.first == clearance || c.second.expired(); });
+}
+
+void AdCover::Refit()
+{
+    // A copy: fitting moves things, which must not change the list being walked.
+    const auto clearances = _clearances;
+    for (const auto& [clearance, life] : clearances)
+        if (auto alive = life.lock(); alive && !clearance->IsDestroyed() && clearance->GetObject()->ActiveInHierarchy())
+            clearance->Fit();
 }
 
 void AdCover::AddModalDim(wp::Object* dim)

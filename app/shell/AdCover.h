@@ -2,12 +2,15 @@
 #include "engine/core/Math.h"
 #include "engine/ui/UiRef.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace wp {
 class Object;
 class Runtime;
 } // namespace wp
+class AdClearance;
 
 // What the ad views cover. Ads sit on their own overlay canvases above the interface, so any
 // screen or popup can end up under one: the ad views register here, and the views that must stay
@@ -40,6 +43,12 @@ public:
     // that moves (rather than shortens) is checked at its new place again.
     float FreeBottom(const wp::Object& view, float left, float right, float top, float bottom, bool moves = true) const;
 
+    // The clearances follow the ads at once: an ad view that comes or goes refits the lists and
+    // panels in the same frame (AdViewCover), so no frame shows a row under an ad.
+    void AddClearance(AdClearance* clearance);
+    void RemoveClearance(AdClearance* clearance);
+    void Refit();
+
     // Name of the dim layer put over each ad view.
     static constexpr const char* DimName = "AdDim";
 
@@ -50,4 +59,5 @@ private:
     };
     std::vector<View> _views;
     std::vector<wp::UiRef<wp::Object>> _dims;
+    std::vector<std::pair<AdClearance*, std::weak_ptr<const void>>> _clearances;
 };

@@ -4,6 +4,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
+void AdViewCover::OnEnable() { AdCover::Of(GetRuntime()).Refit(); }
+
+void AdViewCover::OnDisable() { AdCover::Of(GetRuntime()).Refit(); }
+
 void AdViewCover::LateUpdate()
 {
     wp::Object* view = GetObject();

@@ -6,5 +6,7 @@
 // the ad takes no taps meant for nothing.
 class AdViewCover : public wp::Component {
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 };
