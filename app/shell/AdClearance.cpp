@@ -43,7 +43,8 @@ float AdClearance::WantedLift() const
     if (left >= right)
         return 0;
     float free = AdCover::Of(GetRuntime()).FreeBottom(*GetObject(), left, right, top, bottom + Margin);
-    float lift = bottom - (free - Margin);
+    // No higher than the top of the screen.
+    float lift = std::min(bottom - (free - Margin), top);
     // What is left over from measuring lifted places is no lift.
     return lift > kTiny ? lift : 0;
 }

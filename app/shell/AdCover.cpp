@@ -146,15 +146,19 @@ float AdCover::FreeBottom(const wp::Object& view, float left, float right, float
         for (const wp::Rect& r : covered) {
             if (r.x >= right || r.x + r.w <= left || r.y + r.h <= blockTop || r.y >= blockBottom)
                 continue;
-            // An ad over the block's top only (one along the top of the screen) is not in the way
-            // of its bottom.
-            if (r.y <= blockTop && r.y + r.h <= blockBottom)
+            // A list cannot get clear of an ad over its top edge by ending higher; a block that
+            // moves goes above whatever ad it overlaps.
+            if (!moves && r.y <= blockTop && r.y + r.h <= blockBottom)
                 continue;
             next = std::min(next, r.y);
         }
         if (next == free)
             break;
         free = next;
+        // Past the top of the screen there is nothing more to look at: the caller makes the
+        // block fit (a panel shrinks, controls stop at the top).
+        if (moves && free - height < 0)
+            break;
     }
     return free;
 }

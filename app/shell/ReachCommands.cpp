@@ -96,8 +96,9 @@ void RegisterReachCommands(wp::CommandRegistry& registry)
             if (control.view != top)
                 continue;
             ++checked;
-            paths.push_back(control.object->Path());
-            wp::Object* hit = ui.Input().PressTargetAt(ShownPart(*control.object)->Center());
+            const wp::Rect shown = *ShownPart(*control.object);
+            paths.push_back({ { "path", control.object->Path() }, { "shown", { shown.x, shown.y, shown.w, shown.h } } });
+            wp::Object* hit = ui.Input().PressTargetAt(shown.Center());
             bool reached = false;
             for (const wp::Object* o = hit; o && !reached; o = o->Parent())
                 reached = o == control.object;

@@ -15,10 +15,11 @@
 
 namespace {
 
-// Controls along the bottom edge, clear of the banner the ad service puts under them (about 150
-// units high): previous, play/pause (one place), next.
+// Controls along the bottom edge, between the centred MREC (it ends at y 1536) and the banner
+// (from y 1770): previous, play/pause (one place), next. A larger ad over them lifts them
+// (AdClearance).
 constexpr float kControl = 170;
-constexpr float kControlBottom = 220;
+constexpr float kControlBottom = 210;
 constexpr float kControlGap = 110;
 
 } // namespace

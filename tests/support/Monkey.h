@@ -45,7 +45,7 @@ private:
     std::vector<Target> Touchable(int wanted);
     void Advance(double seconds);
     void NoteHit(const std::string& aimed, const nlohmann::json& hit);
-    std::string ControlOf(const std::string& path);
+    std::string ControlOf(const Target& target);
     void CheckReached(const std::string& control, const Target& aimed, const nlohmann::json& hit);
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
@@ -63,6 +63,8 @@ private:
     std::string _onTop;
     std::deque<std::string> _recent;
     std::vector<std::string> _unreached;
+    // The top-most view when the last checked tap was aimed.
+    nlohmann::json _reachView;
 };
 
 // A positive number from the environment (WP_SOAK_MINUTES, WP_SOAK_SEED, ...), or the fallback

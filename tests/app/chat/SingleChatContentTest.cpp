@@ -187,6 +187,10 @@ TEST(SingleChatContent, WhileTheCollapsibleMrecIsOpenTheSuggestionsAndTheFieldRi
     wp::Object* shelf = rig.Find("Suggestions");
     wp::Object* bar = rig.Find("InputBar");
     ASSERT_TRUE(shelf && bar);
+    // The list's MREC, shown meanwhile at its custom place, would lift them too: at rest is
+    // without any MREC.
+    rig.adsManager->HideMRECs();
+    rig.Seconds(0.5);
     const wp::Rect shelfAtRest = wp::RectTransformUtility::CanvasRect(*shelf);
     const wp::Rect barAtRest = wp::RectTransformUtility::CanvasRect(*bar);
     auto* collap = MRECCollapManager::EnsureInstance();

@@ -211,6 +211,9 @@ TEST(MusicPlayerScreenButtons, WhileTheCollapsibleMrecIsOpenThePlayerRisesAboveI
     ASSERT_TRUE(rig.RunUntil([&] { return rig.adsManager->IsMrecLoaded(); }, 5));
     wp::Object* player = rig.Find("Player");
     ASSERT_NE(player, nullptr);
+    // At rest is without any MREC (the home screen's, at its custom place, would lift it too).
+    rig.adsManager->HideMRECs();
+    rig.Seconds(0.5);
     const wp::Rect atRest = wp::RectTransformUtility::CanvasRect(*player);
     // Showing the board opens the collapsible MREC.
     rig.OpenBoard();
