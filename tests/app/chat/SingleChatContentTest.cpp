@@ -92,6 +92,44 @@ TEST(SingleChatContent, TwoQuickMessagesGetTwoAnswerBubbles)
     EXPECT_EQ(std::count(bubbles.begin(), bubbles.end(), "respond of two"), 1);
 }
 
+TEST(SingleChatContent, EveryTappedSuggestionGetsItsAnswerInOrderHoweverQuickTheTaps)
+{
+    // Before the first "Typing...", while it shows, just before its answer.
+    for (double gap : { 0.2, 1.0, 1.45 }) {
+        SCOPED_TRACE(gap);
+        ChatRig rig;
+        rig.SeedHistory({ kWoodknocker });
+        rig.Open(kWoodknocker);
+        rig.Frames(1);
+        auto shown = rig.Shown(rig.content->_selectionChat);
+        ASSERT_GE(shown.size(), 2u);
+        ChatBoxUIItem* first = shown[0];
+        ChatBoxUIItem* second = shown[1];
+        const std::string answer1 = first->Respond(), answer2 = second->Respond();
+        const std::string line1 = first->Message(), line2 = second->Message();
+        rig.content->ClickSuggestChat(first);
+        rig.Seconds(gap);
+        rig.content->ClickSuggestChat(second);
+        rig.Seconds(3);
+
+        auto bubbles = rig.Bubbles();
+        EXPECT_EQ(std::count(bubbles.begin(), bubbles.end(), "Typing..."), 0) << "no answer left typing";
+        auto at = [&](const std::string& text) {
+            return std::find(bubbles.begin(), bubbles.end(), ChatBoxUIItem::InsertLineBreaks(text, 36)) - bubbles.begin();
+        };
+        ASSERT_LT(at(answer1), static_cast<long>(bubbles.size()));
+        ASSERT_LT(at(answer2), static_cast<long>(bubbles.size()));
+        EXPECT_LT(at(line1), at(answer1));
+        EXPECT_LT(at(answer1), at(answer2)) << "the answers in the order of the questions";
+        const auto& stored = rig.History(kWoodknocker)->LatestChatContent;
+        auto storedAt = [&](const std::string& text) { return std::find(stored.begin(), stored.end(), text) - stored.begin(); };
+        ASSERT_LT(storedAt(answer1), static_cast<long>(stored.size())) << "the first answer is stored";
+        ASSERT_LT(storedAt(answer2), static_cast<long>(stored.size()));
+        EXPECT_LT(storedAt(line1), storedAt(line2));
+        EXPECT_LT(storedAt(answer1), storedAt(answer2));
+    }
+}
+
 TEST(SingleChatContent, LeavingBeforeTheAnswerDropsItAndTheRowShowsUnread)
 {
     ChatRig rig({}, { { "ads.interstitial.fill", false } });
