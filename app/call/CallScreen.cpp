@@ -14,6 +14,8 @@
 #include "app/shell/HomeScreen.h"
 #include "app/shell/UIManager.h"
 #include "app/video/DownloadManager.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/Toasts.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -224,18 +226,44 @@ void CallScreen::CheckVideoFile(SingleCallPopup* popup, CallVideoConfigItem reco
         return;
     }
     // The clip travels with the callback, so nothing that happens meanwhile can swap it.
+    ShowConnecting(record.Index, true);
     store->DownloadFile(clip, WhileAlive([this, record, clip](bool ok) {
+        ShowConnecting(record.Index, false);
         if (!ok) {
             wp::Log::Error("Download {} failed", clip);
+            ReportUnreachable(record);
             EndSelection(true);
             return;
         }
         auto* popup = _uiManager->GetPopup<SingleCallPopup>();
-        if (popup && DownloadManager::EnsureInstance()->IsFileExist(clip))
+        if (popup && DownloadManager::EnsureInstance()->IsFileExist(clip)) {
             ShowPopup(popup, record);
-        else
+        } else {
+            ReportUnreachable(record);
             EndSelection(true);
+        }
     }));
+}
+
+void CallScreen::ShowConnecting(int index, bool connecting)
+{
+    for (auto* row : _callCharacterList)
+        if (row && row->Data() && row->Data()->Index == index)
+            row->ShowConnecting(connecting);
+}
+
+void CallScreen::ReportUnreachable(const CallVideoConfigItem& record)
+{
+    auto& services = GetRuntime().GetServices();
+    auto* toasts = services.Get<wp::Toasts>();
+    if (!toasts)
+        return;
+    std::string text = "Could not reach {0}, try again";
+    if (auto* localization = services.Get<wp::Localization>())
+        text = localization->Translate("call_connect_failed");
+    if (auto at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, record.Name);
+    toasts->Show(text);
 }
 
 void CallScreen::ShowPopup(SingleCallPopup* popup, const CallVideoConfigItem& record)

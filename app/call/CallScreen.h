@@ -76,6 +76,10 @@ private:
     void EndSelection(bool showNative);
     CallVideoConfigItem* TableRecord(int index) const;
     void ShowPopup(SingleCallPopup* popup, const CallVideoConfigItem& record);
+    // The chosen row says it is connecting while the clip downloads.
+    void ShowConnecting(int index, bool connecting);
+    // The clip could not be fetched: the user is told, with a way forward.
+    void ReportUnreachable(const CallVideoConfigItem& record);
 
     wp::RoutineHandle _randomCallRoutine;
     bool _selectionPending { false };

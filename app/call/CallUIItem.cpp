@@ -2,6 +2,7 @@
 
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/services/LocalizeText.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Object.h"
@@ -92,6 +93,15 @@ void CallUIItem::Refresh()
 }
 
 void CallUIItem::Unlock() { ShowLock(false); }
+
+void CallUIItem::ShowConnecting(bool connecting)
+{
+    _connecting = connecting;
+    wp::Object* call = _btnCall ? _btnCall->GetObject() : nullptr;
+    wp::Object* caption = call ? call->Find("Label/Label") : nullptr;
+    if (auto* text = caption ? caption->GetComponent<LocalizeText>() : nullptr)
+        text->SetKey(connecting ? "call_connecting" : "call_button");
+}
 
 bool CallUIItem::IsLockShown() const { return _goLock && _goLock->ActiveSelf(); }
 

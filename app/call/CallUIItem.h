@@ -36,6 +36,11 @@ public:
     void Refresh();
     void Unlock();
 
+    // While the caller's clip is on its way the call caption says "Connecting…" (in the user's
+    // language), so a tap that starts a download is seen to do something.
+    void ShowConnecting(bool connecting);
+    bool IsConnectingShown() const { return _connecting; }
+
     const std::optional<CallVideoConfigItem>& Data() const { return _cachedData; }
     bool IsLockShown() const;
     // The record needs an ad first and the user has not unlocked it yet.
@@ -58,4 +63,5 @@ private:
     void ShowLock(bool show);
 
     std::optional<CallVideoConfigItem> _cachedData;
+    bool _connecting { false };
 };

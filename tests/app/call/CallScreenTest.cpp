@@ -6,6 +6,8 @@
 #include "app/services/SettingsPopup.h"
 #include "app/shell/GameController.h"
 #include "app/shell/HomeScreen.h"
+#include "engine/platform/Localization.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Image.h"
 
 #include <algorithm>
@@ -181,12 +183,20 @@ TEST(CallScreen, AFailedDownloadIsLoggedAndRingsNothingAndTheSlotsComeBack)
     table->DataList[0].ClipName = { "call_missing_1.mp4" };
     CallRig rig({ .callers = table, .knobs = { { "camera.answer", "none" } } });
     const int64_t since = wp::Log::Next();
+    const int64_t mark = rig.rt.Events().Next();
     rig.TapCall(0);
     EXPECT_FALSE(SlotsShown(rig));
+    EXPECT_TRUE(rig.screen->_callCharacterList[0]->IsConnectingShown()) << "the chosen row says it is connecting";
+    EXPECT_FALSE(rig.screen->_callCharacterList[1]->IsConnectingShown());
     ASSERT_TRUE(rig.Settle([&] { return Logged("Download call_missing_1.mp4 failed", since); }));
     rig.Frames(2);
     EXPECT_FALSE(rig.popup->IsShowing());
     EXPECT_TRUE(SlotsShown(rig));
+    EXPECT_FALSE(rig.screen->_callCharacterList[0]->IsConnectingShown());
+    // The user is told, with a way forward.
+    auto toasts = rig.rt.Events().OfKind("toast", mark);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]["text"], "Could not reach Caller 0, try again");
     EXPECT_FALSE(rig.screen->IsSelectionPending());
     // The next tap tries again.
     rig.TapCall(0);
@@ -203,10 +213,21 @@ TEST(CallScreen, AClipMissingFromTheStoreRingsOnceDownloadedAndASecondTapMeanwhi
     rig.TapCall(0);
     EXPECT_FALSE(rig.popup->IsShowing());
     EXPECT_TRUE(rig.screen->IsSelectionPending());
+    // The chosen row's caption says so, in the user's language.
+    auto caption = [&](size_t row) {
+        return rig.screen->_callCharacterList[row]->_btnCall->GetObject()->Find("Label/Label")->GetComponent<wp::Text>()->GetText();
+    };
+    EXPECT_EQ(caption(0), "Connecting…");
+    EXPECT_EQ(caption(1), "Call");
+    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(caption(0), "Đang kết nối…");
+    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("English");
     // Another caller while the first one's clip is on its way.
     rig.TapCall(1);
     EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_EQ(caption(1), "Call") << "the second selection is ignored";
     ASSERT_TRUE(rig.Settle([&] { return rig.popup->IsShowing(); }));
+    EXPECT_EQ(caption(0), "Call");
     EXPECT_EQ(rig.Ring()->_txtName->GetText(), "Caller 0");
     EXPECT_EQ(rig.Video()->ClipName(), "call_gnawbert_1.mp4");
     EXPECT_TRUE(rig.store->IsFileExist("call_gnawbert_1.mp4"));
