@@ -214,6 +214,31 @@ TEST(VideoCall, WithOneCameraTheInsetUsesItAndRotateStaysOnIt)
     EXPECT_EQ(video->WebcamTexture()->DeviceName(), "Webcam");
 }
 
+TEST(VideoCall, TheInsetShowsTheCameraOnceOneIsThereAndTheButtonSaysWhatTheInsetShows)
+{
+    // Allowed, but the phone reports no camera when the call starts (a desktop camera that
+    // comes up late): the inset says the camera is off, and so does the button.
+    CallRig rig = Granted({ { "camera.devices", nlohmann::json::array() } });
+    rig.TapCall(0);
+    rig.Accept();
+    auto* video = rig.Video();
+    rig.Seconds(0.1);
+    EXPECT_FALSE(video->WebcamTexture());
+    EXPECT_FALSE(video->_camDisplay->GetObject()->ActiveSelf());
+    EXPECT_FALSE(video->_iconCamOn->ActiveSelf()) << "no picture: the button is not on";
+    EXPECT_TRUE(video->_iconCamOff->ActiveSelf());
+
+    // The camera turns up: within a second the inset shows it and the button is on.
+    rig.knobs->Set("camera.devices", nlohmann::json::array({ "Front", "Back" }));
+    rig.Seconds(1.1);
+    ASSERT_TRUE(video->WebcamTexture());
+    EXPECT_TRUE(video->WebcamTexture()->IsPlaying());
+    EXPECT_TRUE(video->_camDisplay->GetObject()->ActiveSelf());
+    EXPECT_FALSE(video->_alternativeCamDisplay->ActiveSelf());
+    EXPECT_TRUE(video->_iconCamOn->ActiveSelf());
+    EXPECT_FALSE(video->_iconCamOff->ActiveSelf());
+}
+
 TEST(VideoCall, TheCameraSwitchReleasesTheCameraAndTheMicrophoneSwitchOnlySwapsIcons)
 {
     CallRig rig = Granted();
