@@ -1,6 +1,7 @@
 #include "tests/app/chat/ChatTestRig.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "app/ads/MRECCollapManager.h"
@@ -75,6 +76,30 @@ TEST(SingleChatContent, FreeTextIsAnsweredAfterOneSecondAndBlankTextCannotBeSent
     EXPECT_EQ(rig.Bubbles().back(), "respond of hello");
     EXPECT_EQ(field->GetText(), "half typed") << "an arriving answer leaves what the user types";
     EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.back(), "respond of hello");
+}
+
+TEST(SingleChatContent, AVeryLongMessageIsStoredWholeAndItsBubbleShowsItsBeginning)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.Open(kWoodknocker);
+    std::string text;
+    while (text.size() < 3000)
+        text += "la la land ";
+    text += std::string(40, 'z'); // and an unbroken word at its end
+    rig.content->SendCustomChat(text);
+    const std::string shown = rig.Bubbles().back();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.substr(0, 11), "la la land ");
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << "cut where the bubble ends";
+    EXPECT_LE(wp::CountCodePoints(shown), static_cast<size_t>(ChatBoxUIItem::MaxShownLength + 3 + 40));
+    for (size_t from = 0, to; from < shown.size(); from = to + 1) {
+        to = std::min(shown.find('\n', from), shown.size());
+        EXPECT_LE(wp::CountCodePoints(shown.substr(from, to - from)), 37u) << "every line fits the bubble";
+    }
+    rig.Seconds(1.1);
+    EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.end()[-2], text) << "the record keeps all of it";
+    EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.back(), "respond of " + text);
 }
 
 TEST(SingleChatContent, TwoQuickMessagesGetTwoAnswerBubbles)
