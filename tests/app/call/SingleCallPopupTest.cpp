@@ -433,6 +433,12 @@ TEST(VideoCall, WhileTheCollapsibleMrecIsOpenTheControlsRiseAboveItAndHangUpStil
     ASSERT_TRUE(collap->IsOpen()) << "the call opens the collapsible MREC ";
     const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*controls);
     EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
+    // Hang-up keeps a finger's width (16 dp, 48 units: 24 pixels at 540 × 960) from the MREC's
+    // close button next to it.
+    rig.Seconds(0.3);
+    const wp::Rect hangUp = wp::RectTransformUtility::CanvasRect(*rig.Video()->_btnClose->GetObject());
+    const wp::Rect close = wp::RectTransformUtility::CanvasRect(*collap->CloseButton()->GetObject());
+    EXPECT_GE(close.y - (hangUp.y + hangUp.h), 48);
     EXPECT_LT(lifted.y, atRest.y);
     rig.Seconds(MRECCollapManager::LifeTime());
     EXPECT_FALSE(collap->IsOpen());
