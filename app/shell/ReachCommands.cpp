@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputRouter.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -62,20 +63,25 @@ struct Control {
 };
 
 // In drawing order (a parent under its children, earlier siblings under later ones), so the view
-// of the last control is the top-most view. The ads are what may stand over a view: they are
-// never the view being checked.
-void Collect(wp::Object* o, wp::Object* view, std::vector<Control>& out, const std::vector<wp::Object*>& ads)
+// of the last thing on screen that takes touches is the top-most view (a popup whose buttons
+// are still sliding in is on top already: its background takes the taps). The ads are what may
+// stand over a view: they are never the view being checked.
+void Collect(wp::Object* o, wp::Object* view, std::vector<Control>& out, wp::Object*& top,
+    const std::vector<wp::Object*>& ads)
 {
     if (!Shown(*o) || IsAdView(ads, o))
         return;
     if (auto* base = o->GetComponent<UIBase>(); base && base->IsShowing())
         view = o;
+    if (auto* graphic = o->GetComponent<wp::Graphic>(); graphic && graphic->Enabled() && graphic->RaycastTarget()
+        && wp::RectTransformUtility::GroupsBlockRaycasts(*o) && ShownPart(*o))
+        top = view;
     if (auto* control = o->GetComponent<wp::Selectable>(); control && control->Enabled()
         && control->IsInteractable() && wp::InputRouter::ReceivesTouches(*o)
         && wp::RectTransformUtility::GroupsBlockRaycasts(*o) && ShownPart(*o))
         out.push_back({ o, view });
     for (const auto& child : o->Children())
-        Collect(child.get(), view, out, ads);
+        Collect(child.get(), view, out, top, ads);
 }
 
 } // namespace
@@ -86,9 +92,9 @@ void RegisterReachCommands(wp::CommandRegistry& registry)
         wp::UiSystem& ui = wp::UiSystem::Install(ctx.runtime);
         std::vector<wp::Object*> ads = AdCover::Of(ctx.runtime).Views();
         std::vector<Control> controls;
+        wp::Object* top = nullptr;
         for (wp::Canvas* canvas : ui.RootCanvases())
-            Collect(canvas->GetObject(), canvas->GetObject(), controls, ads);
-        wp::Object* top = controls.empty() ? nullptr : controls.back().view;
+            Collect(canvas->GetObject(), canvas->GetObject(), controls, top, ads);
         nlohmann::json faults = nlohmann::json::array();
         nlohmann::json paths = nlohmann::json::array();
         size_t checked = 0;
