@@ -319,6 +319,11 @@ void VideoCallStep::SyncInset()
     // it before the camera is allowed.
     const bool placeholder = _alternativeCamDisplay && _alternativeCamDisplay->ActiveSelf();
     const bool on = live || placeholder;
+    // "Camera is off" lies under the pictures: a live camera whose first frames are still on
+    // their way draws nothing yet, and the note must not show through it.
+    wp::Object* frame = _camDisplay ? _camDisplay->GetObject()->Parent() : nullptr;
+    if (wp::Object* note = frame ? frame->FindChild("CamOff") : nullptr; note && note->ActiveSelf() == on)
+        note->SetActive(!on);
     if ((_iconCamOn && _iconCamOn->ActiveSelf() != on) || (_iconCamOff && _iconCamOff->ActiveSelf() == on))
         SetIconCam(on);
 }

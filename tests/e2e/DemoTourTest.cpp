@@ -156,13 +156,17 @@ TEST(DemoTour, EveryControlOnEveryPictureTakesItsTapAtBothSizesWithEveryAdFilled
         int status = ::pclose(pipe);
         std::istringstream lines(printed);
         int faults = 0;
-        for (std::string line; std::getline(lines, line);)
+        std::string problems;
+        for (std::string line; std::getline(lines, line);) {
             if (line.find("unreachable on ") != std::string::npos) {
                 ADD_FAILURE() << line;
                 ++faults;
+            } else if (line.rfind("tour: ", 0) == 0) {
+                problems += line + "\n";
             }
+        }
         EXPECT_EQ(faults, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tour's other problems:\n" << problems;
         EXPECT_GE(PictureNames(out.path).size(), WholeAppScreens().size());
     }
 }

@@ -227,6 +227,9 @@ TEST(VideoCall, TheInsetShowsTheCameraOnceOneIsThereAndTheButtonSaysWhatTheInset
     EXPECT_FALSE(video->_camDisplay->GetObject()->ActiveSelf());
     EXPECT_FALSE(video->_iconCamOn->ActiveSelf()) << "no picture: the button is not on";
     EXPECT_TRUE(video->_iconCamOff->ActiveSelf());
+    wp::Object* note = video->_camDisplay->GetObject()->Parent()->FindChild("CamOff");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->ActiveInHierarchy()) << "the inset says the camera is off";
 
     // The camera turns up: within a second the inset shows it and the button is on.
     rig.knobs->Set("camera.devices", nlohmann::json::array({ "Front", "Back" }));
@@ -237,6 +240,7 @@ TEST(VideoCall, TheInsetShowsTheCameraOnceOneIsThereAndTheButtonSaysWhatTheInset
     EXPECT_FALSE(video->_alternativeCamDisplay->ActiveSelf());
     EXPECT_TRUE(video->_iconCamOn->ActiveSelf());
     EXPECT_FALSE(video->_iconCamOff->ActiveSelf());
+    EXPECT_FALSE(note->ActiveSelf()) << "no \"Camera is off\" under a live camera, even before its first frame";
 }
 
 TEST(VideoCall, TheCameraSwitchReleasesTheCameraAndTheMicrophoneSwitchOnlySwapsIcons)
