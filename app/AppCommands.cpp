@@ -1,6 +1,7 @@
 #include "app/AppCommands.h"
 
 #include "app/home/GameController.h"
+#include "app/shell/ReachCommands.h"
 #include "app/shell/ViewCommands.h"
 #include "engine/automation/UiCommands.h"
 #include "engine/core/Runtime.h"
@@ -13,6 +14,7 @@ void RegisterAppCommands(wp::CommandRegistry& registry)
     wp::RegisterInputCommands(registry);
     wp::RegisterWidgetCommands(registry);
     RegisterViewCommands(registry);
+    RegisterReachCommands(registry);
     registry.AddStateField("mode", [] {
         return std::string(GameController::Find() ? ToString(GameController::EnsureInstance()->CurrentMode()) : "None");
     });

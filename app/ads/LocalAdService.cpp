@@ -1,5 +1,7 @@
 #include "app/ads/LocalAdService.h"
 
+#include "app/shell/AdCover.h"
+
 #include "engine/platform/Reachability.h"
 
 #include "app/ads/HouseAdPlayback.h"
@@ -573,6 +575,7 @@ void LocalAdService::Create(ViewSlot& slot, const std::string& adUnitId, wp::AdV
         if (box.cta)
             slot.clicks.push_back(box.cta->onClick.AddListener(click));
         slot.view = box.root->Weak();
+        AdCover::Of(_runtime).AddView(box.root);
         Emit(slot.format, "loaded");
         slot.events->loaded.Emit(adUnitId, Info(slot.format, adUnitId, ""));
         Refresh(slot);

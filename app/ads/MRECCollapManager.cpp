@@ -3,6 +3,7 @@
 #include "app/ads/AdsManager.h"
 #include "app/ads/HouseAdViews.h"
 #include "app/ads/RemoteConfigControl.h"
+#include "app/shell/AdCover.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr int kOverlaySortingOrder = HouseAdViews::ViewsSortingOrder + 500;
 constexpr float kCloseSide = 96;
 constexpr float kCloseGap = 8;
+// Controls keep this much further from the close button than from an ad's edge: a finger aimed
+// at a control next to it must not close the ad, nor the other way round.
+constexpr float kCloseKeepClear = 44;
 
 float Sanitised(int remote, float fallback)
 {
@@ -101,6 +105,7 @@ void MRECCollapManager::BuildOverlay()
     label->SetFontStyle(wp::FontStyle::Bold);
     label->SetRaycastTarget(false);
     _btnClose = close->AddComponent<wp::Button>();
+    AdCover::Of(rt).AddView(close, kCloseKeepClear);
     SetOverlay(false);
 }
 

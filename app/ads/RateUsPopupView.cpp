@@ -53,11 +53,7 @@ struct Stars {
 // The dimmed backdrop and the panel with the icon, the title, the message and the row of stars.
 wp::Object* BuildPanel(wp::Object* root, float height, const std::string& silverStar, Stars& stars)
 {
-    UiBuild::AddFill(UiBuild::Child(root, "Dim"), UiBuild::Hex(0x000000, 0.6f));
-
-    wp::Object* panel = UiBuild::Child(root, "_panel");
-    UiBuild::PlaceTopCentre(panel, 0, PanelTop, PanelWidth, height);
-    UiBuild::AddImage(panel, "panel", false);
+    wp::Object* panel = UiBuild::PopupPanel(root, PanelTop, PanelWidth, height);
 
     wp::Object* icon = UiBuild::Child(panel, "Icon");
     UiBuild::PlaceTopLeft(icon, (PanelWidth - 170) / 2, 40, 170, 170);

@@ -10,11 +10,12 @@ class Object;
 } // namespace wp
 
 // The slide-out toggle of the character panel: its button slides the tray in from the right edge
-// (anchored x 0) or out of sight (anchored x 250) over half a second. onShow is raised when the
+// (anchored x -28: centred under the round button, clear of the screen's edge) or out of sight
+// (anchored x 250) over half a second. onShow is raised when the
 // slide in starts and again when it ends, onHide when the slide out ends.
 class ScalerButton : public wp::Component {
 public:
-    static constexpr float kShownX = 0;
+    static constexpr float kShownX = -28;
     static constexpr float kHiddenX = 250;
     static constexpr float kSlideSeconds = 0.5f;
 

@@ -15,6 +15,8 @@
 #include "app/shell/ClickFeedback.h"
 #include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/Toasts.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -260,8 +262,40 @@ void CallScreen::CheckVideoFile(CallVideoConfigItem record)
 {
     _selectionPending = true;
     CallVideoConfigItem* stored = TableRecord(record.Index);
-    CallStarter::FetchClip(std::move(record), stored, WhileAlive([this](const CallVideoConfigItem& ready) { ShowPopup(ready); }),
-        WhileAlive([this] { EndSelection(true); }));
+    const CallVideoConfigItem caller = record;
+    // The chosen row says it is connecting until the clip is stored (at once when it already is).
+    ShowConnecting(caller.Index, true);
+    CallStarter::FetchClip(std::move(record), stored,
+        WhileAlive([this, index = caller.Index](const CallVideoConfigItem& ready) {
+            ShowConnecting(index, false);
+            ShowPopup(ready);
+        }),
+        WhileAlive([this, caller] {
+            ShowConnecting(caller.Index, false);
+            ReportUnreachable(caller);
+            EndSelection(true);
+        }));
+}
+
+void CallScreen::ShowConnecting(int index, bool connecting)
+{
+    for (auto* row : _callCharacterList)
+        if (row && row->Data() && row->Data()->Index == index)
+            row->ShowConnecting(connecting);
+}
+
+void CallScreen::ReportUnreachable(const CallVideoConfigItem& record)
+{
+    auto& services = GetRuntime().GetServices();
+    auto* toasts = services.Get<wp::Toasts>();
+    if (!toasts)
+        return;
+    std::string text = "Could not reach {0}, try again";
+    if (auto* localization = services.Get<wp::Localization>())
+        text = localization->Translate("call_connect_failed");
+    if (auto at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, record.Name);
+    toasts->Show(text);
 }
 
 void CallScreen::ShowPopup(const CallVideoConfigItem& record)

@@ -90,6 +90,10 @@ private:
     CallVideoConfigItem* TableRecord(int index) const;
     void ShowPopup(const CallVideoConfigItem& record);
     void StartCall(const CallVideoConfigItem& record, bool withInterstitial);
+    // The chosen row says it is connecting while the clip downloads.
+    void ShowConnecting(int index, bool connecting);
+    // The clip could not be fetched: the user is told, with a way forward.
+    void ReportUnreachable(const CallVideoConfigItem& record);
 
     wp::RoutineHandle _randomCallRoutine;
     bool _selectionPending { false };

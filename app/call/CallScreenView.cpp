@@ -17,9 +17,10 @@
 
 namespace {
 
-// The list ends just above the custom MREC (900×750 units from y = 940 of the reference canvas).
+// The list runs to the bottom of the screen; whatever ad shows there (the custom MREC from
+// y = 940, the banner) shortens it from below while it shows.
 constexpr float kListTop = 196;
-constexpr float kListBottom = 930;
+constexpr float kListBottom = 1920;
 constexpr float kRowGap = 25;
 
 // A native ad row as wide and as high as a caller's row; it loads its ad once.

@@ -4,6 +4,7 @@
 
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
+#include "app/shell/LocalizeText.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
 #include "engine/core/Object.h"
@@ -44,6 +45,22 @@ wp::Object* Pill(wp::Object* parent, const std::string& name, const std::shared_
     wp::Object* label = UiBuild::Child(pill, "Label");
     UiBuild::FitText(UiBuild::AddLocalizedText(label, key, 36, UiBuild::Hex(0xffffff)), 24);
     return pill;
+}
+
+// The round icon with its caption pill under it, as one touch target: a person reads the green
+// caption as part of the button and taps either. The target is 200 × 198 units, well past 48 dp.
+wp::Button* CallControl(wp::Object* parent, const std::string& name, const std::string& sprite,
+    const std::shared_ptr<wp::GeneratedTexture>& pill, const std::string& key, float x)
+{
+    wp::Object* control = UiBuild::Child(parent, name);
+    UiBuild::PlaceTopLeft(control, x, 8, 200, 198);
+    // Nearly clear: a fully clear graphic takes no touches.
+    UiBuild::AddFill(control, UiBuild::Hex(0xffffff, 0.001f));
+    auto* button = control->AddComponent<wp::Button>();
+    wp::Image* icon = UiBuild::AddPicture(control, "Icon", 30, 0, 140, 140, sprite);
+    button->SetTargetGraphic(icon);
+    Pill(control, "Label", pill, key, 0, 134);
+    return button;
 }
 
 } // namespace
@@ -94,6 +111,15 @@ void CallUIItem::ShowScheduled(const std::optional<std::string>& time, bool miss
 
 bool CallUIItem::IsScheduledShown() const { return _goScheduled && _goScheduled->ActiveSelf(); }
 
+void CallUIItem::ShowConnecting(bool connecting)
+{
+    _connecting = connecting;
+    wp::Object* call = _btnCall ? _btnCall->GetObject() : nullptr;
+    wp::Object* caption = call ? call->Find("Label/Label") : nullptr;
+    if (auto* text = caption ? caption->GetComponent<LocalizeText>() : nullptr)
+        text->SetKey(connecting ? "call_connecting" : "call_button");
+}
+
 bool CallUIItem::IsLockShown() const { return _goLock && _goLock->ActiveSelf(); }
 
 void CallUIItem::ShowLock(bool show)
@@ -105,6 +131,10 @@ void CallUIItem::ShowLock(bool show)
         _btnSchedule->GetObject()->SetActive(!show);
     if (show)
         ShowScheduled(std::nullopt, false);
+    // Under the lock's shade the call button shows, dimmed, but the unlock button takes the
+    // touches: it is not a control of the row then.
+    if (auto* call = _btnCall.Get())
+        call->SetInteractable(!show);
 }
 
 CallUIItem::Look CallUIItem::MakeLook()
@@ -149,10 +179,7 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     item->_txtName->SetHorizontalOverflow(wp::HorizontalWrap::Overflow);
 
     constexpr float kButtonX = kWidth - 28 - 200;
-    wp::Object* call = UiBuild::Child(row, "_btnCall");
-    UiBuild::PlaceTopLeft(call, kButtonX + 30, 8, 140, 140);
-    item->_btnCall = UiBuild::AddButton(call, "btn_video_call");
-    Pill(row, "CallLabel", look.callPill, "call_button", kButtonX, 142);
+    item->_btnCall = CallControl(row, "_btnCall", "btn_video_call", look.callPill, "call_button", kButtonX);
 
     wp::Object* clock = UiBuild::Child(row, "_btnSchedule");
     UiBuild::PlaceTopLeft(clock, kClockX, 26, kClockSize, kClockSize);
@@ -182,8 +209,7 @@ wp::Object* CallUIItem::Build(wp::Object* parent, const Look& look)
     wp::Object* lock = UiBuild::Child(row, "_goLock");
     lock->AddComponent<wp::Image>()->SetTexture(look.lockShade);
     UiBuild::AddPicture(lock, "Icon", 150, 108, 100, 100, "icon_lock");
-    item->_btnUnlock = UiBuild::IconButton(lock, "_btnUnlock", "btn_video_call_ad", kButtonX + 30, 8, 140);
-    Pill(lock, "UnlockLabel", look.unlockPill, "call_unlock", kButtonX, 142);
+    item->_btnUnlock = CallControl(lock, "_btnUnlock", "btn_video_call_ad", look.unlockPill, "call_unlock", kButtonX);
     item->_goLock = lock;
     return row;
 }

@@ -48,6 +48,11 @@ public:
     void ShowScheduled(const std::optional<std::string>& time, bool missed);
     bool IsScheduledShown() const;
 
+    // While the caller's clip is on its way the call caption says "Connecting…" (in the user's
+    // language), so a tap that starts a download is seen to do something.
+    void ShowConnecting(bool connecting);
+    bool IsConnectingShown() const { return _connecting; }
+
     const std::optional<CallVideoConfigItem>& Data() const { return _cachedData; }
     bool IsLockShown() const;
     // The record needs an ad first and the user has not unlocked it yet.
@@ -78,4 +83,5 @@ private:
     std::optional<CallVideoConfigItem> _cachedData;
     std::shared_ptr<wp::GeneratedTexture> _clock;
     std::shared_ptr<wp::GeneratedTexture> _clockPlanned;
+    bool _connecting { false };
 };

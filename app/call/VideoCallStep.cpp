@@ -265,13 +265,17 @@ void VideoCallStep::Update()
     if (!_isShown)
         return;
     const double now = GetRuntime().GetTime().time;
-    if (!_showRealCam && now >= _longNextTimer) {
+    if (now >= _longNextTimer) {
         _longNextTimer = now + kPermissionPollSeconds;
-        if (PermissionManager::EnsureInstance()->HasPermissionCamera()) {
+        if (!_showRealCam && PermissionManager::EnsureInstance()->HasPermissionCamera()) {
             _showRealCam = true;
+            InitCam();
+        } else if (_showRealCam && !_isCamOff && !_webcamTexture) {
+            // No camera could be opened yet (none reported, or the device was busy): try again.
             InitCam();
         }
     }
+    SyncInset();
     _callTime = static_cast<float>(now - _callStartTime);
     UpdateTimerText();
 }
@@ -293,6 +297,35 @@ void VideoCallStep::StopCamera()
     _webcamTexture.reset();
     if (_camDisplay)
         _camDisplay->SetTexture(nullptr);
+}
+
+void VideoCallStep::SyncInset()
+{
+    const bool live = _webcamTexture != nullptr;
+    if (live && _camDisplay && _camDisplay->GetObject()->ActiveSelf() == false)
+        ShowInset(true);
+    if (live && _alternativeCamDisplay && _alternativeCamDisplay->ActiveSelf())
+        _alternativeCamDisplay->SetActive(false);
+    if (live) {
+        const std::array<int, 3> shape { _webcamTexture->Width(), _webcamTexture->Height(), _webcamTexture->RotationAngle() };
+        if (shape != _fittedShape) {
+            _fittedShape = shape;
+            FitInset();
+        }
+    } else if (_camDisplay && _camDisplay->GetObject()->ActiveSelf()) {
+        ShowInset(false);
+    }
+    // On while the inset shows a picture: the live camera, or the placeholder standing in for
+    // it before the camera is allowed.
+    const bool placeholder = _alternativeCamDisplay && _alternativeCamDisplay->ActiveSelf();
+    const bool on = live || placeholder;
+    // "Camera is off" lies under the pictures: a live camera whose first frames are still on
+    // their way draws nothing yet, and the note must not show through it.
+    wp::Object* frame = _camDisplay ? _camDisplay->GetObject()->Parent() : nullptr;
+    if (wp::Object* note = frame ? frame->FindChild("CamOff") : nullptr; note && note->ActiveSelf() == on)
+        note->SetActive(!on);
+    if ((_iconCamOn && _iconCamOn->ActiveSelf() != on) || (_iconCamOff && _iconCamOff->ActiveSelf() == on))
+        SetIconCam(on);
 }
 
 void VideoCallStep::ShowInset(bool show)

@@ -4,6 +4,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/UiRef.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,11 +94,16 @@ private:
     void StopCamera();
     void ShowInset(bool show);
     void FitInset();
+    // The inset shows the camera whenever one is open (refitted when its picture changes shape),
+    // the placeholder only without one, and the camera button what the inset really shows.
+    void SyncInset();
     void UpdateTimerText();
 
     float _callTime { 0 };
     double _callStartTime { 0 };
     double _longNextTimer { 0 };
+    // The picture's shape the inset was last fitted to: width, height, rotation.
+    std::array<int, 3> _fittedShape {};
     int _webcamIndex { 1 };
     int minutes { 0 };
     int sec { 0 };

@@ -90,12 +90,23 @@ std::string ChatBoxUIItem::InsertLineBreaks(const std::string& text, int maxLeng
         size_t space = text.find(' ', start);
         std::string word = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
         size_t length = wp::CountCodePoints(word);
-        if (line + length > static_cast<size_t>(maxLength)) {
+        const size_t max = static_cast<size_t>(maxLength);
+        if (line > 0 && line + length > max) {
             out += '\n';
             line = 0;
         } else if (line > 0) {
             out += ' ';
             ++line;
+        }
+        // A word longer than a line (a link, a row of letters) is cut at the line's end, so it
+        // stays inside its bubble.
+        while (line + length > max) {
+            const std::string head = wp::FirstCodePoints(word, max - line);
+            out += head;
+            out += '\n';
+            line = 0;
+            word.erase(0, head.size());
+            length = wp::CountCodePoints(word);
         }
         out += word;
         line += length;
@@ -104,6 +115,15 @@ std::string ChatBoxUIItem::InsertLineBreaks(const std::string& text, int maxLeng
         start = space + 1;
     }
     return out;
+}
+
+std::string ChatBoxUIItem::ShownPart(const std::string& message)
+{
+    // A whole page of text would need a picture past what the renderer can draw (the bubble
+    // would come out empty): the bubble shows its beginning, the record keeps all of it.
+    if (wp::CountCodePoints(message) <= static_cast<size_t>(MaxShownLength))
+        return message;
+    return wp::FirstCodePoints(message, static_cast<size_t>(MaxShownLength)) + "...";
 }
 
 void ChatBoxUIItem::SetTexts(const std::string& shown)
@@ -137,7 +157,7 @@ void ChatBoxUIItem::ShowWithMessage(const std::string& message, std::function<vo
         typing->SetActive(false);
     _holdMessage = message;
     _respond.clear();
-    SetTexts(_showWithLimit ? TrimText(message, 30) : InsertLineBreaks(message, 36));
+    SetTexts(_showWithLimit ? TrimText(message, 30) : InsertLineBreaks(ShownPart(message), 36));
     if (showWitnAnim) {
         PopIn(std::move(callback));
     } else {

@@ -40,6 +40,10 @@ public:
     static std::string TrimText(const std::string& text, int maxLength);
     // Word wrap at spaces: a new line before a word that would take the line past maxLength.
     static std::string InsertLineBreaks(const std::string& text, int maxLength);
+    // The most characters a bubble shows of a message; a longer one ends in "..." there.
+    static constexpr int MaxShownLength = 600;
+    // What a bubble shows of a message (its first MaxShownLength characters and "...").
+    static std::string ShownPart(const std::string& message);
 
     // The authored bubble of each kind.
     static wp::Object* Build(wp::Runtime& runtime, wp::Object* parent, Kind kind, const std::string& name);

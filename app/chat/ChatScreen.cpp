@@ -228,7 +228,9 @@ void ChatScreen::ShowTutorialAtFirstElement()
         hand->SetParent(child.get());
         auto& t = hand->GetTransform();
         t.localPosition = { 0, 0, 0 };
-        t.anchoredPosition = { 0, 0 };
+        // Its fingertip on the avatar, the hand hanging below it: the row's name and message stay
+        // readable.
+        t.anchoredPosition = kHandOffset;
         t.localScale = { 1, 1, 1 };
         hand->SetActive(true);
         if (auto* back = _btnBack.Get())

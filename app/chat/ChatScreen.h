@@ -40,6 +40,8 @@ public:
     wp::Template _nativeItem;
     static constexpr size_t NativeSlotEvery = 3;
     static constexpr size_t MaxNativeSlots = 3;
+    // Where the first-visit hand sits from the centre of the row it points at (y up).
+    static constexpr wp::Vec2 kHandOffset { -380, -95 };
 
     void OnInit(UIManager* uiManager) override;
     void OnShow() override;

@@ -141,7 +141,7 @@ void SingleChatContent::SetChatData(const ChatHistoryItem& data)
         if (auto* name = _txtName.Get())
             name->SetText(character->CharacterName);
     }
-    _responeChatTween.Kill();
+    _responeChatTweens.clear();
     _reserved.clear();
     for (auto* list : { &_userChat, &_botChat, &_selectionChat })
         for (auto* bubble : *list)
@@ -252,8 +252,9 @@ void SingleChatContent::ClickSuggestChat(ChatBoxUIItem* chat)
         answer->ShowTyping(TypingText());
         Refresh();
     }, wp::Clock::Real));
-    _responeChatTween = After(kSuggestionAnswerDelay,
-        [this, character, answer, respond] { DeliverAnswer(character, answer, respond, /*playSound=*/true); }, wp::Clock::Real);
+    std::erase_if(_responeChatTweens, [](const wp::ScopedTween& t) { return !t.IsActive(); });
+    _responeChatTweens.push_back(After(kSuggestionAnswerDelay,
+        [this, character, answer, respond] { DeliverAnswer(character, answer, respond, /*playSound=*/true); }, wp::Clock::Real));
 }
 
 void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble, const std::string& answer, bool playSound)
@@ -266,7 +267,10 @@ void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble,
             if (item.CharacterIndex == characterIndex)
                 record = &item;
     if (open) {
-        ShowLast(bubble);
+        // An answer whose "Typing..." shows already takes that place, so two quick messages
+        // get their answers in the order they were sent.
+        if (!bubble->GetObject()->ActiveSelf())
+            ShowLast(bubble);
         bubble->ShowWithMessage(answer, WhileAlive([this] { Refresh(); }), true);
         if (playSound)
             if (auto* audio = AudioManager::Find())
@@ -373,7 +377,7 @@ void SingleChatContent::ClickBack()
             modes->SetCurrentMode(GameMode::Chat);
         _isOpen = false;
         // A pending answer to a tapped suggestion is dropped with the conversation.
-        _responeChatTween.Kill();
+        _responeChatTweens.clear();
         _reserved.clear();
         if (_handlers.closed)
             _handlers.closed();

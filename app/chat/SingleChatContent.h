@@ -112,7 +112,9 @@ private:
     bool _isOpen { false };
     // Bubbles promised to an answer that has not arrived yet: out of the free pool.
     std::set<ChatBoxUIItem*> _reserved;
-    wp::ScopedTween _responeChatTween;
+    // The answers to the tapped suggestions still on their way, oldest first: each one comes,
+    // a second tap does not replace the first one's.
+    std::vector<wp::ScopedTween> _responeChatTweens;
     wp::ScopedTween _refreshTimer;
     wp::ScopedTween _scroll;
     std::vector<wp::ScopedTween> _pending;

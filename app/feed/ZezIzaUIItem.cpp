@@ -56,15 +56,20 @@ void ZezIzaUIItem::SetData(const ZezIzaVideoConfigItem* record)
         thumb->SetSprite(record->Thumbnail);
     if (auto* name = _txtVideoName.Get())
         name->SetText(DisplayName(record->Name));
-    if (auto* lock = _goLock.Get())
-        lock->SetActive(IsLocked(*record));
+    ShowLock(IsLocked(*record));
     RefreshDownloadState();
 }
 
-void ZezIzaUIItem::Unlock()
+void ZezIzaUIItem::Unlock() { ShowLock(false); }
+
+void ZezIzaUIItem::ShowLock(bool locked)
 {
     if (auto* lock = _goLock.Get())
-        lock->SetActive(false);
+        lock->SetActive(locked);
+    // The picture shows through the lock's shade, but the lock takes its touches: the play
+    // button is not a control of the item while it is locked.
+    if (auto* play = _btnPlay.Get())
+        play->SetInteractable(!locked);
 }
 
 bool ZezIzaUIItem::IsLock() const { return _goLock && _goLock->ActiveSelf(); }

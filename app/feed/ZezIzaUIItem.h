@@ -31,6 +31,8 @@ public:
     // lock by the lock rule (marked locked in the table and not unlocked by the user).
     void SetData(const ZezIzaVideoConfigItem* record);
     void Unlock();
+    // Shows or hides the lock over the picture.
+    void ShowLock(bool locked);
     bool IsLock() const;
     const std::optional<ZezIzaVideoConfigItem>& Data() const { return _cachedData; }
     // Shows the "not downloaded yet" mark while a server-only video is missing from the store.

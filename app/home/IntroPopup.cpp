@@ -55,8 +55,9 @@ void IntroPopup::OnInit(UIManager* uiManager)
 
 void IntroPopup::OnShow()
 {
+    // The slot takes the MREC's place, which only the last page leaves free (ShowIntro).
     if (nativeAdsLoadOnce)
-        nativeAdsLoadOnce->SetActive(true);
+        nativeAdsLoadOnce->SetActive(false);
     PopupBase::OnShow();
     _currentIntro = 0;
     ResetPages();
@@ -87,6 +88,8 @@ void IntroPopup::ResetPages()
         page->GetTransform().anchoredPosition.x = 0;
         page->SetActive(i == 0);
     }
+    if (_btnNext)
+        _btnNext->GetObject()->SetActive(true);
     if (_btnStart && _startRestKnown) {
         wp::KillTweens(_btnStart->GetObject());
         wp::RectTransformUtility::SetLocalPosition(*_btnStart->GetObject(), _startRest);
@@ -108,10 +111,18 @@ void IntroPopup::ShowIntro()
     if (k == n - 1) {
         if (_btnStart && _tfTopShowButton) {
             wp::Object* start = _btnStart->GetObject();
-            MoveTo(start, PivotIn(*_tfTopShowButton, *start), kStartDuration).SetDelay(kStartDelay);
+            // Start lands on Next: from then on Start is the one control there.
+            MoveTo(start, PivotIn(*_tfTopShowButton, *start), kStartDuration)
+                .SetDelay(kStartDelay)
+                .OnComplete(WhileAlive([this] {
+                    if (_btnNext)
+                        _btnNext->GetObject()->SetActive(false);
+                }));
         }
         if (AdsManager::instance)
             AdsManager::instance->HideMRECs();
+        if (nativeAdsLoadOnce)
+            nativeAdsLoadOnce->SetActive(true);
     }
     if (_btnNext && _moveTf) {
         wp::Object* next = _btnNext->GetObject();

@@ -43,6 +43,11 @@ void DeviceInfo::OpenDeviceWifiSetting(wp::Runtime& runtime)
         wp::Log::Error("No system opener: the Wi-Fi settings cannot be opened");
 }
 
+void DeviceInfo::BackFromWifiSetting(wp::Runtime& runtime)
+{
+    runtime.Dispatcher().Post([] { AppOpenAdManager::ResumeFromAds = false; });
+}
+
 std::string DeviceInfo::GetUDID(wp::Runtime& runtime)
 {
     auto& prefs = runtime.Prefs();

@@ -16,7 +16,16 @@ void NoInternetPopup::OnInit(UIManager* uiManager)
 void NoInternetPopup::OnBtnOkClicked()
 {
     ClickFeedback::Play();
+    _inWifiSetting = true;
     DeviceInfo::OpenDeviceWifiSetting(GetRuntime());
+}
+
+void NoInternetPopup::OnApplicationPause(bool paused)
+{
+    if (paused || !_inWifiSetting)
+        return;
+    _inWifiSetting = false;
+    DeviceInfo::BackFromWifiSetting(GetRuntime());
 }
 
 void NoInternetPopup::Update()

@@ -18,4 +18,9 @@ public:
 
 protected:
     void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    // OK sent the user to the Wi-Fi settings and the app has not come back yet.
+    bool _inWifiSetting { false };
 };

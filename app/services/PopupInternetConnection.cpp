@@ -30,7 +30,16 @@ void PopupInternetConnection::OnHide()
 void PopupInternetConnection::OnBtnOkClicked()
 {
     ClickFeedback::Play();
+    _inWifiSetting = true;
     DeviceInfo::OpenDeviceWifiSetting(GetRuntime());
+}
+
+void PopupInternetConnection::OnApplicationPause(bool paused)
+{
+    if (paused || !_inWifiSetting)
+        return;
+    _inWifiSetting = false;
+    DeviceInfo::BackFromWifiSetting(GetRuntime());
 }
 
 void PopupInternetConnection::Update()

@@ -22,7 +22,10 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     bool isShow { false };
+    // OK sent the user to the Wi-Fi settings and the app has not come back yet.
+    bool _inWifiSetting { false };
 };

@@ -1,5 +1,7 @@
 #include "app/shell/PopupLayout.h"
 
+#include "app/shell/AdClearance.h"
+#include "app/shell/AdCover.h"
 #include "app/shell/LocalizeText.h"
 #include "app/shell/RoundedBox.h"
 #include "engine/core/Object.h"
@@ -40,6 +42,7 @@ wp::Image* PopupLayout::Shade(wp::Runtime& runtime, wp::Object* parent)
     o->GetTransform().StretchToParent();
     auto* image = o->AddComponent<wp::Image>();
     image->SetColor(ShadeColor);
+    AdCover::Of(runtime).AddModalDim(o);
     return image;
 }
 
@@ -51,7 +54,12 @@ constexpr float kBackBorder = 38;
 
 wp::Image* PopupLayout::Panel(wp::Runtime& runtime, wp::Object* parent, const std::string& name, wp::Vec2 size)
 {
-    wp::Object* o = runtime.CreateObject(name, parent);
+    // The panel keeps to the area the shown ads leave free (see UiBuild::PopupPanel).
+    wp::Object* area = runtime.CreateObject("PanelArea", parent);
+    area->GetTransform().StretchToParent();
+    area->GetTransform().pivot = { 0.5f, 1 };
+    wp::Object* o = runtime.CreateObject(name, area);
+    parent->AddComponent<AdClearance>()->FitPanel(area, o);
     PlaceCentred(*o, size);
     auto* image = o->AddComponent<wp::Image>();
     image->SetSprite(PanelSprite);

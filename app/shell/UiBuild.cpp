@@ -1,5 +1,7 @@
 #include "app/shell/UiBuild.h"
 
+#include "app/shell/AdClearance.h"
+#include "app/shell/AdCover.h"
 #include "app/shell/LocalizeText.h"
 #include "app/shell/RoundedBox.h"
 #include "engine/core/Object.h"
@@ -147,9 +149,16 @@ wp::Button* UiBuild::IconButton(wp::Object* parent, const std::string& name, con
 
 wp::Object* UiBuild::PopupPanel(wp::Object* root, float top, float width, float height)
 {
-    AddFill(Child(root, "Dim"), Hex(0x000000, 0.6f));
-    wp::Object* panel = Child(root, "_panel");
+    wp::Object* dim = Child(root, "Dim");
+    AddFill(dim, Hex(0x000000, 0.6f));
+    AdCover::Of(root->GetRuntime()).AddModalDim(dim);
+    // The panel keeps to the area the shown ads leave free: it lives in a stretched area that the
+    // clearance moves and scales, so the popup's own pop-in of the panel stays as it is.
+    wp::Object* area = Child(root, "PanelArea");
+    area->GetTransform().pivot = { 0.5f, 1 };
+    wp::Object* panel = Child(area, "_panel");
     PlaceTopCentre(panel, 0, top, width, height);
+    root->AddComponent<AdClearance>()->FitPanel(area, panel);
     AddImage(panel, "panel", false);
     return panel;
 }
@@ -215,6 +224,9 @@ UiBuild::ScrollList UiBuild::AddScrollView(wp::Object* viewport, const std::stri
     t.pivot = { 0.5f, 1 };
     t.sizeDelta = { 0, 0 };
     view.scroll->SetContent(view.content);
+    // An ad over the lower part of the view would hide rows that cannot be scrolled out from
+    // under it: the view ends above the ad while the ad shows.
+    viewport->AddComponent<AdClearance>()->_fitted = { viewport };
     return view;
 }
 

@@ -170,7 +170,10 @@ wp::Object* MusicPlayerScreenView::Build(wp::Object* parent)
         kRowY + (kPlay - kStep) / 2, kStep);
     screen->_nextButton = PressableButton(panel, "_nextButton", "btn_next", (kPanelWidth + kPlay) / 2 + 60,
         kRowY + (kPlay - kStep) / 2, kStep);
-    // The board opens the collapsible MREC over the bottom: the player rises above it meanwhile.
-    root->AddComponent<MRECCollapClearance>()->_targets = { panel };
+    // The board opens the collapsible MREC over the bottom: the player rises above it meanwhile,
+    // and the list ends above the risen player, so no row is cut or lies under the ad.
+    auto* clearance = root->AddComponent<MRECCollapClearance>();
+    clearance->_targets = { panel };
+    clearance->_shortened = { view };
     return root;
 }

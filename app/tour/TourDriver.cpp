@@ -38,6 +38,18 @@ void TourDriver::Shot(const std::string& name, const std::string& caption)
     _names.insert(name);
     if (Run({ { "cmd", "screenshot" }, { "file", file.string() } })["ok"] == true)
         _shots.push_back({ file.string(), name, caption, _sections.empty() ? 0 : _sections.size() - 1 });
+    CheckReach(file.filename().string());
+}
+
+void TourDriver::CheckReach(const std::string& where)
+{
+    // Every control a person sees on the top-most view must take a tap at its centre: one under
+    // an ad or another view is a fault, whatever the screen.
+    auto reach = Run({ { "cmd", "reach" } });
+    for (const auto& fault : reach.value("faults", nlohmann::json::array()))
+        _problems.push_back(fmt::format("unreachable on {}: {} (the tap goes to {})", where,
+            fault.value("element", std::string("?")),
+            fault["hit"].is_string() ? fault["hit"].get<std::string>() : std::string("nothing")));
 }
 
 void TourDriver::ShotOnce(const std::string& name, const std::string& caption)

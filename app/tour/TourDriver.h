@@ -36,6 +36,9 @@ public:
     void Shot(const std::string& name, const std::string& caption);
     // The same, unless a picture of that name was taken already (screens met more than once).
     void ShotOnce(const std::string& name, const std::string& caption);
+    // Checks that a tap at the centre of each control shown on the top-most view reaches it; a
+    // control that cannot be reached is a problem of the tour.
+    void CheckReach(const std::string& where);
     bool Showing(const std::string& kind, const std::string& view);
     bool Exists(const std::string& path);
     bool Visible(const std::string& path);

@@ -1,5 +1,6 @@
 #include "app/video/VideoPlayContentView.h"
 
+#include "app/shell/AdClearance.h"
 #include "app/shell/UiBuild.h"
 #include "app/video/VideoController.h"
 #include "app/video/VideoPlayContent.h"
@@ -14,10 +15,11 @@
 
 namespace {
 
-// Controls along the bottom edge, clear of the banner the ad service puts under them (about 150
-// units high): previous, play/pause (one place), next.
+// Controls along the bottom edge, between the centred MREC (it ends at y 1536) and the banner
+// (from y 1770): previous, play/pause (one place), next. A larger ad over them lifts them
+// (AdClearance).
 constexpr float kControl = 170;
-constexpr float kControlBottom = 220;
+constexpr float kControlBottom = 210;
 constexpr float kControlGap = 110;
 
 } // namespace
@@ -73,5 +75,9 @@ wp::Object* VideoPlayContentView::Build(wp::Object* parent)
     content->_btnPlay = control("_btnPlay", "btn_play", middleX, rowY, kControl);
     content->_btnNext = control("_btnNext", "btn_next", middleX + kControl + kControlGap, rowY, kControl);
     content->_btnPlay->GetObject()->SetActive(false);
+    // An MREC over the bottom of the player (the list's custom one, the collapsible one) would
+    // take the taps meant for the controls: they rise above it together while it shows.
+    root->AddComponent<AdClearance>()->_targets = { content->_btnPrev->GetObject(), content->_btnPause->GetObject(),
+        content->_btnPlay->GetObject(), content->_btnNext->GetObject() };
     return root;
 }

@@ -147,3 +147,34 @@ INSTANTIATE_TEST_SUITE_P(Setups, AppOpenAd,
     ::testing::Values(AppOpenCase { "Fill", Setup::Fill, true }, AppOpenCase { "NoFillThreeTimes", Setup::NoFill, false },
         AppOpenCase { "RemoteSwitchOff", Setup::RemoteOff, false }, AppOpenCase { "Debug", Setup::Debug, false }),
     wp::test::PrintedName {});
+
+// A trip to the Wi-Fi settings from the no-internet notice is a trip to the system: no app-open
+// ad greets the user on that return, but the next return from the background gets one again.
+TEST(AppOpenAdAfterWifiSettings, TheReturnFromThemShowsNoAdAndTheNextReturnDoes)
+{
+    AppProcess app({ "--set", "LoadingDuration=4", "--set", "ConsentRequired=false", "--knob",
+        "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "time_scale=0" });
+    ASSERT_TRUE(WaitForRemoteValues(app));
+    app.Send({ { "cmd", "settle" }, { "timeout", 5 } });
+    app.Send({ { "cmd", "set" }, { "key", "time_scale" }, { "value", 1 } });
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return Scene(app) == "Home_Wobblepop_AR"; }, 10));
+    ASSERT_EQ(AppOpen(app, "show"), 1u);
+    app.Advance(2.5);
+    ASSERT_TRUE(app.Tap("//AdsAppOpen//Close")["ok"]);
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return AppOpen(app, "loaded") == 2; }, 5));
+
+    app.Send({ { "cmd", "set" }, { "key", "internet" }, { "value", 0 } });
+    app.Send({ { "cmd", "frames" }, { "n", 1 } });
+    ASSERT_TRUE(app.Tap("//NoInternetPopup//_okButton")["ok"]);
+    app.Send({ { "cmd", "pause" } });
+    app.Send({ { "cmd", "set" }, { "key", "internet" }, { "value", 2 } });
+    app.Send({ { "cmd", "resume" } });
+    app.Send({ { "cmd", "frames" }, { "n", 3 } });
+    EXPECT_EQ(AppOpen(app, "show"), 1u) << "back from the Wi-Fi settings: no ad";
+    EXPECT_FALSE(AdUp(app));
+
+    app.Advance(1);
+    PauseAndResume(app);
+    EXPECT_EQ(AppOpen(app, "show"), 2u) << "the next return from the background shows the ad again";
+    EXPECT_TRUE(AdUp(app));
+}

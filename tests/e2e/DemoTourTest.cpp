@@ -171,3 +171,42 @@ TEST(DemoTour, TakesEveryScreenshotAtTheGivenWindowSize)
     for (const std::string& screen : WholeAppScreens())
         EXPECT_EQ(std::count(names.begin(), names.end(), screen), 1) << "screenshots of " << screen << "\n" << run.problems;
 }
+
+// Every control a person sees on the top-most view of every picture of the tour takes a tap at
+// its centre, at the phone's size and at half of it, with every ad format filled: none lies
+// under an ad or another view. The tour checks each picture as it takes it and names every
+// control it could not reach and what took the tap instead.
+TEST(DemoTour, EveryControlOnEveryPictureTakesItsTapAtBothSizesWithEveryAdFilled)
+{
+    std::string fills;
+    for (const char* format : { "interstitial", "rewarded", "banner", "mrec", "native", "app_open", "direct_interstitial" })
+        fills += std::string(" --knob ads.") + format + ".fill=true";
+    for (const char* size : { "1080x1920", "540x960" }) {
+        SCOPED_TRACE(size);
+        wp::test::TempDir out("wp-tour-reach");
+        wp::test::TempDir data("wp-tour-data");
+        std::string cmd = wp::test::AppProcess::Binary().string() + " --headless --tour '" + out.path.string()
+            + "' --data-dir '" + data.path.string() + "' --size " + size + fills + " 2>&1";
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string printed;
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            printed.append(buffer, n);
+        int status = ::pclose(pipe);
+        std::istringstream lines(printed);
+        int faults = 0;
+        std::string problems;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("unreachable on ") != std::string::npos) {
+                ADD_FAILURE() << line;
+                ++faults;
+            } else if (line.rfind("tour: ", 0) == 0) {
+                problems += line + "\n";
+            }
+        }
+        EXPECT_EQ(faults, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tour's other problems:\n" << problems;
+        EXPECT_GE(PictureNames(out.path).size(), WholeAppScreens().size());
+    }
+}

@@ -81,6 +81,43 @@ void Monkey::NoteHit(const std::string& aimed, const nlohmann::json& hit)
     _onTop = slash == std::string::npos ? took : took.substr(0, slash);
 }
 
+std::string Monkey::ControlOf(const Target& target)
+{
+    // The control of the top-most view the tap is aimed at: the target or the one it lies in,
+    // when the tap (at the target's centre) lands on the part of it a person sees; a row half
+    // scrolled out of its list is aimed at past its edge.
+    auto reach = Send({ { "cmd", "reach" } });
+    _reachView = reach.value("view", nlohmann::json());
+    if (target.rect.size() != 4)
+        return {};
+    const float x = target.rect[0] + target.rect[2] / 2, y = target.rect[1] + target.rect[3] / 2;
+    for (const auto& c : reach.value("controls", nlohmann::json::array())) {
+        const std::string control = c.value("path", std::string());
+        const auto shown = c.value("shown", std::vector<float> {});
+        if (control.empty() || shown.size() != 4 || (target.path != control && target.path.rfind(control + "/", 0) != 0))
+            continue;
+        if (x > shown[0] && x < shown[0] + shown[2] && y > shown[1] && y < shown[1] + shown[3])
+            return control;
+    }
+    return {};
+}
+
+void Monkey::CheckReached(const std::string& control, const Target& aimed, const nlohmann::json& hit)
+{
+    const std::string took = hit.is_string() ? hit.get<std::string>() : std::string();
+    if (took == control || took.rfind(control + "/", 0) == 0)
+        return;
+    // A control on its way somewhere (sliding clear of an ad that just came, a popup popping in)
+    // is no place to aim at yet; one that went with the tap's frame is not either.
+    // Nor is one whose view another one just came over (a call ringing in the tap's frame).
+    auto now = Send({ { "cmd", "find" }, { "path", aimed.path } });
+    if (!now.value("found", false) || now.value("rect", std::vector<float> {}) != aimed.rect
+        || Send({ { "cmd", "reach" } }).value("view", nlohmann::json()) != _reachView)
+        return;
+    _unreached.push_back(fmt::format("{} at {}: the tap went to {}", control, nlohmann::json(aimed.rect).dump(),
+        took.empty() ? "nothing" : took));
+}
+
 void Monkey::Advance(double seconds) { Send({ { "cmd", "advance" }, { "seconds", seconds } }); }
 
 std::vector<std::string> Monkey::VisiblePaths()
@@ -133,8 +170,11 @@ std::string Monkey::Step()
             did = "tap: nothing touchable";
         } else {
             const Target& t = targets[static_cast<size_t>(Below(static_cast<int>(targets.size())))];
+            const std::string control = ControlOf(t);
             auto r = Send({ { "cmd", "tap" }, { "path", t.path } });
             NoteHit(t.path, r.value("hit", nlohmann::json()));
+            if (!control.empty())
+                CheckReached(control, t, r.value("hit", nlohmann::json()));
             did = fmt::format("tap {} -> {}", t.path, r.value("hit", nlohmann::json()).dump());
         }
     } else if (roll < 55) {

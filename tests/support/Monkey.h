@@ -30,6 +30,9 @@ public:
     std::string Recent() const;
     // Replies with "ok": false so far (allowed: a button may vanish between looking and tapping).
     int Refused() const { return _refused; }
+    // Taps aimed at a control of the top-most view that some other element took, with what
+    // took them: each one is a control a person cannot reach.
+    const std::vector<std::string>& Unreached() const { return _unreached; }
 
 private:
     struct Target {
@@ -42,6 +45,8 @@ private:
     std::vector<Target> Touchable(int wanted);
     void Advance(double seconds);
     void NoteHit(const std::string& aimed, const nlohmann::json& hit);
+    std::string ControlOf(const Target& target);
+    void CheckReached(const std::string& control, const Target& aimed, const nlohmann::json& hit);
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(_random); }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
     bool Chance(double p) { return Uniform(0, 1) < p; }
@@ -57,6 +62,9 @@ private:
     // what lies on top, tried first next time, as a person would look for its close button.
     std::string _onTop;
     std::deque<std::string> _recent;
+    std::vector<std::string> _unreached;
+    // The top-most view when the last checked tap was aimed.
+    nlohmann::json _reachView;
 };
 
 // A positive number from the environment (WP_SOAK_MINUTES, WP_SOAK_SEED, ...), or the fallback

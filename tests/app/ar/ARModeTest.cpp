@@ -11,6 +11,7 @@
 #include "app/record/RecordManager.h"
 #include "app/home/HomeScreen.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/platform/CameraPicture.h"
 #include "engine/platform/ScriptedCameras.h"
 #include "engine/platform/ScriptedPermissions.h"
@@ -424,6 +425,11 @@ TEST(ARMode, ThePanelSlidesInAndOutAndResetsOutOfSight)
     EXPECT_EQ(shows, 2); // ...and at its end
     EXPECT_FLOAT_EQ(x(), ScalerButton::kShownX);
     EXPECT_EQ(scaler->_rectButton->GetTransform().sizeDelta, scaler->_extendSizeDelta);
+    // Open, the tray keeps a margin from the screen's right edge, under its round button.
+    const wp::Rect tray = wp::RectTransformUtility::CanvasRect(*scaler->_rectButton);
+    const wp::Rect button = wp::RectTransformUtility::CanvasRect(*scaler->_showButton->GetObject());
+    EXPECT_LE(tray.x + tray.w, 1080 - 24);
+    EXPECT_NEAR(tray.x + tray.w / 2, button.x + button.w / 2, 2);
 
     rig.Tap(scaler->_showButton->GetObject());
     rig.Seconds(0.2);
@@ -476,6 +482,9 @@ TEST(ARMode, AnAnswerThatComesAfterTheARViewsAreGoneChangesNothing)
         ARRig rig(withInterstitials);
         ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
         ASSERT_TRUE(rig.RunUntil([&] { return rig.ads->IsInterstitialReady(rig.adsManager->settings.InterstitialAdUnitId); }));
+        // The home screen hides the MREC before it opens AR; entered directly, the MREC the ads
+        // showed meanwhile would lie over the tray.
+        rig.adsManager->HideMRECs();
         rig.Tap(rig.Screen()->_characterPanel->_scalerButton->_showButton->GetObject());
         rig.Seconds(0.6);
         const int stored = rig.rt.Prefs().GetInt("ARCharacterType", -1);

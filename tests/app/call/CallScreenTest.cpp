@@ -4,8 +4,16 @@
 #include "tests/support/AdsManagerPeer.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/services/SettingsPopup.h"
+#include "app/ads/LocalAdService.h"
 #include "app/home/GameController.h"
 #include "app/home/HomeScreen.h"
+#include "app/shell/AdCover.h"
+#include "engine/platform/Localization.h"
+#include "engine/ui/InputRouter.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Image.h"
 
 #include <algorithm>
@@ -181,12 +189,20 @@ TEST(CallScreen, AFailedDownloadIsLoggedAndRingsNothingAndTheSlotsComeBack)
     table->DataList[0].ClipName = { "call_missing_1.mp4" };
     CallRig rig({ .callers = table, .knobs = { { "camera.answer", "none" } } });
     const int64_t since = wp::Log::Next();
+    const int64_t mark = rig.rt.Events().Next();
     rig.TapCall(0);
     EXPECT_FALSE(SlotsShown(rig));
+    EXPECT_TRUE(rig.screen->_callCharacterList[0]->IsConnectingShown()) << "the chosen row says it is connecting";
+    EXPECT_FALSE(rig.screen->_callCharacterList[1]->IsConnectingShown());
     ASSERT_TRUE(rig.Settle([&] { return Logged("Download call_missing_1.mp4 failed", since); }));
     rig.Frames(2);
     EXPECT_FALSE(rig.popup->IsShowing());
     EXPECT_TRUE(SlotsShown(rig));
+    EXPECT_FALSE(rig.screen->_callCharacterList[0]->IsConnectingShown());
+    // The user is told, with a way forward.
+    auto toasts = rig.rt.Events().OfKind("toast", mark);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]["text"], "Could not reach Caller 0, try again");
     EXPECT_FALSE(rig.screen->IsSelectionPending());
     // The next tap tries again.
     rig.TapCall(0);
@@ -203,10 +219,21 @@ TEST(CallScreen, AClipMissingFromTheStoreRingsOnceDownloadedAndASecondTapMeanwhi
     rig.TapCall(0);
     EXPECT_FALSE(rig.popup->IsShowing());
     EXPECT_TRUE(rig.screen->IsSelectionPending());
+    // The chosen row's caption says so, in the user's language.
+    auto caption = [&](size_t row) {
+        return rig.screen->_callCharacterList[row]->_btnCall->GetObject()->Find("Label/Label")->GetComponent<wp::Text>()->GetText();
+    };
+    EXPECT_EQ(caption(0), "Connecting…");
+    EXPECT_EQ(caption(1), "Call");
+    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("Vietnamese");
+    EXPECT_EQ(caption(0), "Đang kết nối…");
+    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("English");
     // Another caller while the first one's clip is on its way.
     rig.TapCall(1);
     EXPECT_FALSE(rig.popup->IsShowing());
+    EXPECT_EQ(caption(1), "Call") << "the second selection is ignored";
     ASSERT_TRUE(rig.Settle([&] { return rig.popup->IsShowing(); }));
+    EXPECT_EQ(caption(0), "Call");
     EXPECT_EQ(rig.Ring()->_txtName->GetText(), "Caller 0");
     EXPECT_EQ(rig.Video()->ClipName(), "call_gnawbert_1.mp4");
     EXPECT_TRUE(rig.store->IsFileExist("call_gnawbert_1.mp4"));
@@ -378,4 +405,78 @@ TEST(RandomCall, AnEmptyCallerTableIsLoggedAndRingsNothing)
     rig.Seconds(25.1);
     EXPECT_TRUE(Logged("No caller for a random call", since));
     EXPECT_FALSE(rig.popup->IsShowing());
+}
+
+namespace {
+
+wp::Rect RectOf(const wp::Object* o) { return wp::RectTransformUtility::CanvasRect(*o); }
+
+wp::Object* PressTarget(CallRig& rig, wp::Vec2 p) { return wp::UiSystem::Install(rig.rt).Input().PressTargetAt(p); }
+
+} // namespace
+
+TEST(CallScreenLayout, TheListEndsAboveTheMrecAndTakesTheRoomBackWhenItHides)
+{
+    CallRig rig({ .callers = Callers(8) });
+    ASSERT_TRUE(rig.RunUntil([&] {
+        auto* mrec = rig.Find(LocalAdService::MRecViewName);
+        return mrec && mrec->ActiveInHierarchy();
+    }, 5));
+    rig.Frames(2);
+    const wp::Rect mrec = RectOf(rig.Find(LocalAdService::MRecViewName));
+    wp::Object* list = rig.screen->_scrollRect->GetObject();
+    EXPECT_LE(RectOf(list).y + RectOf(list).h, mrec.y) << "rows under the MREC are clipped";
+    // A row half under the MREC is not tapped through it.
+    EXPECT_EQ(PressTarget(rig, { 540, mrec.y + 60 }), rig.Find(LocalAdService::MRecViewName));
+
+    rig.adsManager->HideMRECs();
+    rig.Frames(2);
+    const float bottom = RectOf(list).y + RectOf(list).h;
+    EXPECT_GT(bottom, mrec.y + mrec.h) << "the room comes back once the MREC hides";
+    if (auto* banner = rig.Find(LocalAdService::BannerViewName); banner && banner->ActiveInHierarchy())
+        EXPECT_LE(bottom, RectOf(banner).y) << "and ends above the banner";
+    // Every row can be scrolled into reach and takes a tap at its centre.
+    rig.screen->_scrollRect->SetVerticalNormalizedPosition(0);
+    rig.Frames(2);
+    wp::Object* last = rig.Row(7)->GetObject();
+    EXPECT_EQ(PressTarget(rig, RectOf(rig.Row(7)->_btnCall->GetObject()).Center()), rig.Row(7)->_btnCall->GetObject());
+    EXPECT_LE(RectOf(last).y + RectOf(last).h, bottom + 1);
+}
+
+TEST(CallScreenLayout, TheWholeCallControlIconAndCaptionIsOneTargetOfAtLeast48dp)
+{
+    CallRig rig({ .callers = Callers(3) });
+    wp::Object* call = rig.Row(0)->_btnCall->GetObject();
+    const wp::Rect target = RectOf(call);
+    const float density = 3; // canvas units per dp
+    EXPECT_GE(target.w, 48 * density);
+    EXPECT_GE(target.h, 48 * density);
+    // The green caption under the icon takes the tap for the call too.
+    wp::Object* caption = call->Find("Label");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(PressTarget(rig, RectOf(caption).Center()), call);
+    EXPECT_EQ(PressTarget(rig, RectOf(call->Find("Icon")).Center()), call);
+    rig.Tap(caption);
+    EXPECT_TRUE(rig.RunClosingAds([&] { return rig.Ringing(); }, 5)) << "a tap on the caption starts the call";
+}
+
+TEST(CallScreenLayout, DontCareOfTheNoPermissionPopupIsAboveTheMrecAndTheMrecIsDimmed)
+{
+    CallRig rig({ .callers = Callers(3), .knobs = { { "camera.permission", "denied" }, { "camera.answer", "deny" } } });
+    ASSERT_TRUE(rig.RunUntil([&] {
+        auto* mrec = rig.Find(LocalAdService::MRecViewName);
+        return mrec && mrec->ActiveInHierarchy();
+    }, 5));
+    auto* refusal = rig.ui->ShowPopup<NoPermissionPopup>();
+    ASSERT_NE(refusal, nullptr);
+    rig.Seconds(0.5);
+    wp::Object* mrec = rig.Find(LocalAdService::MRecViewName);
+    ASSERT_TRUE(mrec->ActiveInHierarchy());
+    wp::Object* dontCare = refusal->_btnDontCare->GetObject();
+    EXPECT_LE(RectOf(dontCare).y + RectOf(dontCare).h, RectOf(mrec).y);
+    EXPECT_EQ(PressTarget(rig, RectOf(dontCare).Center()), dontCare);
+    EXPECT_TRUE(mrec->FindChild(AdCover::DimName)->ActiveInHierarchy()) << "the popup's dim covers the MREC too";
+    rig.Tap(dontCare);
+    rig.Seconds(0.5);
+    EXPECT_FALSE(refusal->IsShowing()) << "Don't care closes the popup";
 }

@@ -20,14 +20,17 @@ TEST(CallUIItem, SetDataShowsTheRecordAndReplacesEarlierBindings)
     ASSERT_TRUE(row->Data());
     EXPECT_EQ(row->Data()->Index, 7);
     EXPECT_TRUE(row->IsLockShown());
-    row->_btnCall->Press();
+    EXPECT_FALSE(row->_btnCall->IsInteractable()) << "the lock takes its touches";
     row->_btnUnlock->Press();
+    row->Unlock();
+    row->_btnCall->Press();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(unlocked, 1);
 
     // A missing action leaves its button without one.
     row->SetData(&record, nullptr, nullptr);
+    row->Unlock();
     row->_btnCall->Press();
     EXPECT_EQ(second, 1);
 

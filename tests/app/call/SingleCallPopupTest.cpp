@@ -214,6 +214,35 @@ TEST(VideoCall, WithOneCameraTheInsetUsesItAndRotateStaysOnIt)
     EXPECT_EQ(video->WebcamTexture()->DeviceName(), "Webcam");
 }
 
+TEST(VideoCall, TheInsetShowsTheCameraOnceOneIsThereAndTheButtonSaysWhatTheInsetShows)
+{
+    // Allowed, but the phone reports no camera when the call starts (a desktop camera that
+    // comes up late): the inset says the camera is off, and so does the button.
+    CallRig rig = Granted({ { "camera.devices", nlohmann::json::array() } });
+    rig.TapCall(0);
+    rig.Accept();
+    auto* video = rig.Video();
+    rig.Seconds(0.1);
+    EXPECT_FALSE(video->WebcamTexture());
+    EXPECT_FALSE(video->_camDisplay->GetObject()->ActiveSelf());
+    EXPECT_FALSE(video->_iconCamOn->ActiveSelf()) << "no picture: the button is not on";
+    EXPECT_TRUE(video->_iconCamOff->ActiveSelf());
+    wp::Object* note = video->_camDisplay->GetObject()->Parent()->FindChild("CamOff");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->ActiveInHierarchy()) << "the inset says the camera is off";
+
+    // The camera turns up: within a second the inset shows it and the button is on.
+    rig.knobs->Set("camera.devices", nlohmann::json::array({ "Front", "Back" }));
+    rig.Seconds(1.1);
+    ASSERT_TRUE(video->WebcamTexture());
+    EXPECT_TRUE(video->WebcamTexture()->IsPlaying());
+    EXPECT_TRUE(video->_camDisplay->GetObject()->ActiveSelf());
+    EXPECT_FALSE(video->_alternativeCamDisplay->ActiveSelf());
+    EXPECT_TRUE(video->_iconCamOn->ActiveSelf());
+    EXPECT_FALSE(video->_iconCamOff->ActiveSelf());
+    EXPECT_FALSE(note->ActiveSelf()) << "no \"Camera is off\" under a live camera, even before its first frame";
+}
+
 TEST(VideoCall, TheCameraSwitchReleasesTheCameraAndTheMicrophoneSwitchOnlySwapsIcons)
 {
     CallRig rig = Granted();
@@ -408,6 +437,12 @@ TEST(VideoCall, WhileTheCollapsibleMrecIsOpenTheControlsRiseAboveItAndHangUpStil
     ASSERT_TRUE(collap->IsOpen()) << "the call opens the collapsible MREC ";
     const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*controls);
     EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
+    // Hang-up keeps a finger's width (16 dp, 48 units: 24 pixels at 540 × 960) from the MREC's
+    // close button next to it.
+    rig.Seconds(0.3);
+    const wp::Rect hangUp = wp::RectTransformUtility::CanvasRect(*rig.Video()->_btnClose->GetObject());
+    const wp::Rect close = wp::RectTransformUtility::CanvasRect(*collap->CloseButton()->GetObject());
+    EXPECT_GE(close.y - (hangUp.y + hangUp.h), 48);
     EXPECT_LT(lifted.y, atRest.y);
     rig.Seconds(MRECCollapManager::LifeTime());
     EXPECT_FALSE(collap->IsOpen());

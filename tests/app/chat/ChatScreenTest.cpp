@@ -3,6 +3,8 @@
 #include "app/home/GameController.h"
 #include "app/home/HomeScreen.h"
 #include "engine/core/Object.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -18,6 +20,24 @@ TEST(ChatScreen, FirstVisitStartsOneConversationWithTheHandAndNoTimer)
     auto* hand = rig.screen->_tfHandTutorial.Get();
     EXPECT_TRUE(hand->ActiveSelf());
     EXPECT_EQ(hand->Parent(), rig.screen->_chatList[0]->GetObject());
+    // It points at the row without covering what the row says: in the row's own space (a row of
+    // 1000 × 170, the texts placed from its top-left corner), the hand keeps below the name and
+    // left of the time.
+    {
+        const auto& h = std::as_const(*hand).GetTransform();
+        EXPECT_EQ(h.anchoredPosition.x, ChatScreen::kHandOffset.x);
+        EXPECT_EQ(h.anchoredPosition.y, ChatScreen::kHandOffset.y);
+        const float left = 500 + h.anchoredPosition.x - h.sizeDelta.x / 2, right = left + h.sizeDelta.x;
+        const float top = 85 - h.anchoredPosition.y - h.sizeDelta.y / 2;
+        for (wp::Text* text : { rig.screen->_chatList[0]->_txtName.Get(), rig.screen->_chatList[0]->_txtChatTime.Get() }) {
+            const auto& t = std::as_const(*text->GetObject()).GetTransform();
+            // Placed by their centre from the row's top-left corner.
+            const float textLeft = t.anchoredPosition.x - t.sizeDelta.x / 2;
+            const float textBottom = -t.anchoredPosition.y + t.sizeDelta.y / 2;
+            EXPECT_TRUE(top >= textBottom || right <= textLeft || left >= textLeft + t.sizeDelta.x)
+                << text->GetObject()->Name() << " is under the hand";
+        }
+    }
     EXPECT_FALSE(rig.screen->_btnBack->GetObject()->ActiveSelf());
     EXPECT_EQ(rig.rt.Events().OfKind("permission_dialog").size(), 1u) << "the first show asks for the camera";
 

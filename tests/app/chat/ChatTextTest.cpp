@@ -32,7 +32,15 @@ TEST(ChatBoxText, TrimCutsByCharactersNeverInsideOne)
     }
 }
 
-TEST(ChatBoxText, LineBreaksWrapAtWordsAndNeverCutOne)
+std::string Repeat(const std::string& piece, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+TEST(ChatBoxText, LineBreaksWrapAtWordsAndCutOnlyAWordLongerThanALine)
 {
     const std::string twenty1(20, 'a'), twenty2(20, 'b'), forty(40, 'c');
     struct Case {
@@ -41,7 +49,12 @@ TEST(ChatBoxText, LineBreaksWrapAtWordsAndNeverCutOne)
     };
     const std::vector<Case> cases {
         { twenty1 + " " + twenty2, twenty1 + "\n" + twenty2 },
-        { forty, "\n" + forty },
+        // An unbroken word wraps inside its bubble: cut at the line's end, the rest below.
+        { forty, std::string(36, 'c') + "\n" + std::string(4, 'c') },
+        { "hi " + forty, "hi\n" + std::string(36, 'c') + "\n" + std::string(4, 'c') },
+        { std::string(80, 'd'), std::string(36, 'd') + "\n" + std::string(36, 'd') + "\n" + std::string(8, 'd') },
+        // Cut at characters, not bytes.
+        { Repeat("đ", 38), Repeat("đ", 36) + "\n" + Repeat("đ", 2) },
         { "a  b", "a  b" }, // empty pieces between double spaces are kept
         { "", "" },
         // 18 two-byte letters + a space + 18 more fit one line of 36 characters (not bytes).

@@ -1,6 +1,7 @@
 #include "tests/app/chat/ChatTestRig.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "app/ads/MRECCollapManager.h"
@@ -77,6 +78,30 @@ TEST(SingleChatContent, FreeTextIsAnsweredAfterOneSecondAndBlankTextCannotBeSent
     EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.back(), "respond of hello");
 }
 
+TEST(SingleChatContent, AVeryLongMessageIsStoredWholeAndItsBubbleShowsItsBeginning)
+{
+    ChatRig rig;
+    rig.SeedHistory({ kWoodknocker });
+    rig.Open(kWoodknocker);
+    std::string text;
+    while (text.size() < 3000)
+        text += "la la land ";
+    text += std::string(40, 'z'); // and an unbroken word at its end
+    rig.content->SendCustomChat(text);
+    const std::string shown = rig.Bubbles().back();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.substr(0, 11), "la la land ");
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << "cut where the bubble ends";
+    EXPECT_LE(wp::CountCodePoints(shown), static_cast<size_t>(ChatBoxUIItem::MaxShownLength + 3 + 40));
+    for (size_t from = 0, to; from < shown.size(); from = to + 1) {
+        to = std::min(shown.find('\n', from), shown.size());
+        EXPECT_LE(wp::CountCodePoints(shown.substr(from, to - from)), 37u) << "every line fits the bubble";
+    }
+    rig.Seconds(1.1);
+    EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.end()[-2], text) << "the record keeps all of it";
+    EXPECT_EQ(rig.History(kWoodknocker)->LatestChatContent.back(), "respond of " + text);
+}
+
 TEST(SingleChatContent, TwoQuickMessagesGetTwoAnswerBubbles)
 {
     ChatRig rig;
@@ -90,6 +115,44 @@ TEST(SingleChatContent, TwoQuickMessagesGetTwoAnswerBubbles)
     ASSERT_GE(bubbles.size(), 4u);
     EXPECT_EQ(std::count(bubbles.begin(), bubbles.end(), "respond of one"), 1);
     EXPECT_EQ(std::count(bubbles.begin(), bubbles.end(), "respond of two"), 1);
+}
+
+TEST(SingleChatContent, EveryTappedSuggestionGetsItsAnswerInOrderHoweverQuickTheTaps)
+{
+    // Before the first "Typing...", while it shows, just before its answer.
+    for (double gap : { 0.2, 1.0, 1.45 }) {
+        SCOPED_TRACE(gap);
+        ChatRig rig;
+        rig.SeedHistory({ kWoodknocker });
+        rig.Open(kWoodknocker);
+        rig.Frames(1);
+        auto shown = rig.Shown(rig.content->_selectionChat);
+        ASSERT_GE(shown.size(), 2u);
+        ChatBoxUIItem* first = shown[0];
+        ChatBoxUIItem* second = shown[1];
+        const std::string answer1 = first->Respond(), answer2 = second->Respond();
+        const std::string line1 = first->Message(), line2 = second->Message();
+        rig.content->ClickSuggestChat(first);
+        rig.Seconds(gap);
+        rig.content->ClickSuggestChat(second);
+        rig.Seconds(3);
+
+        auto bubbles = rig.Bubbles();
+        EXPECT_EQ(std::count(bubbles.begin(), bubbles.end(), "Typing..."), 0) << "no answer left typing";
+        auto at = [&](const std::string& text) {
+            return std::find(bubbles.begin(), bubbles.end(), ChatBoxUIItem::InsertLineBreaks(text, 36)) - bubbles.begin();
+        };
+        ASSERT_LT(at(answer1), static_cast<long>(bubbles.size()));
+        ASSERT_LT(at(answer2), static_cast<long>(bubbles.size()));
+        EXPECT_LT(at(line1), at(answer1));
+        EXPECT_LT(at(answer1), at(answer2)) << "the answers in the order of the questions";
+        const auto& stored = rig.History(kWoodknocker)->LatestChatContent;
+        auto storedAt = [&](const std::string& text) { return std::find(stored.begin(), stored.end(), text) - stored.begin(); };
+        ASSERT_LT(storedAt(answer1), static_cast<long>(stored.size())) << "the first answer is stored";
+        ASSERT_LT(storedAt(answer2), static_cast<long>(stored.size()));
+        EXPECT_LT(storedAt(line1), storedAt(line2));
+        EXPECT_LT(storedAt(answer1), storedAt(answer2));
+    }
 }
 
 TEST(SingleChatContent, LeavingBeforeTheAnswerDropsItAndTheRowShowsUnread)
@@ -187,6 +250,10 @@ TEST(SingleChatContent, WhileTheCollapsibleMrecIsOpenTheSuggestionsAndTheFieldRi
     wp::Object* shelf = rig.Find("Suggestions");
     wp::Object* bar = rig.Find("InputBar");
     ASSERT_TRUE(shelf && bar);
+    // The list's MREC, shown meanwhile at its custom place, would lift them too: at rest is
+    // without any MREC.
+    rig.adsManager->HideMRECs();
+    rig.Seconds(0.5);
     const wp::Rect shelfAtRest = wp::RectTransformUtility::CanvasRect(*shelf);
     const wp::Rect barAtRest = wp::RectTransformUtility::CanvasRect(*bar);
     auto* collap = MRECCollapManager::EnsureInstance();

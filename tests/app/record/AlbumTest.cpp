@@ -16,6 +16,14 @@
 #include "tests/app/shell/ShellTestRig.h"
 #include "tests/support/Ffprobe.h"
 #include "tests/support/Settle.h"
+#include "app/shell/AdCover.h"
+#include "app/shell/UiBuild.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputRouter.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
 
 
 namespace {
@@ -252,3 +260,46 @@ TEST_F(AlbumRig, AMissingFileInTheViewerIsLoggedAndCannotBePlayed)
 }
 
 } // namespace
+
+// The album opens the collapsible MREC: its close button sits above the MREC's top right corner,
+// where a clip's download button would be. The list ends above both, so every download button
+// can be scrolled into reach and takes its tap.
+TEST_F(AlbumRig, TheListEndsAboveTheCollapsibleMrecAndItsCloseButton)
+{
+    wp::Object* ads = rig.rt.CreateObject("AdViews");
+    ads->AddComponent<wp::Canvas>()->SetSortingOrder(30500);
+    wp::Object* mrec = UiBuild::Child(ads, "MREC");
+    UiBuild::PlaceTopLeft(mrec, 90, 1170, 900, 750);
+    UiBuild::AddFill(mrec, UiBuild::Hex(0xff6600));
+    wp::Object* close = UiBuild::Child(ads, "Close");
+    UiBuild::PlaceTopLeft(close, 894, 1066, 96, 96);
+    UiBuild::AddFill(close, UiBuild::Hex(0x222222));
+    close->AddComponent<wp::Button>();
+    AdCover::Of(rig.rt).AddView(mrec);
+    AdCover::Of(rig.rt).AddView(close, 44);
+
+    std::vector<RecordData> clips;
+    for (int i = 0; i < 8; ++i)
+        clips.push_back({ "clip " + std::to_string(i), MakeClip(rig.data.path, "recording_" + std::to_string(i), 40).string() });
+    album->SetData(clips);
+    Settle();
+    const wp::Rect list = wp::RectTransformUtility::CanvasRect(*rig.Find("Scroll"));
+    EXPECT_LE(list.y + list.h, 1066 - 44);
+
+    auto* scroll = rig.Find("Scroll")->GetComponent<wp::ScrollRect>();
+    for (float at : { 1.f, 0.5f, 0.f }) {
+        scroll->SetVerticalNormalizedPosition(at);
+        rig.Frames(2);
+        for (auto* item : album->Items()) {
+            wp::Object* download = item->_downloadButton->GetObject();
+            const wp::Rect r = wp::RectTransformUtility::CanvasRect(*download);
+            if (r.y + r.h / 2 < list.y || r.y + r.h / 2 > list.y + list.h)
+                continue; // scrolled out of the list
+            EXPECT_EQ(wp::UiSystem::Install(rig.rt).Input().PressTargetAt(r.Center()), download) << download->Path();
+        }
+    }
+    scroll->SetVerticalNormalizedPosition(0);
+    rig.Frames(2);
+    const wp::Rect last = wp::RectTransformUtility::CanvasRect(*album->Items().back()->_downloadButton->GetObject());
+    EXPECT_LE(last.y + last.h, list.y + list.h) << "the last one scrolls into reach";
+}

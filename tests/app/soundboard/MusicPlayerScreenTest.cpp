@@ -211,6 +211,9 @@ TEST(MusicPlayerScreenButtons, WhileTheCollapsibleMrecIsOpenThePlayerRisesAboveI
     ASSERT_TRUE(rig.RunUntil([&] { return rig.adsManager->IsMrecLoaded(); }, 5));
     wp::Object* player = rig.Find("Player");
     ASSERT_NE(player, nullptr);
+    // At rest is without any MREC (the home screen's, at its custom place, would lift it too).
+    rig.adsManager->HideMRECs();
+    rig.Seconds(0.5);
     const wp::Rect atRest = wp::RectTransformUtility::CanvasRect(*player);
     // Showing the board opens the collapsible MREC.
     rig.OpenBoard();
@@ -219,6 +222,12 @@ TEST(MusicPlayerScreenButtons, WhileTheCollapsibleMrecIsOpenThePlayerRisesAboveI
     ASSERT_TRUE(collap->IsOpen());
     const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*player);
     EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
+    // The list ends above the risen player: no row is cut by it, none lies under the MREC's
+    // close button (on a row's "AD" badge).
+    rig.Seconds(0.3);
+    const wp::Rect list = wp::RectTransformUtility::CanvasRect(*rig.Find("_scollRect"));
+    EXPECT_LE(list.y + list.h, wp::RectTransformUtility::CanvasRect(*player).y);
+    EXPECT_LE(list.y + list.h, wp::RectTransformUtility::CanvasRect(*collap->CloseButton()->GetObject()).y);
     rig.Tap(rig.PlayButtonOf()->GetObject());
     EXPECT_TRUE(rig.PlayButtonOf()->IsPlaying()) << "the play button is reached through the touch routing";
     rig.Seconds(MRECCollapManager::LifeTime());

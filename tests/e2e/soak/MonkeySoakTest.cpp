@@ -34,6 +34,9 @@ TEST(MonkeySoak, RandomTapsDragsTypingPausesAndKnobsForMinutesLeaveTheAppAnsweri
         FAIL() << e.what() << "\nafter " << steps << " steps; the last ones:\n" << monkey.Recent();
     }
     RecordProperty("steps", steps);
+    // Every control of the top-most view that the session tapped took its tap.
+    for (const std::string& fault : monkey.Unreached())
+        ADD_FAILURE() << "unreachable: " << fault;
     const fs::path data = app.DataDir();
     app.KeepData();
     ASSERT_EQ(app.Quit(), 0) << monkey.Recent() << "the end of the app's log:\n" << app.ErrorOutput();
