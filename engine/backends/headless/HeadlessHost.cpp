@@ -44,6 +44,8 @@ void HeadlessHost::StepOnce()
     // The UI may have been installed after this host was made.
     if (UiSystem* ui = UiSystem::Find(_runtime); ui && ui->ScreenSize() != Vec2 { static_cast<float>(_options.width), static_cast<float>(_options.height) })
         ui->SetScreenSize(_options.width, _options.height);
+    if (_options.awaitJobs && !_runtime.Dispatcher().WaitForJobs(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(_options.jobWaitSeconds))))
+        Log::Warning("Frame {} runs with background jobs unfinished after {} s", _runtime.GetTime().frameCount + 1, _options.jobWaitSeconds);
     double dt = 1.0 / _options.fps;
     RunGuarded("Frame", [&] { _runtime.Step(dt); });
     if (_options.drawEveryFrame && _drawing)

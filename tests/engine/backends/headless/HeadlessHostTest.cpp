@@ -4,9 +4,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/AudioSource.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/CameraViewCapture.h"
 #include "engine/ui/SpriteSizeProvider.h"
 #include "engine/ui/TextMeasurer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <SDL_image.h>
 #include <atomic>
@@ -99,6 +101,43 @@ TEST(HeadlessHost, SettleGivesUpAtTheTimeoutWithTheCountLeft)
     EXPECT_GT(rt.GetTime().frameCount, 0);
     rt.Dispatcher().EndWork();
     rt.Dispatcher().EndWork();
+}
+
+// The demo tour's walk is fixed in frames, so a worker's result must land in the same frame
+// however slow the worker is: a slow server stands for a loaded machine. Downloads one after
+// another (each sent from the previous one's result) land one frame apart. A timer counted as
+// work is not waited for (it ends only as frames pass); the long bound turns a wrong wait into a
+// hang instead of a slow pass.
+TEST(HeadlessHost, AwaitingJobsLandsEachSlowResultInTheNextFrame)
+{
+    test::LoopbackHttpServer server;
+    server.Route("/clip", { .body = "clip", .delay = std::chrono::milliseconds(500) });
+    for (bool await : { false, true }) {
+        SCOPED_TRACE(await ? "awaiting jobs" : "not awaiting jobs");
+        Runtime rt;
+        HeadlessHost host(rt, { .fps = 60, .width = 108, .height = 192, .awaitJobs = await, .jobWaitSeconds = 600 });
+        HttpClient http(rt.Dispatcher(), rt.Events());
+        rt.Dispatcher().BeginWork(); // a timer that ends only in a later frame
+        auto timer = rt.AddFrameHook(FramePhase::BeforeUpdate, [&] {
+            if (rt.GetTime().frameCount == 4)
+                rt.Dispatcher().EndWork();
+        });
+        std::vector<int64_t> landed;
+        http.Send({ .url = server.Url("/clip") }, [&](HttpResult) {
+            landed.push_back(rt.GetTime().frameCount);
+            http.Send({ .url = server.Url("/clip") }, [&](HttpResult) { landed.push_back(rt.GetTime().frameCount); });
+        });
+        host.RunFrames(1);
+        if (!await) {
+            EXPECT_TRUE(landed.empty()) << "without the wait the result lands whenever the worker is done";
+            EXPECT_EQ(host.Settle(60), 0);
+            continue;
+        }
+        host.RunFrames(3);
+        EXPECT_EQ(landed, (std::vector<int64_t> { 1, 2 }));
+        EXPECT_EQ(rt.GetTime().frameCount, 4);
+        EXPECT_EQ(rt.Dispatcher().PendingWork(), 0) << "the timer ended in its own frame";
+    }
 }
 
 TEST(HeadlessHost, ScreenshotWritesAPngOfTheChosenSize)
