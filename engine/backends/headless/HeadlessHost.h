@@ -22,8 +22,8 @@ struct HeadlessHostOptions {
     // Before each frame, wait in real time for the dispatcher's jobs (HTTP requests and file
     // copies, thumbnails) to finish, so that their results land in the same frame on every run
     // however loaded the machine is: the demo tour's fixed waits then meet the same app. Timers
-    // and long-lived work are not waited for. A job still running after jobWaitSeconds is left
-    // to land later (logged).
+    // and long-lived work are not waited for. Jobs still running after jobWaitSeconds are left
+    // to land when they are done (logged), and no frame waits again until none is running.
     bool awaitJobs { false };
     double jobWaitSeconds { 30 };
 };
@@ -60,11 +60,13 @@ public:
 
 private:
     void StepOnce();
+    void AwaitJobs();
 
     Runtime& _runtime;
     HeadlessHostOptions _options;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<DrawingServices> _drawing;
+    bool _jobsOverdue { false };
 };
 
 } // namespace wp

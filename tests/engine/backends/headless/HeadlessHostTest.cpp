@@ -140,6 +140,32 @@ TEST(HeadlessHost, AwaitingJobsLandsEachSlowResultInTheNextFrame)
     }
 }
 
+// A job past the bound (a request to a silent server) is waited for once, not in every frame;
+// once none runs, the next job is waited for again.
+TEST(HeadlessHost, AJobPastTheBoundStallsOneFrameAndWaitingResumesWhenNoneRuns)
+{
+    test::LoopbackHttpServer server;
+    server.Route("/clip", { .body = "clip", .delay = std::chrono::milliseconds(300) });
+    Runtime rt;
+    HeadlessHost host(rt, { .fps = 60, .width = 108, .height = 192, .awaitJobs = true, .jobWaitSeconds = 2 });
+    const int64_t since = Log::Next();
+    rt.Dispatcher().BeginJob();
+    host.RunFrames(5);
+    int warnings = 0;
+    for (const auto& line : Log::Since(since))
+        warnings += line.text.find("background jobs unfinished") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(rt.GetTime().frameCount, 5);
+    rt.Dispatcher().EndJob();
+    host.RunFrames(1); // sees no job running
+
+    HttpClient http(rt.Dispatcher(), rt.Events());
+    int64_t landed = 0;
+    http.Send({ .url = server.Url("/clip") }, [&](HttpResult) { landed = rt.GetTime().frameCount; });
+    host.RunFrames(1);
+    EXPECT_EQ(landed, 7);
+}
+
 TEST(HeadlessHost, ScreenshotWritesAPngOfTheChosenSize)
 {
     auto dir = TempDir("headless_shot");
