@@ -14,8 +14,9 @@ namespace wp {
 //
 // A job (BeginJob/EndJob) is background work of a kind the headless demo tour waits for before
 // each frame: a short task on a worker whose result the app waits for (an HTTP request or file
-// copy, a thumbnail). Timers counted as work and long-lived work (a player, a recording) are no
-// jobs: they end only as frames pass, so waiting for them without running frames would never end.
+// copy, a thumbnail, a sound decode, a recorder's start and finish). Timers counted as work and
+// long-lived work (a player, a recording) are no jobs: they end only as frames pass, so waiting
+// for them without running frames would never end.
 class MainThreadDispatcher {
 public:
     void Post(std::function<void()> action);

@@ -20,10 +20,11 @@ struct HeadlessHostOptions {
     // the camera view from that drawing); frames cost what they cost in a window.
     bool drawEveryFrame { false };
     // Before each frame, wait in real time for the dispatcher's jobs (HTTP requests and file
-    // copies, thumbnails) to finish, so that their results land in the same frame on every run
-    // however loaded the machine is: the demo tour's fixed waits then meet the same app. Timers
-    // and long-lived work are not waited for. Jobs still running after jobWaitSeconds are left
-    // to land when they are done (logged), and no frame waits again until none is running.
+    // copies, thumbnails, sound decodes, a recorder's start and finish) to finish, so that their
+    // results land in the same frame on every run however loaded the machine is: the demo tour's
+    // fixed waits then meet the same app. Timers and long-lived work are not waited for. Jobs
+    // still running after jobWaitSeconds are left to land when they are done (logged), and no
+    // frame waits again until none is running.
     bool awaitJobs { false };
     double jobWaitSeconds { 30 };
 };
