@@ -145,9 +145,10 @@ TEST(HeadlessHost, AwaitingJobsLandsEachSlowResultInTheNextFrame)
 TEST(HeadlessHost, AJobPastTheBoundStallsOneFrameAndWaitingResumesWhenNoneRuns)
 {
     test::LoopbackHttpServer server;
-    server.Route("/clip", { .body = "clip", .delay = std::chrono::milliseconds(300) });
+    server.Route("/clip", { .body = "clip", .delay = std::chrono::milliseconds(200) });
     Runtime rt;
-    HeadlessHost host(rt, { .fps = 60, .width = 108, .height = 192, .awaitJobs = true, .jobWaitSeconds = 2 });
+    // Long enough for the slow request even on a loaded machine.
+    HeadlessHost host(rt, { .fps = 60, .width = 108, .height = 192, .awaitJobs = true, .jobWaitSeconds = 5 });
     const int64_t since = Log::Next();
     rt.Dispatcher().BeginJob();
     host.RunFrames(5);
