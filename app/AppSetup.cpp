@@ -308,6 +308,9 @@ int RunApp(const AppOptions& options)
                 paths.persistentDataPath / "scheduled_calls.json", rt.Events(), *knobs, rt.Dispatcher(), AnsweredCall(options)));
         wp::HeadlessHostOptions headless;
         headless.fps = options.fps;
+        // The tour's walk is fixed in frames: worker results must not land earlier or later on a
+        // busier machine.
+        headless.awaitJobs = tour;
         if (options.sizeGiven) {
             headless.width = width;
             headless.height = height;

@@ -275,18 +275,18 @@ void AudioManager::StartDecode(ESound key, const DeferredSound& deferred)
     wp::MainThreadDispatcher& dispatcher = GetRuntime().Dispatcher();
     const std::weak_ptr<wp::Component> weak = Weak();
     const uint64_t load = ++_nextLoad;
-    dispatcher.BeginWork();
+    dispatcher.BeginJob();
     PendingSound& pending = _pendingSounds[key];
     pending.load = load;
     pending.result = std::async(std::launch::async, [path, key, load, weak, &dispatcher] {
         auto result = wp::AudioDecoder::Load(path);
         // The answer can run before this returns its result; taking it then waits only for that
         // last step.
-        dispatcher.Post([key, load, weak, &dispatcher] {
-            dispatcher.EndWork();
+        dispatcher.Post([key, load, weak] {
             if (auto alive = weak.lock())
                 static_cast<AudioManager*>(alive.get())->TakeDecodedSound(key, load);
         });
+        dispatcher.EndJob();
         return result;
     });
 }

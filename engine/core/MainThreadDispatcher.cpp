@@ -24,6 +24,28 @@ void MainThreadDispatcher::EndWork()
     _changed.notify_all();
 }
 
+void MainThreadDispatcher::BeginJob()
+{
+    ++_jobs;
+    BeginWork();
+}
+
+void MainThreadDispatcher::EndJob()
+{
+    {
+        std::lock_guard lock(_mutex);
+        --_jobs;
+        --_pendingWork;
+    }
+    _changed.notify_all();
+}
+
+bool MainThreadDispatcher::WaitForJobs(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(_mutex);
+    return _changed.wait_for(lock, timeout, [&] { return _jobs.load() <= 0; });
+}
+
 bool MainThreadDispatcher::WaitForPost(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(_mutex);

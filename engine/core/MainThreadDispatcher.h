@@ -11,6 +11,12 @@ namespace wp {
 // Thread-safe queue of actions drained at the start of each frame on the main thread. Every result
 // of a worker thread reaches app code through it. Background jobs also count themselves here
 // (BeginWork/EndWork) so that the automation `settle` command knows when the app is idle.
+//
+// A job (BeginJob/EndJob) is background work of a kind the headless demo tour waits for before
+// each frame: a short task on a worker whose result the app waits for (an HTTP request or file
+// copy, a thumbnail, a sound decode, a recorder's start and finish). Timers counted as work and
+// long-lived work (a player, a recording) are no jobs: they end only as frames pass, so waiting
+// for them without running frames would never end.
 class MainThreadDispatcher {
 public:
     void Post(std::function<void()> action);
@@ -21,6 +27,13 @@ public:
     void BeginWork() { ++_pendingWork; }
     void EndWork();
     int PendingWork() const;
+
+    // A job counts as pending work too. The worker ends it right after posting its result (or when
+    // the job is dropped), so that whoever waits for jobs can count on the next Drain delivering it.
+    void BeginJob();
+    void EndJob();
+    // Blocks until no job is running on a worker any more, or timeout has passed (false only then).
+    bool WaitForJobs(std::chrono::milliseconds timeout);
 
     // Blocks until an action waits for the next Drain, no background work is pending any more,
     // or timeout has passed (false only then). For a thread with nothing to do until a worker
@@ -34,6 +47,7 @@ private:
     std::vector<std::function<void()>> _queue;
     std::atomic<int> _pendingWork { 0 };
     std::atomic<int> _queued { 0 };
+    std::atomic<int> _jobs { 0 };
 };
 
 } // namespace wp

@@ -565,7 +565,7 @@ bool Mp4Recorder::Start(const std::filesystem::path& folder, const std::string& 
     if (_started)
         return false;
     _started = true;
-    _dispatcher.BeginWork();
+    _dispatcher.BeginJob();
     _worker = std::thread([this, folder, stem, onStarted = std::move(onStarted)]() mutable {
         Run(folder, stem, std::move(onStarted));
     });
@@ -668,7 +668,7 @@ void Mp4Recorder::Finish(Callback onFinished)
 {
     if (!_started || _finishing)
         return;
-    _dispatcher.BeginWork();
+    _dispatcher.BeginJob();
     {
         std::lock_guard lock(_mutex);
         _finishing = true;
@@ -687,11 +687,12 @@ int Mp4Recorder::FramesDropped() const
 
 void Mp4Recorder::Post(Callback callback, Mp4RecordingResult result)
 {
-    _dispatcher.Post([&dispatcher = _dispatcher, callback = std::move(callback), result = std::move(result)] {
-        dispatcher.EndWork();
+    _dispatcher.Post([callback = std::move(callback), result = std::move(result)] {
         if (callback)
             callback(result);
     });
+    // After the post, so that the pending count never drops to zero in between.
+    _dispatcher.EndJob();
 }
 
 void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback onStarted)
@@ -809,7 +810,7 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
             std::vector<uint8_t>().swap(*frame);
     }
     _frameFree.notify_all();
-    // Finish counted the result as pending work; a recorder destroyed without Finish did not.
+    // Finish counted the result as a pending job; a recorder destroyed without Finish did not.
     if (awaited)
         Post(std::move(callback), finished);
 }

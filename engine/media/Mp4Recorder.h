@@ -66,8 +66,8 @@ struct Mp4RecordingResult {
 // Writes one MP4 clip from pictures handed in by the main thread. Opening, colour conversion
 // (and scaling of pictures of another size), encoding, muxing and finishing run on a worker
 // thread behind a bounded queue of pooled frames;
-// the start and finish results come back through the dispatcher (counted as pending work, so the
-// automation `settle` waits for them). The file is created exclusively ("stem.mp4", then
+// the start and finish results come back through the dispatcher (counted as pending jobs, so the
+// automation `settle` and the demo tour wait for them; the recording between them is no job). The file is created exclusively ("stem.mp4", then
 // "stem_1.mp4", ...) so an existing clip is never truncated, and a clip that fails anywhere
 // (encoder, muxer, disk full) is deleted and reported as a failure, never as a good clip.
 //

@@ -25,7 +25,7 @@ VideoThumbnailer::~VideoThumbnailer()
     _wake.notify_all();
     _worker.join();
     for (size_t i = 0; i < dropped; ++i)
-        _dispatcher.EndWork();
+        _dispatcher.EndJob();
     _waiting->callbacks.clear();
 }
 
@@ -33,7 +33,7 @@ void VideoThumbnailer::Request(std::filesystem::path path, Callback done, int ma
 {
     const uint64_t id = ++_nextId;
     _waiting->callbacks[id] = std::move(done);
-    _dispatcher.BeginWork();
+    _dispatcher.BeginJob();
     {
         std::lock_guard lock(_mutex);
         _jobs.push_back({ id, std::move(path), maxWidth, maxHeight });
@@ -54,9 +54,7 @@ void VideoThumbnailer::Run()
             _jobs.pop_front();
         }
         auto still = std::make_shared<VideoStill>(DecodeFirstFrame(job.path, job.maxWidth, job.maxHeight));
-        MainThreadDispatcher& dispatcher = _dispatcher;
-        _dispatcher.Post([waiting = _waiting, id = job.id, still, &dispatcher] {
-            dispatcher.EndWork();
+        _dispatcher.Post([waiting = _waiting, id = job.id, still] {
             auto it = waiting->callbacks.find(id);
             if (it == waiting->callbacks.end())
                 return;
@@ -65,6 +63,8 @@ void VideoThumbnailer::Run()
             if (done)
                 done(std::move(*still));
         });
+        // After the post, so that the pending count never drops to zero in between.
+        _dispatcher.EndJob();
     }
 }
 

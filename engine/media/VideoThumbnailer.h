@@ -31,7 +31,7 @@ struct VideoStill {
 
 // Decodes first pictures of video files (album thumbnails) on one worker thread of its own.
 // Results reach the main thread through the dispatcher; while requests are outstanding they count
-// as pending work, so the automation `settle` command waits for them. Destroying the thumbnailer
+// as pending dispatcher jobs, so the automation `settle` command and the demo tour wait for them. Destroying the thumbnailer
 // drops what is still queued (those callbacks never run); the dispatcher must outlive it.
 class VideoThumbnailer {
 public:

@@ -214,11 +214,10 @@ void FolderGallery::SaveVideo(const fs::path& source, const std::string& album, 
     const std::string name = GalleryFileName(hasExtension ? fileName.substr(0, dot) : fileName,
         hasExtension ? fileName.substr(dot) : "", "Video");
     const bool refused = _knobs && _knobs->GetString("gallery.result", "ok") == "error";
-    _dispatcher.BeginWork();
+    _dispatcher.BeginJob();
     auto finish = [&dispatcher = _dispatcher, &events = _events, albumName, name, done = std::move(done)](
                       GallerySaveResult result) {
-        dispatcher.Post([&dispatcher, &events, albumName, name, done, result] {
-            dispatcher.EndWork();
+        dispatcher.Post([&events, albumName, name, done, result] {
             if (result.ok)
                 Log::Info("Video saved to the gallery: {}", result.path.string());
             else
@@ -229,6 +228,7 @@ void FolderGallery::SaveVideo(const fs::path& source, const std::string& album, 
             if (done)
                 done(result);
         });
+        dispatcher.EndJob();
     };
     if (refused) {
         finish({ false, {}, "the gallery refused the video" });

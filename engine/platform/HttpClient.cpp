@@ -511,7 +511,7 @@ private:
     {
         t.DiscardFile();
         _registry->Erase(t.id);
-        _dispatcher.EndWork();
+        _dispatcher.EndJob();
     }
 
     void Deliver(std::shared_ptr<Transfer> t)
@@ -531,7 +531,7 @@ private:
             if (t->onDone)
                 t->onDone(std::move(result));
         });
-        _dispatcher.EndWork();
+        _dispatcher.EndJob();
         // Only now, so that whoever sees it can count on the next drain delivering the result.
         t->done = true;
     }
@@ -596,7 +596,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, Callback onDone)
         std::lock_guard lock(_registry->mutex);
         _registry->live.emplace(t->id, t);
     }
-    _dispatcher.BeginWork();
+    _dispatcher.BeginJob();
     HttpRequestId id = t->id;
     _worker->Enqueue(std::move(t));
     return id;

@@ -16,8 +16,9 @@ namespace wp {
 //
 // Results reach app code only through the main-thread dispatcher: the callback runs on the thread
 // that drains it, at the start of a frame, never inside Send. While a request is outstanding it
-// counts as pending dispatcher work, so the automation `settle` command waits for it. When a
-// result is delivered an `http` event (url, ok, status) is emitted just before the callback.
+// counts as a pending dispatcher job, so the automation `settle` command (and the headless demo
+// tour, before each frame) waits for it. When a result is delivered an `http` event (url, ok,
+// status) is emitted just before the callback.
 //
 // Cancellation drops a request: once Cancel has returned on the main thread, its callback never
 // runs and no `http` event is emitted for it; a cancelled download leaves no file behind.

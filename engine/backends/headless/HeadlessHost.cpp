@@ -44,12 +44,31 @@ void HeadlessHost::StepOnce()
     // The UI may have been installed after this host was made.
     if (UiSystem* ui = UiSystem::Find(_runtime); ui && ui->ScreenSize() != Vec2 { static_cast<float>(_options.width), static_cast<float>(_options.height) })
         ui->SetScreenSize(_options.width, _options.height);
+    if (_options.awaitJobs)
+        AwaitJobs();
     double dt = 1.0 / _options.fps;
     RunGuarded("Frame", [&] { _runtime.Step(dt); });
     if (_options.drawEveryFrame && _drawing)
         RunGuarded("Draw", [&] { _drawing->Frames().Draw(_runtime); });
     if (AudioMixer* mixer = _runtime.GetServices().Get<AudioMixer>())
         RunGuarded("Audio mix", [&] { mixer->Advance(dt); });
+}
+
+void HeadlessHost::AwaitJobs()
+{
+    MainThreadDispatcher& dispatcher = _runtime.Dispatcher();
+    // A job that outlasted the bound (a request with no time limit to a silent server) is not
+    // waited for again in every frame: that would stall the run for good.
+    if (_jobsOverdue) {
+        _jobsOverdue = !dispatcher.WaitForJobs(std::chrono::milliseconds(0));
+        return;
+    }
+    const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(_options.jobWaitSeconds));
+    if (!dispatcher.WaitForJobs(bound)) {
+        _jobsOverdue = true;
+        Log::Warning("Frame {} runs with background jobs unfinished after {} s; they land when they are done",
+            _runtime.GetTime().frameCount + 1, _options.jobWaitSeconds);
+    }
 }
 
 void HeadlessHost::RunFrames(int n)

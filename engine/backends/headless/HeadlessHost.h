@@ -19,13 +19,22 @@ struct HeadlessHostOptions {
     // Draw the screen into the surface every frame, as a window does (the recorder then takes
     // the camera view from that drawing); frames cost what they cost in a window.
     bool drawEveryFrame { false };
+    // Before each frame, wait in real time for the dispatcher's jobs (HTTP requests and file
+    // copies, thumbnails, sound decodes, a recorder's start and finish) to finish, so that their
+    // results land in the same frame on every run however loaded the machine is: the demo tour's
+    // fixed waits then meet the same app. Timers and long-lived work are not waited for. Jobs
+    // still running after jobWaitSeconds are left to land when they are done (logged), and no
+    // frame waits again until none is running.
+    bool awaitJobs { false };
+    double jobWaitSeconds { 30 };
 };
 
 // Drives the runtime without a window: every frame advances game and real time by exactly 1/fps,
 // and the audio mixer (when the runtime has one) by the same real time, so playback positions
 // and clip ends follow the virtual clock. Nothing is drawn during frames (unless asked to, like a
 // window); a screenshot draws the current state into a software surface on demand, so frames stay
-// cheap.
+// cheap. Worker threads take real time, so by default a worker's result lands in whichever frame
+// is running when it is done; awaitJobs pins that to the next frame.
 //
 // Provides the runtime's TextMeasurer, SpriteSizeProvider and CameraViewCapture services (layout
 // then measures with the fonts and pictures the screenshots use); destroy the host before the
@@ -52,11 +61,13 @@ public:
 
 private:
     void StepOnce();
+    void AwaitJobs();
 
     Runtime& _runtime;
     HeadlessHostOptions _options;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<DrawingServices> _drawing;
+    bool _jobsOverdue { false };
 };
 
 } // namespace wp

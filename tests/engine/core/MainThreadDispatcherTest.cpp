@@ -45,4 +45,37 @@ TEST(MainThreadDispatcher, AWaitWithNothingPendingReturnsAtOnceAndOneForSilentWo
     dispatcher.EndWork();
 }
 
+// A wait for jobs ends once every job's worker has posted its result (so the next Drain delivers
+// all of them), and never waits for other work: a timer counted as work ends only as frames pass,
+// which they do not while the main thread waits.
+TEST(MainThreadDispatcher, AWaitForJobsEndsWhenEveryJobHasPostedAndIgnoresOtherWork)
+{
+    MainThreadDispatcher dispatcher;
+    dispatcher.BeginWork(); // a timer: never ended during this test's waits
+    EXPECT_TRUE(dispatcher.WaitForJobs(10min)) << "no job: nothing to wait for";
+
+    int ran = 0;
+    dispatcher.BeginJob();
+    dispatcher.BeginJob();
+    std::thread worker([&] {
+        for (int i = 0; i < 2; ++i) {
+            // A slow worker: the waiter must not give up on it before it is done.
+            std::this_thread::sleep_for(50ms);
+            dispatcher.Post([&] { ++ran; });
+            dispatcher.EndJob();
+        }
+    });
+    EXPECT_TRUE(dispatcher.WaitForJobs(10min));
+    dispatcher.Drain();
+    EXPECT_EQ(ran, 2) << "both results are there by the first drain after the wait";
+    worker.join();
+    EXPECT_EQ(dispatcher.PendingWork(), 1) << "only the timer is left";
+
+    dispatcher.BeginJob();
+    EXPECT_FALSE(dispatcher.WaitForJobs(1ms)) << "a job that has not ended";
+    dispatcher.EndJob();
+    dispatcher.EndWork();
+    EXPECT_EQ(dispatcher.PendingWork(), 0);
+}
+
 } // namespace

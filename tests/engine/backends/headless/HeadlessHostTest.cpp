@@ -4,9 +4,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/AudioSource.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/render/CameraViewCapture.h"
 #include "engine/ui/SpriteSizeProvider.h"
 #include "engine/ui/TextMeasurer.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <SDL_image.h>
 #include <atomic>
@@ -99,6 +101,70 @@ TEST(HeadlessHost, SettleGivesUpAtTheTimeoutWithTheCountLeft)
     EXPECT_GT(rt.GetTime().frameCount, 0);
     rt.Dispatcher().EndWork();
     rt.Dispatcher().EndWork();
+}
+
+// The demo tour's walk is fixed in frames, so a worker's result must land in the same frame
+// however slow the worker is: a slow server stands for a loaded machine. Downloads one after
+// another (each sent from the previous one's result) land one frame apart. A timer counted as
+// work is not waited for (it ends only as frames pass); the long bound turns a wrong wait into a
+// hang instead of a slow pass.
+TEST(HeadlessHost, AwaitingJobsLandsEachSlowResultInTheNextFrame)
+{
+    test::LoopbackHttpServer server;
+    server.Route("/clip", { .body = "clip", .delay = std::chrono::milliseconds(500) });
+    for (bool await : { false, true }) {
+        SCOPED_TRACE(await ? "awaiting jobs" : "not awaiting jobs");
+        Runtime rt;
+        HeadlessHost host(rt, { .fps = 60, .width = 108, .height = 192, .awaitJobs = await, .jobWaitSeconds = 600 });
+        HttpClient http(rt.Dispatcher(), rt.Events());
+        rt.Dispatcher().BeginWork(); // a timer that ends only in a later frame
+        auto timer = rt.AddFrameHook(FramePhase::BeforeUpdate, [&] {
+            if (rt.GetTime().frameCount == 4)
+                rt.Dispatcher().EndWork();
+        });
+        std::vector<int64_t> landed;
+        http.Send({ .url = server.Url("/clip") }, [&](HttpResult) {
+            landed.push_back(rt.GetTime().frameCount);
+            http.Send({ .url = server.Url("/clip") }, [&](HttpResult) { landed.push_back(rt.GetTime().frameCount); });
+        });
+        host.RunFrames(1);
+        if (!await) {
+            EXPECT_TRUE(landed.empty()) << "without the wait the result lands whenever the worker is done";
+            EXPECT_EQ(host.Settle(60), 0);
+            continue;
+        }
+        host.RunFrames(3);
+        EXPECT_EQ(landed, (std::vector<int64_t> { 1, 2 }));
+        EXPECT_EQ(rt.GetTime().frameCount, 4);
+        EXPECT_EQ(rt.Dispatcher().PendingWork(), 0) << "the timer ended in its own frame";
+    }
+}
+
+// A job past the bound (a request to a silent server) is waited for once, not in every frame;
+// once none runs, the next job is waited for again.
+TEST(HeadlessHost, AJobPastTheBoundStallsOneFrameAndWaitingResumesWhenNoneRuns)
+{
+    test::LoopbackHttpServer server;
+    server.Route("/clip", { .body = "clip", .delay = std::chrono::milliseconds(200) });
+    Runtime rt;
+    // Long enough for the slow request even on a loaded machine.
+    HeadlessHost host(rt, { .fps = 60, .width = 108, .height = 192, .awaitJobs = true, .jobWaitSeconds = 5 });
+    const int64_t since = Log::Next();
+    rt.Dispatcher().BeginJob();
+    host.RunFrames(5);
+    int warnings = 0;
+    for (const auto& line : Log::Since(since))
+        warnings += line.text.find("background jobs unfinished") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(rt.GetTime().frameCount, 5);
+    rt.Dispatcher().EndJob();
+    host.RunFrames(1); // sees no job running
+
+    HttpClient http(rt.Dispatcher(), rt.Events());
+    int64_t landed = 0;
+    http.Send({ .url = server.Url("/clip") }, [&](HttpResult) { landed = rt.GetTime().frameCount; });
+    host.RunFrames(1);
+    EXPECT_EQ(landed, 7);
 }
 
 TEST(HeadlessHost, ScreenshotWritesAPngOfTheChosenSize)
