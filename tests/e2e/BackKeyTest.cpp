@@ -151,6 +151,8 @@ TEST(BackKey, ARingingCallIgnoresItAnAnsweredOneHangsUp)
     app.Tap("//HomeScreen//ClickCall");
     app.Advance(1.5);
     app.Tap("//CallScreen//_cellItem (0)//_btnCall");
+    // The caller's clip may still be on its way from the store (real time on a worker): let it land.
+    app.Send({ { "cmd", "settle" }, { "timeout", 10 } });
     for (int i = 0; i < 40 && !Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept"); ++i)
         app.Advance(0.5);
     ASSERT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept"));
