@@ -21,19 +21,34 @@ void FrameRenderer::SyncPictureFolder(Runtime& runtime)
         _renderer.SetPictureFolder(pictures);
 }
 
-void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
+void FrameRenderer::Prepare(Runtime& runtime)
 {
     SyncPictureFolder(runtime);
-
-    _stats = {};
-    _ui.ResetStats();
     _viewport = CanvasViewport::Fit(_renderer.OutputWidth(), _renderer.OutputHeight(), Canvas::ReferenceSize());
-    auto* camera = runtime.FindObjectOfType<Camera3D>();
-    _renderer.BeginFrame(camera ? camera->backgroundColor : Color { 0, 0, 0, 1 });
-
+    _world.Collect(runtime);
+    const Camera3D* camera = _world.CollectedCamera();
+    _background = camera ? camera->backgroundColor : Color { 0, 0, 0, 1 };
     _list.canvases.clear();
     if (UiSystem* ui = UiSystem::Find(runtime))
         ui->BuildDrawList(_list);
+}
+
+void FrameRenderer::Sign(FrameSignature& signature) const
+{
+    signature.Clear();
+    signature.Add(static_cast<uint64_t>(_renderer.OutputWidth()) << 32 | static_cast<uint32_t>(_renderer.OutputHeight()));
+    signature.Add(_viewport.screenRect);
+    signature.Add(_renderer.PictureFolder().native());
+    signature.Add(_background);
+    signature.AddWorld(_world.CollectedCamera(), _world.CollectedLight(), _world.CollectedMeshes());
+    signature.AddDrawList(_list);
+}
+
+void FrameRenderer::DrawPrepared(bool withOverlay)
+{
+    _stats = {};
+    _ui.ResetStats();
+    _renderer.BeginFrame(_background);
     // The list comes camera-mode canvases first; the 3D scene goes between the two kinds.
     size_t i = 0;
     for (; i < _list.canvases.size(); ++i) {
@@ -45,7 +60,7 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
         _stats.items += static_cast<int>(c.items.size());
     }
     _ui.EndFrame();
-    _stats.world = _world.Draw(_renderer.Sdl(), runtime, _viewport.screenRect);
+    _stats.world = _world.DrawCollected(_renderer.Sdl(), _viewport.screenRect);
     if (withOverlay && _viewPixels)
         HandOverCameraView();
     if (withOverlay) {
@@ -60,15 +75,36 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
     _renderer.EndFrame();
 }
 
-void FrameRenderer::Draw(Runtime& runtime)
+void FrameRenderer::DrawWhole()
 {
     const int64_t frame = _renderer.FrameNumber();
     const int64_t textFrame = _renderer.Text().FrameNumber();
-    DrawLayers(runtime, true);
+    DrawPrepared(true);
     // What this frame drew stays; what it did not may go, down to the budgets. Only whole frames
     // trim: the recorder's camera-view frames leave the interface out.
     _renderer.TrimTextures(frame);
     _renderer.Text().Trim(textFrame);
+}
+
+void FrameRenderer::Draw(Runtime& runtime)
+{
+    Prepare(runtime);
+    Sign(_drawn);
+    _drawnValid = true;
+    DrawWhole();
+}
+
+bool FrameRenderer::DrawIfChanged(Runtime& runtime)
+{
+    Prepare(runtime);
+    Sign(_current);
+    // A waiting camera view is taken from a drawing: the recorder gets its frame as before.
+    if (_drawnValid && !_viewPixels && _current == _drawn)
+        return false;
+    std::swap(_drawn, _current);
+    _drawnValid = true;
+    DrawWhole();
+    return true;
 }
 
 void FrameRenderer::TakeCameraViewFromNextDraw(std::vector<uint8_t>* pixels, Renderer::PixelOrder order,
@@ -114,7 +150,8 @@ bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std:
     if (!_renderer.BeginOffscreen(width, height))
         return false;
     CanvasViewport screen = _viewport;
-    DrawLayers(runtime, false);
+    Prepare(runtime);
+    DrawPrepared(false);
     int w = 0, h = 0;
     bool ok = _renderer.ReadPixels(rgba, w, h, order);
     _renderer.EndOffscreen();
