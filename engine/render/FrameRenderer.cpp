@@ -1,18 +1,23 @@
 #include "engine/render/FrameRenderer.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera3D.h"
+#include "engine/render/GlWorldRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace wp {
 
 FrameRenderer::FrameRenderer(Renderer& renderer) : _renderer(renderer), _ui(renderer) { }
+
+FrameRenderer::~FrameRenderer() = default;
 
 void FrameRenderer::SyncPictureFolder(Runtime& runtime)
 {
@@ -49,6 +54,8 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     _stats = {};
     _ui.ResetStats();
     _renderer.BeginFrame(_background);
+    // GL draws the 3D layer while the camera picture is drawn here.
+    BeginWorld();
     // The list comes camera-mode canvases first; the 3D scene goes between the two kinds.
     size_t i = 0;
     for (; i < _list.canvases.size(); ++i) {
@@ -60,7 +67,7 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
         _stats.items += static_cast<int>(c.items.size());
     }
     _ui.EndFrame();
-    _stats.world = _world.DrawCollected(_renderer.Sdl(), _viewport.screenRect);
+    _stats.world = FinishWorld();
     if (withOverlay && _viewPixels)
         HandOverCameraView();
     if (withOverlay) {
@@ -73,6 +80,38 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     }
     _stats.ui = _ui.FrameStats();
     _renderer.EndFrame();
+}
+
+void FrameRenderer::BeginWorld()
+{
+    const Camera3D* camera = _world.CollectedCamera();
+    if (!camera)
+        return;
+    // GL starts with the first 3D scene: screens without one never pay for a context.
+    // WP_3D_PAINTER=1 keeps the SDL painter (for comparisons).
+    if (!_glTried && !_world.CollectedMeshes().empty()) {
+        _glTried = true;
+        const char* painter = std::getenv("WP_3D_PAINTER");
+        if (!painter || std::string(painter) != "1") {
+            std::string error;
+            _gl = GlWorldRenderer::Create(error);
+            if (_gl)
+                Log::Info("3D through {}", _gl->Description());
+            else
+                Log::Warning("3D without OpenGL ES ({}): drawn by SDL_Renderer", error);
+        }
+    }
+    if (_gl && !_gl->Failed())
+        _gl->Begin(_renderer.Sdl(), *camera, _world.CollectedMeshes(), _world.CollectedLight(), _viewport.screenRect);
+}
+
+WorldRenderer::Stats FrameRenderer::FinishWorld()
+{
+    if (!_world.CollectedCamera())
+        return {};
+    if (_gl && !_gl->Failed())
+        return _gl->Finish();
+    return _world.DrawCollected(_renderer.Sdl(), _viewport.screenRect);
 }
 
 void FrameRenderer::DrawWhole()

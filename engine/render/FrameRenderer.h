@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace wp {
 
+class GlWorldRenderer;
 class Renderer;
 class Runtime;
 
@@ -35,6 +37,7 @@ public:
     using CameraViewTaken = std::function<void(bool ok, int width, int height)>;
 
     explicit FrameRenderer(Renderer& renderer);
+    ~FrameRenderer();
 
     // Into the renderer's current target (window back buffer or surface); the caller presents.
     void Draw(Runtime& runtime);
@@ -77,11 +80,15 @@ private:
     void Sign(FrameSignature& signature) const;
     void DrawPrepared(bool withOverlay);
     void DrawWhole();
+    void BeginWorld();
+    WorldRenderer::Stats FinishWorld();
     void HandOverCameraView();
 
     Renderer& _renderer;
     UiRenderer _ui;
-    WorldRenderer _world;
+    WorldRenderer _world; // collects the 3D scene; draws it when there is no GL
+    std::unique_ptr<GlWorldRenderer> _gl;
+    bool _glTried { false };
     UiDrawList _list;
     Color _background {};
     FrameSignature _drawn;   // of the last picture drawn on the screen
