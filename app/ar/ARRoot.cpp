@@ -37,7 +37,10 @@ ARRoot::Parts ARRoot::Build(wp::Runtime& rt)
     camera->fieldOfView = scene.CameraFieldOfView;
     wp::Object* light = rt.CreateObject("Light", root);
     light->GetTransform().localEulerAngles = { 40, -25, 0 };
-    light->AddComponent<wp::DirectionalLight>()->ambient = { 0.45f, 0.45f, 0.45f, 1 };
+    auto* lamp = light->AddComponent<wp::DirectionalLight>();
+    lamp->ambient = { 0.45f, 0.45f, 0.45f, 1 };
+    // The characters stand on the floor the camera sees: their shadow sits them on it.
+    lamp->groundShadow = true;
 
     // The camera picture lies behind everything the AR camera sees.
     wp::Object* pictureCanvas = rt.CreateObject("CameraCanvas", root);

@@ -12,6 +12,13 @@ public:
     Color color { 1, 1, 1, 1 };
     float intensity { 1 };
     Color ambient { 0.35f, 0.35f, 0.35f, 1 };
+    // A contact shadow on the horizontal plane at groundHeight (the GL renderer draws it): a soft
+    // round shade under each mesh whose lowest point is near the ground, shadowStrength dark for
+    // a mesh that touches it, none for one shadowFade or more above it.
+    bool groundShadow { false };
+    float groundHeight { 0 };
+    float shadowStrength { 0.5f };
+    float shadowFade { 0.45f };
 };
 
 } // namespace wp

@@ -1,18 +1,23 @@
 #include "engine/render/FrameRenderer.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera3D.h"
+#include "engine/render/GlWorldRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace wp {
 
 FrameRenderer::FrameRenderer(Renderer& renderer) : _renderer(renderer), _ui(renderer) { }
+
+FrameRenderer::~FrameRenderer() = default;
 
 void FrameRenderer::SyncPictureFolder(Runtime& runtime)
 {
@@ -21,19 +26,36 @@ void FrameRenderer::SyncPictureFolder(Runtime& runtime)
         _renderer.SetPictureFolder(pictures);
 }
 
-void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
+void FrameRenderer::Prepare(Runtime& runtime)
 {
     SyncPictureFolder(runtime);
-
-    _stats = {};
-    _ui.ResetStats();
     _viewport = CanvasViewport::Fit(_renderer.OutputWidth(), _renderer.OutputHeight(), Canvas::ReferenceSize());
-    auto* camera = runtime.FindObjectOfType<Camera3D>();
-    _renderer.BeginFrame(camera ? camera->backgroundColor : Color { 0, 0, 0, 1 });
-
+    _world.Collect(runtime);
+    const Camera3D* camera = _world.CollectedCamera();
+    _background = camera ? camera->backgroundColor : Color { 0, 0, 0, 1 };
     _list.canvases.clear();
     if (UiSystem* ui = UiSystem::Find(runtime))
         ui->BuildDrawList(_list);
+}
+
+void FrameRenderer::Sign(FrameSignature& signature) const
+{
+    signature.Clear();
+    signature.Add(static_cast<uint64_t>(_renderer.OutputWidth()) << 32 | static_cast<uint32_t>(_renderer.OutputHeight()));
+    signature.Add(_viewport.screenRect);
+    signature.Add(_renderer.PictureFolder().native());
+    signature.Add(_background);
+    signature.AddWorld(_world.CollectedCamera(), _world.CollectedLight(), _world.CollectedMeshes());
+    signature.AddDrawList(_list);
+}
+
+void FrameRenderer::DrawPrepared(bool withOverlay)
+{
+    _stats = {};
+    _ui.ResetStats();
+    _renderer.BeginFrame(_background);
+    // GL draws the 3D layer while the camera picture is drawn here.
+    BeginWorld();
     // The list comes camera-mode canvases first; the 3D scene goes between the two kinds.
     size_t i = 0;
     for (; i < _list.canvases.size(); ++i) {
@@ -45,7 +67,7 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
         _stats.items += static_cast<int>(c.items.size());
     }
     _ui.EndFrame();
-    _stats.world = _world.Draw(_renderer.Sdl(), runtime, _viewport.screenRect);
+    _stats.world = FinishWorld();
     if (withOverlay && _viewPixels)
         HandOverCameraView();
     if (withOverlay) {
@@ -60,15 +82,68 @@ void FrameRenderer::DrawLayers(Runtime& runtime, bool withOverlay)
     _renderer.EndFrame();
 }
 
-void FrameRenderer::Draw(Runtime& runtime)
+void FrameRenderer::BeginWorld()
+{
+    const Camera3D* camera = _world.CollectedCamera();
+    if (!camera)
+        return;
+    // GL starts with the first 3D scene: screens without one never pay for a context.
+    // WP_3D_PAINTER=1 keeps the SDL painter (for comparisons).
+    if (!_glTried && !_world.CollectedMeshes().empty()) {
+        _glTried = true;
+        const char* painter = std::getenv("WP_3D_PAINTER");
+        if (!painter || std::string(painter) != "1") {
+            std::string error;
+            _gl = GlWorldRenderer::Create(error);
+            if (_gl)
+                Log::Info("3D through {}", _gl->Description());
+            else
+                Log::Warning("3D without OpenGL ES ({}): drawn by SDL_Renderer", error);
+        }
+    }
+    if (_gl && !_gl->Failed())
+        _gl->Begin(_renderer.Sdl(), *camera, _world.CollectedMeshes(), _world.CollectedLight(), _viewport.screenRect);
+}
+
+WorldRenderer::Stats FrameRenderer::FinishWorld()
+{
+    if (!_world.CollectedCamera())
+        return {};
+    if (_gl && !_gl->Failed())
+        return _gl->Finish();
+    return _world.DrawCollected(_renderer.Sdl(), _viewport.screenRect);
+}
+
+void FrameRenderer::DrawWhole()
 {
     const int64_t frame = _renderer.FrameNumber();
     const int64_t textFrame = _renderer.Text().FrameNumber();
-    DrawLayers(runtime, true);
+    DrawPrepared(true);
     // What this frame drew stays; what it did not may go, down to the budgets. Only whole frames
     // trim: the recorder's camera-view frames leave the interface out.
     _renderer.TrimTextures(frame);
     _renderer.Text().Trim(textFrame);
+}
+
+void FrameRenderer::Draw(Runtime& runtime)
+{
+    Prepare(runtime);
+    Sign(_drawn);
+    _drawnValid = true;
+    DrawWhole();
+}
+
+bool FrameRenderer::DrawIfChanged(Runtime& runtime)
+{
+    Prepare(runtime);
+    Sign(_current);
+    // A waiting camera view is taken from a drawing: the recorder gets its frame as before.
+    if (_drawnValid && !_viewPixels && _current == _drawn)
+        return false;
+    std::swap(_drawn, _current);
+    _drawnValid = true;
+    DrawWhole();
+    return true;
 }
 
 void FrameRenderer::TakeCameraViewFromNextDraw(std::vector<uint8_t>* pixels, Renderer::PixelOrder order,
@@ -114,7 +189,8 @@ bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std:
     if (!_renderer.BeginOffscreen(width, height))
         return false;
     CanvasViewport screen = _viewport;
-    DrawLayers(runtime, false);
+    Prepare(runtime);
+    DrawPrepared(false);
     int w = 0, h = 0;
     bool ok = _renderer.ReadPixels(rgba, w, h, order);
     _renderer.EndOffscreen();

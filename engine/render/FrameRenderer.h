@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/render/CanvasViewport.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/WorldRenderer.h"
@@ -7,10 +8,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace wp {
 
+class GlWorldRenderer;
 class Renderer;
 class Runtime;
 
@@ -34,9 +37,17 @@ public:
     using CameraViewTaken = std::function<void(bool ok, int width, int height)>;
 
     explicit FrameRenderer(Renderer& renderer);
+    ~FrameRenderer();
 
     // Into the renderer's current target (window back buffer or surface); the caller presents.
     void Draw(Runtime& runtime);
+    // Draws like Draw only when the picture would differ from the last one drawn (see
+    // FrameSignature), when a camera view is waiting to be taken, or after Invalidate; true when
+    // it drew (and so the caller presents). A window keeps showing its last presented picture.
+    bool DrawIfChanged(Runtime& runtime);
+    // The next DrawIfChanged draws whatever the signature says: the screen's content was lost
+    // (exposed, resized) or drawn by someone else.
+    void Invalidate() { _drawnValid = false; }
     // Camera-mode canvases and the 3D scene at width x height, read back as RGBA rows (top first).
     bool DrawCameraView(Runtime& runtime, int width, int height, std::vector<uint8_t>& rgba,
         Renderer::PixelOrder order = Renderer::PixelOrder::Rgba);
@@ -64,13 +75,25 @@ public:
     const CanvasViewport& Viewport() const { return _viewport; }
 
 private:
-    void DrawLayers(Runtime& runtime, bool withOverlay);
+    // Everything a drawing reads from the runtime: the viewport, the draw list, the 3D scene.
+    void Prepare(Runtime& runtime);
+    void Sign(FrameSignature& signature) const;
+    void DrawPrepared(bool withOverlay);
+    void DrawWhole();
+    void BeginWorld();
+    WorldRenderer::Stats FinishWorld();
     void HandOverCameraView();
 
     Renderer& _renderer;
     UiRenderer _ui;
-    WorldRenderer _world;
+    WorldRenderer _world; // collects the 3D scene; draws it when there is no GL
+    std::unique_ptr<GlWorldRenderer> _gl;
+    bool _glTried { false };
     UiDrawList _list;
+    Color _background {};
+    FrameSignature _drawn;   // of the last picture drawn on the screen
+    FrameSignature _current; // of the one prepared
+    bool _drawnValid { false };
     CanvasViewport _viewport;
     Stats _stats;
     std::vector<uint8_t>* _viewPixels { nullptr };

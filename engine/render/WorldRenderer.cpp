@@ -21,17 +21,30 @@ namespace {
 
 WorldRenderer::Stats WorldRenderer::Draw(SDL_Renderer* renderer, Runtime& runtime, const Rect& viewport)
 {
-    auto* camera = runtime.FindObjectOfType<Camera3D>();
-    if (!camera)
-        return {};
+    Collect(runtime);
+    return DrawCollected(renderer, viewport);
+}
+
+void WorldRenderer::Collect(Runtime& runtime)
+{
     _found.clear();
+    _camera = runtime.FindObjectOfType<Camera3D>();
+    _light = nullptr;
+    if (!_camera)
+        return;
     for (Scene* scene : runtime.LoadedScenes())
         for (auto& root : scene->Roots())
             root->GetComponentsInChildren<MeshRenderer>(_found);
-    auto* light = runtime.FindObjectOfType<DirectionalLight>();
+    _light = runtime.FindObjectOfType<DirectionalLight>();
+}
+
+WorldRenderer::Stats WorldRenderer::DrawCollected(SDL_Renderer* renderer, const Rect& viewport)
+{
+    if (!_camera)
+        return {};
     std::vector<MeshRenderer*> meshes;
     meshes.swap(_found);
-    Stats stats = Draw(renderer, *camera, meshes, light, viewport);
+    Stats stats = Draw(renderer, *_camera, meshes, _light, viewport);
     meshes.swap(_found);
     return stats;
 }

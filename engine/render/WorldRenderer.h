@@ -26,6 +26,13 @@ public:
 
     // The first active camera of the loaded scenes and what it sees; draws nothing without one.
     Stats Draw(SDL_Renderer* renderer, Runtime& runtime, const Rect& viewport);
+    // Finds the camera, the light and the mesh renderers of the loaded scenes, for
+    // DrawCollected (and for the frame's signature) without a second walk of the tree.
+    void Collect(Runtime& runtime);
+    const Camera3D* CollectedCamera() const { return _camera; }
+    const DirectionalLight* CollectedLight() const { return _light; }
+    const std::vector<MeshRenderer*>& CollectedMeshes() const { return _found; }
+    Stats DrawCollected(SDL_Renderer* renderer, const Rect& viewport);
     Stats Draw(SDL_Renderer* renderer, const Camera3D& camera, const std::vector<MeshRenderer*>& meshes,
         const DirectionalLight* light, const Rect& viewport);
 
@@ -43,6 +50,8 @@ private:
     void AddTriangle(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip, float farClip, int depth = 0);
     void ClipAndAdd(const CameraVertex& a, const CameraVertex& b, const CameraVertex& c, float nearClip);
 
+    Camera3D* _camera { nullptr };
+    DirectionalLight* _light { nullptr };
     std::vector<MeshRenderer*> _found;
     std::vector<CameraVertex> _vertices;
     std::vector<CameraVertex> _clipped;

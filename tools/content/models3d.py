@@ -23,7 +23,7 @@ import math
 import os
 import struct
 
-MODEL_VERSION = "wobblepop-models-2"
+MODEL_VERSION = "wobblepop-models-3"
 
 
 def _hex(c):
@@ -55,7 +55,9 @@ def _norm(v):
 
 
 def ellipsoid(colour, radii, centre=(0, 0, 0), segments=20, rings=12, rot=None):
-    """An ellipsoid (a sphere when the radii agree); rot: (x, y, z) degrees, applied Z, X, Y."""
+    """An ellipsoid (a sphere when the radii agree); rot: (x, y, z) degrees, applied Z, X, Y.
+    Never fewer than 10 segments and 6 rings: the lit silhouette of a small part shows its facets."""
+    segments, rings = max(segments, 10), max(rings, 6)
     s = Solid(colour)
     rx, ry, rz = radii
     for i in range(rings + 1):
@@ -129,6 +131,7 @@ def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20):
 
 def cylinder(colour, radius, height, centre=(0, 0, 0), segments=16, rot=None, top_radius=None):
     """An upright capped cylinder (a cone frustum with top_radius), along y, centred."""
+    segments = max(segments, 12)
     s = Solid(colour)
     r0, r1 = radius, radius if top_radius is None else top_radius
     h = height / 2
@@ -225,8 +228,9 @@ OUTLINE_DARK = "#3b2a1a"
 
 def _eyes(x, y, z, r, iris, spread=1.0):
     """Two eyes on a surface facing +z: a white ball painted with the iris and the pupil."""
+    # Set a fifth of their depth into the head: no seam of background between ball and head.
     return [patched((r, r * 1.12, r * 0.8), [(17, "#111111"), (33, iris), (180, "#ffffff")],
-                    (side * x * spread, y, z), 20, steps=10) for side in (-1, 1)]
+                    (side * x * spread, y, z - r * 0.16), 20, steps=10) for side in (-1, 1)]
 
 
 def woodknocker():
@@ -235,23 +239,23 @@ def woodknocker():
         ellipsoid(wood, (0.2, 0.19, 0.19), (0, 0.08, 0), 32, 20),
         cylinder("#f4c430", 0.055, 0.22, (0, 0.05, 0.27), 12, rot=(90, 0, 0), top_radius=0.0),
         cylinder("#9aa3ab", 0.02, 0.03, (0, 0.05, 0.385), 8, rot=(90, 0, 0), top_radius=0.0),
-        box("#e0392f", (0.05, 0.16, 0.12), (0, 0.29, -0.03), rot=(-20, 0, 0)),
-        box("#e0392f", (0.045, 0.13, 0.11), (0, 0.25, -0.12), rot=(-45, 0, 0)),
+        ellipsoid("#e0392f", (0.028, 0.085, 0.06), (0, 0.27, -0.03), 12, 8, rot=(-20, 0, 0)),
+        ellipsoid("#e0392f", (0.025, 0.07, 0.055), (0, 0.23, -0.12), 12, 8, rot=(-45, 0, 0)),
         ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (-0.13, 0.0, 0.15), 8, 6),
         ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (0.13, 0.0, 0.15), 8, 6),
     ] + _eyes(0.075, 0.13, 0.165, 0.055, "#3a7bd5"))
     wing = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.22, 0.1, 0), [  # noqa: E731
-        box(dark, (0.05, 0.28, 0.15), (side * 0.02, -0.12, 0), rot=(0, 0, side * 8)),
+        ellipsoid(dark, (0.03, 0.15, 0.08), (side * 0.02, -0.12, 0), 16, 10, rot=(0, 0, side * 8)),
         ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.03, 0.04), 6, 4),
         ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.2, 0.04), 6, 4),
     ])
     body = Part("Body", (0, 0.36, 0), [
         patched((0.22, 0.25, 0.2), [(50, light), (180, wood)], (0, 0.0, 0), 36, rot=(12, 0, 0)),
     ], [head, wing(-1), wing(1),
-        Part("Tail", (0, -0.12, -0.17), [box(dark, (0.16, 0.04, 0.22), (0, -0.05, -0.09), rot=(-30, 0, 0))])])
+        Part("Tail", (0, -0.12, -0.17), [ellipsoid(dark, (0.085, 0.025, 0.12), (0, -0.05, -0.09), 16, 10, rot=(-30, 0, 0))])])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.09, 0.16, 0), [
         cylinder("#e39a2d", 0.022, 0.14, (0, -0.07, 0), 8),
-        box("#e39a2d", (0.08, 0.025, 0.12), (0, -0.15, 0.03)),
+        ellipsoid("#e39a2d", (0.045, 0.016, 0.07), (0, -0.147, 0.03), 12, 8),
     ]) for side in (-1, 1)]
     return Part("Woodknocker", (0, 0, 0), [], [body] + legs)
 
@@ -276,12 +280,13 @@ def rootstomp():
         ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (-0.09, 0.15, 0.22), 8, 4, rot=(0, 0, 10)),
         ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (0.09, 0.15, 0.22), 8, 4, rot=(0, 0, -10)),
         ellipsoid("#3b1f12", (0.09, 0.035, 0.03), (0, -0.02, 0.225), 12, 6),
-        ellipsoid("#f3ead9", (0.03, 0.05, 0.03), (0.2, 0.24, 0.03), 8, 6),
-        ellipsoid("#e0463a", (0.07, 0.035, 0.07), (0.2, 0.29, 0.03), 12, 6),
+        # The mushroom grows out of the trunk's side, in sight below the crown.
+        ellipsoid("#f3ead9", (0.03, 0.05, 0.03), (0.2, -0.1, 0.1), 12, 8),
+        ellipsoid("#e0463a", (0.07, 0.035, 0.07), (0.215, -0.05, 0.105), 16, 10),
     ] + _eyes(0.085, 0.08, 0.2, 0.05, "#3a9a3a"), [crown, arm(-1), arm(1)])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.11, 0.14, 0), [
         cylinder(dark, 0.07, 0.14, (0, -0.07, 0), 10),
-        box(dark, (0.16, 0.05, 0.2), (side * 0.01, -0.125, 0.03)),
+        ellipsoid(dark, (0.085, 0.03, 0.11), (side * 0.01, -0.12, 0.03), 16, 10),
     ]) for side in (-1, 1)]
     return Part("Rootstomp", (0, 0, 0), [], [body] + legs)
 
@@ -298,13 +303,13 @@ def finstep():
     ])
     body = Part("Body", (0, 0.56, 0), [
         patched((0.24, 0.23, 0.28), [(42, belly), (180, scale_c)], (0, 0, 0), 36, rot=(28, 0, 0)),
-        box(fin, (0.035, 0.16, 0.22), (0, 0.23, -0.04), rot=(-15, 0, 0)),
+        ellipsoid(fin, (0.02, 0.09, 0.12), (0, 0.22, -0.04), 16, 10, rot=(-15, 0, 0)),
     ], [head, side_fin(-1), side_fin(1),
-        Part("Tail", (0, 0.0, -0.26), [box(fin, (0.035, 0.26, 0.16), (0, 0, -0.08))])])
+        Part("Tail", (0, 0.0, -0.26), [ellipsoid(fin, (0.02, 0.14, 0.09), (0, 0, -0.08), 16, 10)])])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.08, 0.36, 0), [
         cylinder("#ffb07a", 0.022, 0.30, (0, -0.15, 0), 8),
-        box("#e8eef5", (0.09, 0.06, 0.15), (0, -0.33, 0.025)),
-        box("#5b8def", (0.092, 0.015, 0.152), (0, -0.358, 0.025)),
+        ellipsoid("#e8eef5", (0.05, 0.035, 0.085), (0, -0.328, 0.025), 16, 10),
+        ellipsoid("#5b8def", (0.051, 0.01, 0.086), (0, -0.356, 0.025), 16, 6),
     ]) for side in (-1, 1)]
     return Part("Finstep", (0, 0, 0), [], [body] + legs)
 

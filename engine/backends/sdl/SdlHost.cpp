@@ -124,6 +124,7 @@ std::string SdlHost::Screenshot(const std::string& file)
     // Read before presenting: after a present the back buffer's content is undefined.
     std::string error = _renderer->SavePng(file);
     _renderer->Present();
+    ++_draws;
     return error;
 }
 
@@ -146,8 +147,10 @@ void SdlHost::Frame()
         _vsync = _runtime.VSync();
         _renderer->SetVSync(_vsync);
     }
-    _drawing->Frames().Draw(_runtime);
-    _renderer->Present();
+    if (_drawing->Frames().DrawIfChanged(_runtime)) {
+        _renderer->Present();
+        ++_draws;
+    }
 
     // Present may already wait for the display; otherwise hold the target frame rate here.
     auto next = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / FramesPerSecond()));
@@ -195,6 +198,10 @@ void SdlHost::HandleEvent(const SDL_Event& e)
     case SDL_QUIT:
         _runtime.RequestQuit();
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        _drawing->Frames().Invalidate();
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -227,6 +234,10 @@ void SdlHost::HandleEvent(const SDL_Event& e)
         default:
             break;
         }
+        // The window system may have thrown the shown picture away, or shows it at another size.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED
+            || e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            _drawing->Frames().Invalidate();
         SetWindowPaused(_minimised || (_options.pauseOnFocusLoss && _unfocused));
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -30,9 +30,10 @@ struct SdlHostOptions {
 
 // Drives the runtime in a real window: each frame pumps the window's events (mouse and touch into
 // the input router, typed text into the focused text input, minimising and focus into pause and
-// resume, closing into a quit request), steps the runtime by the measured real time, draws and
-// presents, paced to the runtime's target frame rate. Sound goes out through the audio device,
-// whose callback pulls the AudioMixer service.
+// resume, closing into a quit request), steps the runtime by the measured real time, and draws and
+// presents when the picture changed (a frame that would show what the window already shows is
+// neither drawn nor presented), paced to the runtime's target frame rate. Sound goes out through
+// the audio device, whose callback pulls the AudioMixer service.
 //
 // Provides the runtime's TextMeasurer, SpriteSizeProvider and CameraViewCapture services; destroy
 // the host before the runtime (the audio device and those services point into the runtime's mixer
@@ -64,6 +65,9 @@ public:
     SDL_Window* Window() const { return _window; }
     Renderer& GetRenderer() { return *_renderer; }
     FrameRenderer& Frames();
+    // Frames drawn and presented so far (screenshots included): it stays still while nothing
+    // on the screen changes.
+    int64_t DrawCount() const { return _draws; }
     SdlHaptics& Haptics() { return *_haptics; }
     bool AudioOpen() const { return _audioDevice != 0; }
     // Window point (SDL mouse coordinates) on the reference canvas.
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<DrawingServices> _drawing;
     std::unique_ptr<SdlHaptics> _haptics;
     bool _vsync { false };
+    int64_t _draws { 0 };
 
     SDL_AudioDeviceID _audioDevice { 0 };
     std::atomic<AudioMixer*> _mixer { nullptr };

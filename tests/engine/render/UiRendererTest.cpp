@@ -300,7 +300,7 @@ TEST_F(UiRendererTest, CameraCanvasLiesUnderThe3DSceneAndOverlayOverIt)
     ExpectColor(shot, 540, 960, { 255, 255, 255 }, "overlay over the 3D view");
     Rgb lit = shot.AtCanvas(540, 800);
     EXPECT_GT(lit.r, 150) << "3D box over the camera-mode canvas";
-    EXPECT_EQ(lit.g, 0);
+    EXPECT_LT(lit.g, 60) << "the red box, not the green picture (lighting adds a little of every colour)";
     ExpectColor(shot, 40, 40, { 0, 255, 0 }, "camera-mode canvas under everything");
 
     // What the camera sees, for recording: no overlay interface, at its own size.

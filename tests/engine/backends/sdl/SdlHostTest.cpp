@@ -10,14 +10,18 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/InputRouter.h"
+#include "engine/ui/PixelTexture.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTweens.h"
 
 #include <SDL_image.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <utility>
@@ -344,6 +348,85 @@ TEST_F(SdlHostTest, ResizingRefitsTheCanvas)
     }
 }
 
+TEST_F(SdlHostTest, DrawsOnlyTheFramesWhosePictureChanges)
+{
+    Button* button = nullptr;
+    Object* canvas = CanvasWithButton(&button);
+    auto picture = std::make_shared<PixelTexture>(2, 2);
+    Object* video = rt.CreateObject("Video", canvas);
+    video->GetTransform().anchoredPosition = { 0, 600 };
+    video->GetTransform().sizeDelta = { 300, 300 };
+    video->AddComponent<RawImage>()->SetTexture(picture);
+    Object* labelObject = rt.CreateObject("Label", canvas);
+    labelObject->GetTransform().anchoredPosition = { 0, -600 };
+    labelObject->GetTransform().sizeDelta = { 600, 100 };
+    Text* label = labelObject->AddComponent<Text>();
+    label->SetText("quiet");
+    label->SetFontSize(60);
+    auto* image = button->GetObject()->GetComponent<Image>();
+
+    SdlHost host(rt, { 540, 960 });
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    host.RunFrames(5);
+    int64_t draws = host.DrawCount();
+    EXPECT_GE(draws, 1);
+    host.RunFrames(30);
+    EXPECT_EQ(host.DrawCount(), draws) << "quiet frames are neither drawn nor presented";
+    EXPECT_EQ(rt.GetTime().frameCount, 35) << "while the updates still run every frame";
+
+    Tween fade;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int frames;
+        int atLeast; // draws the change must cause within those frames
+    };
+    const Case cases[] = {
+        { "a tap (pressed tint, then released)",
+            [&] {
+                PushMouse(host.Window(), SDL_MOUSEBUTTONDOWN, 270, 480);
+                host.RunFrames(1);
+                PushMouse(host.Window(), SDL_MOUSEBUTTONUP, 270, 480);
+            },
+            2, 2 },
+        { "a playing tween, every frame", [&] { fade = DOFade(label, 0.1f, 30.f).SetEase(Ease::Linear); }, 5, 5 },
+        { "a new video frame", [&] { picture->MutablePixels()[0] = 200; }, 2, 1 },
+        { "a colour set on a graphic", [&] { image->SetColor({ 0, 1, 0, 1 }); }, 2, 1 },
+        { "a new text", [&] { label->SetText("changed"); }, 2, 1 },
+        { "the window exposed", [&] { PushWindowEvent(host.Window(), SDL_WINDOWEVENT_EXPOSED); }, 2, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draws = host.DrawCount();
+        c.change();
+        host.RunFrames(c.frames);
+        EXPECT_GE(host.DrawCount() - draws, c.atLeast);
+        fade.Kill();
+        host.RunFrames(1);
+        draws = host.DrawCount();
+        host.RunFrames(10);
+        EXPECT_EQ(host.DrawCount(), draws) << "quiet again afterwards";
+    }
+
+    // A screenshot draws on demand, whatever changed.
+    auto dir = fs::temp_directory_path() / fmt::format("wp_sdlhost_quiet_{}", ::getpid());
+    fs::create_directories(dir);
+    draws = host.DrawCount();
+    EXPECT_EQ(host.Screenshot((dir / "quiet.png").string()), "");
+    EXPECT_EQ(host.DrawCount(), draws + 1);
+    fs::remove_all(dir);
+
+    // The recorder's frames come from the screen's drawing: a waiting request is served even
+    // in a quiet frame.
+    auto* capture = rt.GetServices().Get<CameraViewCapture>();
+    ASSERT_NE(capture, nullptr);
+    std::vector<uint8_t> view;
+    bool taken = false;
+    capture->CaptureFromNextDraw(&view, Renderer::PixelOrder::Rgba, [&](bool ok, int, int) { taken = ok; });
+    host.RunFrames(1);
+    EXPECT_TRUE(taken);
+}
+
 // The same window on a real X server (a virtual one): the test binary runs itself again under
 // xvfb-run, so CTest exercises the X11 path wherever xvfb is installed.
 TEST(SdlHostOnX11, StartsAndQuitsCleanlyUnderAVirtualDisplay)
@@ -354,7 +437,8 @@ TEST(SdlHostOnX11, StartsAndQuitsCleanlyUnderAVirtualDisplay)
     if (!fs::exists(xvfb))
         GTEST_SKIP() << "xvfb-run is not installed";
     std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=SdlHostTest.OpensAWindowDrawsAndQuitsWhenClosed:SdlHostTest.MouseClicksReachWidgetsInCanvasCoordinates";
+    std::string filter = "--gtest_filter=SdlHostTest.OpensAWindowDrawsAndQuitsWhenClosed:SdlHostTest.MouseClicksReachWidgetsInCanvasCoordinates:"
+                         "SdlHostTest.DrawsOnlyTheFramesWhosePictureChanges";
     std::vector<std::string> args { xvfb, "-a", "-s", "-screen 0 1280x1024x24", self, filter };
     std::vector<char*> argv;
     for (auto& a : args)
