@@ -151,30 +151,32 @@ fs::path SystemdUserUnitDir()
     return {};
 }
 
-wp::DesktopNotificationOptions DesktopReminderOptions(const fs::path& dataDir, bool fromNotification)
+// The reminders and the planned calls each keep a plan file and a systemd user timer that starts
+// this executable on the data folder: the options both desktop services share.
+template <typename Options>
+Options TimerUnitOptions(const fs::path& dataDir, const char* planFile)
 {
-    wp::DesktopNotificationOptions o;
-    o.planFile = dataDir / "reminders.json";
+    Options o;
+    o.planFile = dataDir / planFile;
     o.unitDir = SystemdUserUnitDir();
     if (const char* systemctl = std::getenv("WOBBLEPOP_SYSTEMCTL"))
         o.systemctl = systemctl;
     std::error_code ec;
     o.executable = fs::read_symlink("/proc/self/exe", ec);
     o.dataDir = fs::absolute(dataDir, ec);
+    return o;
+}
+
+wp::DesktopNotificationOptions DesktopReminderOptions(const fs::path& dataDir, bool fromNotification)
+{
+    auto o = TimerUnitOptions<wp::DesktopNotificationOptions>(dataDir, "reminders.json");
     o.openedFromNotification = fromNotification;
     return o;
 }
 
 wp::DesktopCallAlarmOptions DesktopCallOptions(const fs::path& dataDir, std::optional<int> answeredAtStart)
 {
-    wp::DesktopCallAlarmOptions o;
-    o.planFile = dataDir / "scheduled_calls.json";
-    o.unitDir = SystemdUserUnitDir();
-    if (const char* systemctl = std::getenv("WOBBLEPOP_SYSTEMCTL"))
-        o.systemctl = systemctl;
-    std::error_code ec;
-    o.executable = fs::read_symlink("/proc/self/exe", ec);
-    o.dataDir = fs::absolute(dataDir, ec);
+    auto o = TimerUnitOptions<wp::DesktopCallAlarmOptions>(dataDir, "scheduled_calls.json");
     o.answeredAtStart = answeredAtStart;
     return o;
 }

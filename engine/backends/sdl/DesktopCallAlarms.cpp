@@ -1,4 +1,5 @@
 #include "engine/backends/sdl/DesktopCallAlarms.h"
+#include "engine/backends/sdl/SystemdUserUnit.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
@@ -7,12 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libnotify/notify.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace wp {
 
@@ -22,54 +20,12 @@ constexpr const char* kUnitName = "wobblepop-calls";
 
 std::string RunningFile(const std::filesystem::path& planFile) { return planFile.string() + ".running"; }
 
-// A word of an ExecStart line: quoted, with the characters systemd would expand escaped.
-std::string QuotedUnitWord(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '%' || c == '$')
-            out += c;
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string OnCalendar(const DateTime& t)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return text;
-}
-
-bool SessionBusReachable()
-{
-    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus)
-        return true;
-    return FileStore::Exists("/run/user/" + std::to_string(::getuid()) + "/bus");
-}
-
-// Runs systemctl with arguments, no shell; true when it exits 0.
+// Runs systemctl --user with arguments, no shell; true when it exits 0.
 bool RunSystemctl(const std::string& systemctl, const std::vector<std::string>& args)
 {
     std::vector<std::string> argv { systemctl, "--user" };
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(const_cast<char*>(a.c_str()));
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    if (int err = posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ); err != 0) {
-        Log::Error("Cannot start {}: {}", systemctl, std::strerror(err));
-        return false;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::Error("{} --user {} failed (status {})", systemctl, args.empty() ? "" : args[0], status);
-        return false;
-    }
-    return true;
+    return SystemdUserUnit::Spawn(argv);
 }
 
 struct Ringing {
@@ -104,7 +60,7 @@ gboolean OnRingTimeout(gpointer data)
 // The call as a desktop notification, ringing for a minute; nothing when it cannot be shown.
 std::optional<CallAnswer> ShowThroughLibnotify(const CallAlarm& alarm)
 {
-    if (!SessionBusReachable()) {
+    if (!SystemdUserUnit::SessionBusReachable()) {
         Log::Warning("No user session bus: the call of {} rings at the next start of the app", alarm.name);
         return std::nullopt;
     }
@@ -174,8 +130,8 @@ bool DesktopCallAlarms::WriteTimer(const DesktopCallAlarmOptions& options, const
         return true;
     const auto timer = options.unitDir / (std::string(kUnitName) + ".timer");
     const auto service = options.unitDir / (std::string(kUnitName) + ".service");
-    const bool runSystemctl = !options.systemctl.empty() && SessionBusReachable();
-    if (!options.systemctl.empty() && !SessionBusReachable())
+    const bool runSystemctl = !options.systemctl.empty() && SystemdUserUnit::SessionBusReachable();
+    if (!options.systemctl.empty() && !SystemdUserUnit::SessionBusReachable())
         Log::Info("No user session bus: planned calls ring only while the app runs, or at its next start");
 
     if (plan.Entries().empty()) {
@@ -192,14 +148,14 @@ bool DesktopCallAlarms::WriteTimer(const DesktopCallAlarmOptions& options, const
 
     std::string timerText = "[Unit]\nDescription=Wobblepop planned calls\n\n[Timer]\n";
     for (auto& a : plan.Entries())
-        timerText += "OnCalendar=" + OnCalendar(a.time) + "\n";
+        timerText += "OnCalendar=" + SystemdUserUnit::CalendarTime(a.time) + "\n";
     // A call is due to the second; one missed while the machine slept is not caught up later.
     timerText += "AccuracySec=1s\nPersistent=false\n\n[Install]\nWantedBy=timers.target\n";
     // An answered call goes on into the app in the same process, so the run has no time limit.
     std::string serviceText = "[Unit]\nDescription=Ring the Wobblepop call that is due\n\n[Service]\nType=oneshot\n"
                               "TimeoutStartSec=infinity\nExecStart="
-        + QuotedUnitWord(options.executable.string()) + " --post-due-reminders --data-dir "
-        + QuotedUnitWord(options.dataDir.string()) + "\n";
+        + SystemdUserUnit::ExecWord(options.executable.string()) + " --post-due-reminders --data-dir "
+        + SystemdUserUnit::ExecWord(options.dataDir.string()) + "\n";
     std::string error;
     if (!FileStore::WriteAtomically(service, serviceText, &error) || !FileStore::WriteAtomically(timer, timerText, &error)) {
         Log::Error("The call timer cannot be written: {}", error);

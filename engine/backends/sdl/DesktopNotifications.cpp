@@ -1,4 +1,5 @@
 #include "engine/backends/sdl/DesktopNotifications.h"
+#include "engine/backends/sdl/SystemdUserUnit.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileStore.h"
@@ -11,12 +12,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <libnotify/notify.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace wp {
 
@@ -46,63 +44,6 @@ public:
 private:
     int _fd { -1 };
 };
-
-// A word of an ExecStart line: quoted, with the characters systemd would expand escaped, and
-// control characters (a line break would end the line and start a directive of its own) written
-// as C escapes, which systemd decodes back.
-std::string UnitWord(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += fmt::format("\\x{:02x}", byte);
-            continue;
-        }
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (c == '%')
-            out += '%';
-        if (c == '$')
-            out += '$';
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string CalendarTime(const DateTime& t)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return text;
-}
-
-bool HasUserBus()
-{
-    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && *bus)
-        return true;
-    return FileStore::Exists("/run/user/" + std::to_string(::getuid()) + "/bus");
-}
-
-// Runs a program with arguments, no shell; true when it exits 0.
-bool Spawn(const std::vector<std::string>& argv)
-{
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ); err != 0) {
-        Log::Error("Cannot start {}: {}", argv[0], std::strerror(err));
-        return false;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Log::Error("{} {} failed (status {})", argv[0], argv.size() > 1 ? argv[1] : "", status);
-        return false;
-    }
-    return true;
-}
 
 bool EnsureNotify()
 {
@@ -233,28 +174,28 @@ bool DesktopNotifications::WriteTimer(const ReminderPlan& plan)
         return true;
     const auto timer = _options.unitDir / (std::string(kUnitName) + ".timer");
     const auto service = _options.unitDir / (std::string(kUnitName) + ".service");
-    const bool runSystemctl = !_options.systemctl.empty() && HasUserBus();
-    if (!_options.systemctl.empty() && !HasUserBus())
+    const bool runSystemctl = !_options.systemctl.empty() && SystemdUserUnit::SessionBusReachable();
+    if (!_options.systemctl.empty() && !SystemdUserUnit::SessionBusReachable())
         Log::Info("No user session bus: reminders are posted only while the app runs");
 
     if (plan.Entries().empty()) {
         if (runSystemctl && FileStore::Exists(timer))
-            Spawn({ _options.systemctl, "--user", "disable", "--now", std::string(kUnitName) + ".timer" });
+            SystemdUserUnit::Spawn({ _options.systemctl, "--user", "disable", "--now", std::string(kUnitName) + ".timer" });
         FileStore::RemoveAll(timer);
         FileStore::RemoveAll(service);
         if (runSystemctl)
-            Spawn({ _options.systemctl, "--user", "daemon-reload" });
+            SystemdUserUnit::Spawn({ _options.systemctl, "--user", "daemon-reload" });
         return true;
     }
 
     std::string timerText = "[Unit]\nDescription=Wobblepop reminders\n\n[Timer]\n";
     for (auto& e : plan.Entries())
-        timerText += "OnCalendar=" + CalendarTime(e.notification.time) + "\n";
+        timerText += "OnCalendar=" + SystemdUserUnit::CalendarTime(e.notification.time) + "\n";
     // A missed time is not caught up later: a reminder that could not be posted is dropped.
     timerText += "AccuracySec=30s\nPersistent=false\n\n[Install]\nWantedBy=timers.target\n";
     std::string serviceText = "[Unit]\nDescription=Post the Wobblepop reminders that are due\n\n[Service]\nType=oneshot\n"
                               "ExecStart="
-        + UnitWord(_options.executable.string()) + " --post-due-reminders --data-dir " + UnitWord(_options.dataDir.string())
+        + SystemdUserUnit::ExecWord(_options.executable.string()) + " --post-due-reminders --data-dir " + SystemdUserUnit::ExecWord(_options.dataDir.string())
         + "\n";
     std::string error;
     if (!FileStore::WriteAtomically(service, serviceText, &error) || !FileStore::WriteAtomically(timer, timerText, &error)) {
@@ -263,8 +204,8 @@ bool DesktopNotifications::WriteTimer(const ReminderPlan& plan)
     }
     if (!runSystemctl)
         return true;
-    return Spawn({ _options.systemctl, "--user", "daemon-reload" })
-        && Spawn({ _options.systemctl, "--user", "enable", "--now", std::string(kUnitName) + ".timer" });
+    return SystemdUserUnit::Spawn({ _options.systemctl, "--user", "daemon-reload" })
+        && SystemdUserUnit::Spawn({ _options.systemctl, "--user", "enable", "--now", std::string(kUnitName) + ".timer" });
 }
 
 void DesktopNotifications::ClearTray()
