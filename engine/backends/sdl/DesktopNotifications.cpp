@@ -5,7 +5,6 @@
 #include "engine/platform/FileStore.h"
 
 #include <chrono>
-#include <fmt/format.h>
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
