@@ -91,7 +91,9 @@ std::string ChatBoxUIItem::InsertLineBreaks(const std::string& text, int maxLeng
         std::string word = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
         size_t length = wp::CountCodePoints(word);
         const size_t max = static_cast<size_t>(maxLength);
-        if (line > 0 && line + length > max) {
+        // The space before a word counts towards the line, as the cut below counts it: a word
+        // that would end one past the line goes whole to the next line instead of being cut.
+        if (line > 0 && line + 1 + length > max) {
             out += '\n';
             line = 0;
         } else if (line > 0) {

@@ -55,6 +55,9 @@ TEST(ChatBoxText, LineBreaksWrapAtWordsAndCutOnlyAWordLongerThanALine)
         { std::string(80, 'd'), std::string(36, 'd') + "\n" + std::string(36, 'd') + "\n" + std::string(8, 'd') },
         // Cut at characters, not bytes.
         { Repeat("đ", 38), Repeat("đ", 36) + "\n" + Repeat("đ", 2) },
+        // A word that would end one past the line (with its space) goes whole to the next line,
+        // never cut: 30 characters, a space and "cheese" make 37.
+        { "Thanks! I made that one with a cheese grater.", "Thanks! I made that one with a\ncheese grater." },
         { "a  b", "a  b" }, // empty pieces between double spaces are kept
         { "", "" },
         // 18 two-byte letters + a space + 18 more fit one line of 36 characters (not bytes).
