@@ -95,6 +95,7 @@ Renderer::~Renderer()
         SDL_DestroyTexture(_offscreen);
     for (auto& [key, tile] : _tiles)
         SDL_DestroyTexture(tile.texture);
+    DropScratch();
     for (auto& slot : _slots)
         if (slot.texture)
             SDL_DestroyTexture(slot.texture);
@@ -138,6 +139,7 @@ bool Renderer::ResizeSurface(int width, int height)
     for (auto& [key, tile] : _tiles)
         SDL_DestroyTexture(tile.texture);
     _tiles.clear();
+    DropScratch();
     for (auto& slot : _slots)
         if (slot.texture) {
             SDL_DestroyTexture(slot.texture);
@@ -451,6 +453,28 @@ SDL_Texture* Renderer::TileOf(SDL_Color color)
     SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
     _tiles[key] = { tile, _frame };
     return tile;
+}
+
+SDL_Texture* Renderer::ScratchTarget(Uint32 format, int width, int height)
+{
+    SDL_Texture*& scratch = _scratch[format];
+    int w = 0, h = 0;
+    if (scratch && SDL_QueryTexture(scratch, nullptr, nullptr, &w, &h) == 0 && w >= width && h >= height)
+        return scratch;
+    if (scratch)
+        SDL_DestroyTexture(scratch);
+    scratch = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, std::max(w, width), std::max(h, height));
+    if (scratch)
+        return scratch;
+    _scratch.erase(format);
+    return nullptr;
+}
+
+void Renderer::DropScratch()
+{
+    for (auto& [format, texture] : _scratch)
+        SDL_DestroyTexture(texture);
+    _scratch.clear();
 }
 
 void Renderer::FillRect(const SDL_FRect& rect, SDL_Color color)
