@@ -20,6 +20,7 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/AudioManager.h"
@@ -131,7 +132,7 @@ void BM_ChatListLayout200(benchmark::State& state)
 }
 BENCHMARK(BM_ChatListLayout200)->Unit(benchmark::kMicrosecond);
 
-// Frames of a list scrolling from top to bottom and back, each a step and a drawing, in a child
+// Frames of a list scrolling at a steady speed, turning at its ends, each a step and a drawing, in a child
 // process of its own so that its memory is the list's alone (resident memory after the frames,
 // the process's start taken off). build makes the scene and returns its scroll view.
 wp::bench::ChildFigures ListFrames(const std::function<wp::ScrollRect*(std::unique_ptr<ChatScene>&)>& build)
@@ -143,7 +144,12 @@ wp::bench::ChildFigures ListFrames(const std::function<wp::ScrollRect*(std::uniq
         auto renderer = wp::Renderer::ForSurface(1080, 1920);
         wp::FrameRenderer frames(*renderer);
         std::vector<double> ms;
-        float position = 1, step = -0.01f;
+        // The same speed on the screen for every length (30 units a frame, a quick flick), turning
+        // at either end.
+        scene->Frames(1);
+        const float content = wp::RectTransformUtility::Geometry(*scroll->Content()).rect.h;
+        const float view = wp::RectTransformUtility::Geometry(*scroll->Viewport()).rect.h;
+        float position = 1, step = -30 / std::max(30.f, content - view);
         for (int i = 0; i < 260; ++i) {
             position += step;
             if (position <= 0 || position >= 1)
