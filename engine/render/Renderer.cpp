@@ -470,6 +470,18 @@ SDL_Texture* Renderer::ScratchTarget(Uint32 format, int width, int height)
     return nullptr;
 }
 
+Uint32 Renderer::OutputPixelFormat() const
+{
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_Texture* target = SDL_GetRenderTarget(_renderer))
+        SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+    else if (_surface)
+        format = _surface->format->format;
+    else if (SDL_Window* window = SDL_RenderGetWindow(_renderer))
+        format = SDL_GetWindowPixelFormat(window);
+    return format;
+}
+
 void Renderer::DropScratch()
 {
     for (auto& [format, texture] : _scratch)

@@ -44,6 +44,8 @@ public:
     // (made again with the surface): room for a drawing step that would otherwise need a fresh
     // temporary. Null when it cannot be made.
     SDL_Texture* ScratchTarget(Uint32 format, int width, int height);
+    // The pixel format of what is drawn into now (the window, the surface or the offscreen target).
+    Uint32 OutputPixelFormat() const;
     // Pixel size of what is drawn into (the offscreen target while one is set).
     int OutputWidth() const;
     int OutputHeight() const;

@@ -336,15 +336,18 @@ bool UiRenderer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
         return false;
     Uint32 format = 0;
     SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-    SDL_Renderer* r = _renderer.Sdl();
-    SDL_Texture* scratch = _renderer.ScratchTarget(format, w, h);
-    if (!scratch)
-        return false;
     Uint8 red = 255, green = 255, blue = 255, alpha = 255;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureColorMod(texture, &red, &green, &blue);
     SDL_GetTextureAlphaMod(texture, &alpha);
     SDL_GetTextureBlendMode(texture, &blend);
+    // A plain copy into a target of the same pixel format is stretched straight into it.
+    if (blend == SDL_BLENDMODE_NONE && (red & green & blue & alpha) == 255 && format == _renderer.OutputPixelFormat())
+        return false;
+    SDL_Renderer* r = _renderer.Sdl();
+    SDL_Texture* scratch = _renderer.ScratchTarget(format, w, h);
+    if (!scratch)
+        return false;
     SDL_Texture* target = SDL_GetRenderTarget(r);
     SDL_Rect viewport {}, clip {};
     SDL_RenderGetViewport(r, &viewport);
@@ -408,7 +411,7 @@ void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, S
         bool copy = opaque && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        if (copy || flip || !CopyStretched(texture, src, dst))
+        if (flip || !CopyStretched(texture, src, dst))
             SDL_RenderCopyExF(r, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -76,11 +76,12 @@ private:
     // Shrinks an axis-aligned copy of the whole texture to the part inside the output; false when
     // none of it is.
     bool CropToOutput(SDL_Texture* texture, bool flipH, bool flipV, SDL_FRect& dst, SDL_Rect& src) const;
-    // A scaled copy that blends or tints, done as SDL's software renderer does it (a plain
-    // stretch into a picture of the drawn size, then a 1:1 copy with the tint and blending: the
-    // same pixels) but through a kept scratch target instead of a temporary allocated and
-    // cleared for every copy. False when the renderer draws it as it is (accelerated, nearest
-    // scaling, no scaling) or the scratch target cannot be made.
+    // A scaled copy that blends, tints or changes the pixel format (a window's), done as SDL's
+    // software renderer does it (a plain stretch into a picture of the drawn size, then a 1:1
+    // copy with the tint and blending: the same pixels) but through a kept scratch target
+    // instead of a temporary allocated and cleared for every copy. False when the renderer draws
+    // it as it is without one (accelerated, nearest scaling, no scaling, a plain copy in the
+    // target's own format) or the scratch target cannot be made.
     bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     // A triangle list; textured triangles are split small enough for the software renderer.
     void DrawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
