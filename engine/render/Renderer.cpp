@@ -457,15 +457,16 @@ SDL_Texture* Renderer::TileOf(SDL_Color color)
 
 SDL_Texture* Renderer::ScratchTarget(Uint32 format, int width, int height)
 {
-    SDL_Texture*& scratch = _scratch[format];
+    Scratch& scratch = _scratch[format];
+    scratch.lastUsed = _frame;
     int w = 0, h = 0;
-    if (scratch && SDL_QueryTexture(scratch, nullptr, nullptr, &w, &h) == 0 && w >= width && h >= height)
-        return scratch;
-    if (scratch)
-        SDL_DestroyTexture(scratch);
-    scratch = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, std::max(w, width), std::max(h, height));
-    if (scratch)
-        return scratch;
+    if (scratch.texture && SDL_QueryTexture(scratch.texture, nullptr, nullptr, &w, &h) == 0 && w >= width && h >= height)
+        return scratch.texture;
+    if (scratch.texture)
+        SDL_DestroyTexture(scratch.texture);
+    scratch.texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, std::max(w, width), std::max(h, height));
+    if (scratch.texture)
+        return scratch.texture;
     _scratch.erase(format);
     return nullptr;
 }
@@ -484,8 +485,8 @@ Uint32 Renderer::OutputPixelFormat() const
 
 void Renderer::DropScratch()
 {
-    for (auto& [format, texture] : _scratch)
-        SDL_DestroyTexture(texture);
+    for (auto& [format, scratch] : _scratch)
+        SDL_DestroyTexture(scratch.texture);
     _scratch.clear();
 }
 
@@ -529,6 +530,16 @@ void Renderer::BeginFrame(Color clear)
 
 void Renderer::EndFrame()
 {
+    // A screen that no longer stretches pictures gives its scratch target back (8 MB at
+    // 1080x1920 for a full-screen background).
+    for (auto it = _scratch.begin(); it != _scratch.end();) {
+        if (_frame - it->second.lastUsed > 60) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _scratch.erase(it);
+        } else {
+            ++it;
+        }
+    }
     ++_frame;
     _text->Age();
 }
