@@ -214,7 +214,7 @@ int Fail(int status, const std::string& message)
 
 } // namespace
 
-int RunApp(const AppOptions& options)
+int RunApp(const AppOptions& options, const std::function<void(wp::CommandRegistry&)>& extraCommands)
 {
     int width = 540, height = 960;
     if (std::sscanf(options.windowSize.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64
@@ -339,6 +339,8 @@ int RunApp(const AppOptions& options)
 
     wp::CommandRegistry registry;
     RegisterAppCommands(registry);
+    if (extraCommands)
+        extraCommands(registry);
     wp::AutomationContext context { rt, *host, *knobs };
     wp::AutomationServer server(registry, context);
 

@@ -1,6 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace wp {
+class CommandRegistry;
+}
 
 // What the command line asks for.
 struct AppOptions {
@@ -25,5 +30,6 @@ struct AppOptions {
 
 // Builds the runtime and its services, loads settings and content, opens the loading scene and
 // drives the frames until the app quits. Returns the process exit status (2: bad arguments,
-// 3: bad content or settings).
-int RunApp(const AppOptions& options);
+// 3: bad content or settings). extraCommands, when given, adds to or wraps the automation commands
+// before anything runs (the frame benchmark times frames around the tour's screenshots).
+int RunApp(const AppOptions& options, const std::function<void(wp::CommandRegistry&)>& extraCommands = {});

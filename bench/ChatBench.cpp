@@ -1,4 +1,8 @@
-// Main-thread costs of the chat: opening a full conversation, and laying out a long chat list.
+// Main-thread costs of the chat: opening a full conversation, laying out a long chat list, and
+// whole frames (step and drawing at 1080x1920 in the software renderer) of the home scene's long
+// lists while they scroll: chat lists of 20, 200 and 2,000 rows and sound boards of 10, 100 and
+// 1,000 songs. A list costs what its visible rows cost: the three sizes stay within 1.2x of each
+// other in frame time and in memory.
 #include "app/AppTemplates.h"
 #include "app/chat/ChatPreviewUIItem.h"
 #include "app/chat/ChatScreen.h"
@@ -7,6 +11,8 @@
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/shell/UIManager.h"
+#include "app/soundboard/MusicPlayerScreen.h"
+#include "bench/BenchSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -15,13 +21,20 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/AudioManager.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -31,6 +44,7 @@ namespace {
 struct ChatScene {
     wp::Runtime rt;
     UserData* user { nullptr };
+    UIManager* ui { nullptr };
     ChatScreen* screen { nullptr };
 
     std::unique_ptr<wp::Renderer> renderer;
@@ -72,7 +86,7 @@ struct ChatScene {
             layer->GetTransform().StretchToParent();
             layers.push_back(layer);
         }
-        auto* ui = canvasObject->AddComponent<UIManager>();
+        ui = canvasObject->AddComponent<UIManager>();
         ui->SetCanvas(canvas);
         ui->SetLayerContainers(layers);
         rt.EndConstruction();
@@ -184,5 +198,83 @@ void BM_ChatListLayout200WithFonts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChatListLayout200WithFonts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Frames of a list scrolling at a steady speed, turning at its ends, each a step and a drawing, in a child
+// process of its own so that its memory is the list's alone (resident memory after the frames,
+// the process's start taken off). build makes the scene and returns its scroll view.
+wp::bench::ChildFigures ListFrames(const std::function<wp::ScrollRect*(std::unique_ptr<ChatScene>&)>& build)
+{
+    return wp::bench::InChild([&build] {
+        const double startMB = wp::bench::StatusMB(::getpid(), "VmRSS:");
+        std::unique_ptr<ChatScene> scene;
+        wp::ScrollRect* scroll = build(scene);
+        auto renderer = wp::Renderer::ForSurface(1080, 1920);
+        wp::FrameRenderer frames(*renderer);
+        std::vector<double> ms;
+        // The same speed on the screen for every length (30 units a frame, a quick flick), turning
+        // at either end.
+        scene->Frames(1);
+        const float content = wp::RectTransformUtility::Geometry(*scroll->Content()).rect.h;
+        const float view = wp::RectTransformUtility::Geometry(*scroll->Viewport()).rect.h;
+        float position = 1, step = -30 / std::max(30.f, content - view);
+        for (int i = 0; i < 260; ++i) {
+            position += step;
+            if (position <= 0 || position >= 1)
+                step = -step;
+            auto start = std::chrono::steady_clock::now();
+            scroll->SetVerticalNormalizedPosition(std::clamp(position, 0.f, 1.f));
+            scene->Frames(1);
+            frames.Draw(scene->rt);
+            if (i >= 60) // the pictures and texts of the rows met so far are loaded
+                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return wp::bench::ChildFigures { wp::bench::Percentile(ms, 0.5), wp::bench::Percentile(ms, 0.99),
+            wp::bench::StatusMB(::getpid(), "VmRSS:") - startMB, static_cast<double>(frames.LastStats().ui.drawn) };
+    });
+}
+
+void ListCounters(benchmark::State& state, const wp::bench::ChildFigures& figures)
+{
+    state.counters["frame_p50_ms"] = figures.p50;
+    state.counters["frame_p99_ms"] = figures.p99;
+    state.counters["memory_MB"] = figures.memoryMB;
+    state.counters["drawn"] = figures.drawn;
+}
+
+void BM_ChatListFrame(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    wp::bench::ChildFigures figures;
+    for (auto _ : state)
+        figures = ListFrames([rows](std::unique_ptr<ChatScene>& scene) {
+            scene = std::make_unique<ChatScene>(rows);
+            return scene->screen->_listContainer.Get()->Parent()->GetComponent<wp::ScrollRect>();
+        });
+    ListCounters(state, figures);
+}
+BENCHMARK(BM_ChatListFrame)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The sound board with N songs of the built content (the free ones, one picture for all).
+void BM_SoundBoardFrame(benchmark::State& state)
+{
+    const int songs = static_cast<int>(state.range(0));
+    wp::bench::ChildFigures figures;
+    for (auto _ : state)
+        figures = ListFrames([songs](std::unique_ptr<ChatScene>& scene) {
+            scene = std::make_unique<ChatScene>(0);
+            scene->screen->OnHide();
+            auto* board = scene->ui->GetScreen<MusicPlayerSpace::MusicPlayerScreen>();
+            const char* clips[] = { "Knock_Knock_Beat.wav", "Stomp_Stomp.wav", "Bubble_Walk.wav" };
+            std::vector<AudioClipContent> entries;
+            for (int i = 0; i < songs; ++i)
+                entries.push_back({ "Song " + std::to_string(i), true, i, clips[i % 3], "sb_knock_knock_beat.png" });
+            board->LoadData(AudioClipConfig(entries));
+            board->OnShow();
+            scene->Frames(2);
+            return board->_scollRect.Get();
+        });
+    ListCounters(state, figures);
+}
+BENCHMARK(BM_SoundBoardFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+
 
 } // namespace

@@ -2,8 +2,9 @@
 // automation protocol into the AR mode and through a whole 10 s recording (the save popup
 // included); the figure is the process's high-water mark of resident memory (VmHWM). It runs
 // headless (virtual clock, nothing drawn during frames: the recorder draws its own pictures) and
-// as a window (SDL's dummy video driver and software renderer, 540x960, real time: the screen is
-// drawn every frame and the recorder takes its pictures from that drawing).
+// as a window (SDL's dummy video driver and software renderer, 540x960 and 1080x1920, real time:
+// the screen is drawn every frame and the recorder takes its pictures from that drawing). The
+// budget is 150 MB in every case.
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,7 @@ namespace {
 
 class App {
 public:
-    App(const fs::path& data, bool window)
+    App(const fs::path& data, bool window, const std::string& windowSize)
     {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0)
@@ -46,6 +47,8 @@ public:
             "ads.app_open.fill=false" };
         if (!window)
             args.push_back("--headless");
+        else
+            args.insert(args.end(), { "--size", windowSize });
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -123,7 +126,7 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
         std::error_code ec;
         fs::remove_all(data, ec);
         const bool window = state.range(1) != 0;
-        App app(data, window);
+        App app(data, window, state.range(2) ? "1080x1920" : "540x960");
         for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
             app.Advance(0.5);
         for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
@@ -161,6 +164,7 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
         state.counters["before_recording_MB"] = before;
         state.counters["peak_before_recording_MB"] = drawn;
         state.counters["save_popup"] = popup ? 1 : 0;
+        state.counters["within_150_MB"] = app.PeakMB() <= 150 ? 1 : 0;
         app.Quit();
         fs::remove_all(data, ec);
     }
@@ -169,5 +173,13 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
 } // namespace
 
 // Arguments: 1 records, 0 spends the same 10 s in the AR mode without recording (the baseline);
-// 0 headless, 1 a window.
-BENCHMARK(BM_PeakMemoryWhileRecordingInAR)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 })->Unit(benchmark::kSecond)->Iterations(1);
+// 0 headless, 1 a window; the window 540x960 (0) or 1080x1920 (1).
+BENCHMARK(BM_PeakMemoryWhileRecordingInAR)
+    ->Args({ 0, 0, 0 })
+    ->Args({ 1, 0, 0 })
+    ->Args({ 0, 1, 0 })
+    ->Args({ 1, 1, 0 })
+    ->Args({ 0, 1, 1 })
+    ->Args({ 1, 1, 1 })
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);

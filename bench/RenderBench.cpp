@@ -2,10 +2,9 @@
 // no accelerated driver is there): a chat-list-like screen of 200 widgets (pictures, plain
 // rectangles, texts, radial fills) over a full-screen picture, or over a camera picture whose
 // pixels change every frame. Reports the mean, the median and the 99th percentile of a frame.
+// The AR screen with its real character is ARBench's.
 #include "engine/core/Runtime.h"
-#include "engine/render/Camera3D.h"
 #include "engine/render/FrameRenderer.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -159,72 +158,10 @@ void DrawFrames(benchmark::State& state, bool cameraPicture)
     state.counters["drawn"] = frames.LastStats().ui.drawn;
 }
 
-// The AR screen: a camera picture, a character of some 1700 triangles in front of it and a few
-// buttons over both.
-void BM_ARFrame(benchmark::State& state)
-{
-    int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    Runtime rt;
-    Object* background = rt.CreateObject("CameraCanvas");
-    background->AddComponent<Canvas>()->SetRenderMode(CanvasRenderMode::Camera);
-    Object* picture = rt.CreateObject("Picture", background);
-    picture->GetTransform().StretchToParent();
-    auto camera = std::make_shared<PixelTexture>(720, 1280);
-    picture->AddComponent<RawImage>()->SetTexture(camera);
-    Object* ui = rt.CreateObject("Canvas");
-    ui->AddComponent<Canvas>();
-    for (int i = 0; i < 6; ++i) {
-        auto* button = Place(rt, ui, fmt::format("Button ({})", i), { 60.f + 160.f * static_cast<float>(i), 1700, 140, 140 })->AddComponent<Image>();
-        button->SetColor({ 1, 1, 1, 0.8f });
-    }
-    Object* eye = rt.CreateObject("ARCamera");
-    eye->AddComponent<Camera3D>();
-    Object* body = rt.CreateObject("Character");
-    body->GetTransform().localPosition = { 0, -0.6f, 1.59f };
-    body->GetTransform().localEulerAngles = { 0, 200, 0 };
-    auto part = [&](std::shared_ptr<Mesh> mesh, Vec3 at, Color c) {
-        Object* o = rt.CreateObject("Part", body);
-        o->GetTransform().localPosition = at;
-        o->AddComponent<MeshRenderer>(std::move(mesh), c);
-    };
-    part(Mesh::Cylinder(0.25f, 0.6f, {}, 32), { 0, 0.6f, 0 }, { 0.6f, 0.35f, 0.15f, 1 });
-    part(Mesh::Sphere(0.22f, {}, 32, 24), { 0, 1.1f, 0 }, { 0.95f, 0.8f, 0.6f, 1 });
-    for (float x : { -0.33f, 0.33f })
-        part(Mesh::Cylinder(0.06f, 0.5f, {}, 16), { x, 0.65f, 0 }, { 0.6f, 0.35f, 0.15f, 1 });
-    for (float x : { -0.12f, 0.12f })
-        part(Mesh::Box({ 0.12f, 0.3f, 0.12f }), { x, 0.15f, 0 }, { 0.3f, 0.2f, 0.1f, 1 });
-    auto renderer = Renderer::ForSurface(width, height);
-    FrameRenderer frames(*renderer);
-    frames.Draw(rt);
-    std::vector<double> ms;
-    uint8_t shade = 0;
-    for (auto _ : state) {
-        // A new camera frame (made outside the timed part: the camera does that, not drawing).
-        state.PauseTiming();
-        auto& px = camera->MutablePixels();
-        ++shade;
-        for (size_t i = 0; i < px.size(); i += 4) {
-            px[i] = shade;
-            px[i + 1] = shade;
-            px[i + 2] = shade;
-            px[i + 3] = 255;
-        }
-        state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
-        body->GetTransform().localEulerAngles.y += 1; // turning: the sort changes every frame
-        frames.Draw(rt);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size())))];
-    state.counters["triangles"] = frames.LastStats().world.triangles;
-}
-
 void BM_FrameOf200Widgets(benchmark::State& state) { DrawFrames(state, false); }
 void BM_FrameOf200WidgetsOverCameraPicture(benchmark::State& state) { DrawFrames(state, true); }
 
 } // namespace
 
 BENCHMARK(BM_FrameOf200Widgets)->Args({ 540, 960 })->Args({ 1080, 1920 })->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ARFrame)->Args({ 540, 960 })->Args({ 1080, 1920 })->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_FrameOf200WidgetsOverCameraPicture)->Args({ 540, 960 })->Args({ 1080, 1920 })->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -1,8 +1,11 @@
-// Process start to the first frame of the home scene, headless, with a zero loading duration:
-// the app is started, driven frame by frame until the home scene is active, and timed on the wall
-// clock from the fork to that reply.
+// Process start to the first drawn frame of the home scene, with a zero loading duration: the app
+// is started in a window (SDL's dummy video driver and software renderer: a window draws and
+// presents every frame, headless draws nothing), asked for its state until the home scene is
+// active, and timed on the wall clock from the fork to that reply. A window answers commands
+// between whole frames, so the frame that made the home scene active has been drawn by then.
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,8 +32,15 @@ public:
             close(in[1]);
             close(out[0]);
             std::string bin = std::string(WP_BINARY_DIR) + "/wobblepop";
-            execl(bin.c_str(), bin.c_str(), "--headless", "--automation", "--data-dir", dataDir.c_str(), "--set",
-                "LoadingDuration=0", static_cast<char*>(nullptr));
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_RENDER_DRIVER", "software", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // Reminder timers and the gallery of a window app go to the benchmark's folder.
+            setenv("HOME", dataDir.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (dataDir + "/.config").c_str(), 1);
+            setenv("WOBBLEPOP_SYSTEMCTL", "/bin/true", 1);
+            execl(bin.c_str(), bin.c_str(), "--automation", "--data-dir", dataDir.c_str(), "--set", "LoadingDuration=0",
+                static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -70,8 +80,7 @@ void BM_StartToHomeScene(benchmark::State& state)
         std::filesystem::remove_all(dir);
         auto start = std::chrono::steady_clock::now();
         App app(dir.string());
-        for (int i = 0; i < 600; ++i) {
-            app.Send(R"({"cmd":"frames","n":1})");
+        for (int i = 0; i < 6000; ++i) {
             if (app.Send(R"({"cmd":"state"})").value("scene", std::string()) == "Home_Wobblepop_AR")
                 break;
         }

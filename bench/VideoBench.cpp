@@ -1,7 +1,9 @@
 // Video: decode throughput of our decoder (decode + conversion to RGBA, no display) against the
 // ffmpeg tool on the same clip with the same thread count; the main-thread cost of presenting one
 // 360×640 picture (upload + draw); a 20 MB download through the video store against curl from the
-// same loopback server; the memory one open player holds.
+// same loopback server (a plain one that writes the whole body in large sends, so that the
+// server is not what limits either: the test support's server, with its per-request handling,
+// tops out near 350 MB/s where curl reads above 1 GB/s); the memory one open player holds.
 //
 // The clip is a shipped 360×640 call clip looped to two minutes (1800 pictures), so the ffmpeg
 // tool's start-up is a small part of its time.
@@ -21,7 +23,6 @@
 
 // The test suite's loopback server, built into this benchmark as it is (benchmarks do not link the
 // test support library).
-#include "tests/support/LoopbackHttpServer.cpp"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,8 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -168,14 +171,74 @@ std::string TwentyMegabytes()
     return body;
 }
 
-test::LoopbackHttpServer& Server()
+// Serves one body to every GET on loopback: headers, then the body in large sends, each
+// connection closed after its answer.
+class PlainServer {
+public:
+    explicit PlainServer(std::string body) : _body(std::move(body))
+    {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(_listener, 16) != 0
+            || ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] {
+            for (;;) {
+                const int fd = ::accept(_listener, nullptr, nullptr);
+                if (fd < 0)
+                    return;
+                Answer(fd);
+                ::close(fd);
+            }
+        });
+    }
+    ~PlainServer()
+    {
+        ::shutdown(_listener, SHUT_RDWR);
+        ::close(_listener);
+        if (_thread.joinable())
+            _thread.join();
+    }
+    std::string Url(const std::string& path) const { return fmt::format("http://127.0.0.1:{}{}", _port, path); }
+
+private:
+    void Answer(int fd)
+    {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        const std::string head = fmt::format(
+            "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: {}\r\nConnection: close\r\n\r\n", _body.size());
+        const bool headOnly = request.rfind("HEAD ", 0) == 0;
+        for (const std::string* part : std::initializer_list<const std::string*> { &head, headOnly ? nullptr : &_body }) {
+            size_t sent = 0;
+            while (part && sent < part->size()) {
+                const ssize_t n = ::send(fd, part->data() + sent, std::min<size_t>(part->size() - sent, 4 << 20), MSG_NOSIGNAL);
+                if (n <= 0)
+                    return;
+                sent += static_cast<size_t>(n);
+            }
+        }
+    }
+
+    std::string _body;
+    int _listener { -1 };
+    uint16_t _port { 0 };
+    std::thread _thread;
+};
+
+PlainServer& Server()
 {
-    static test::LoopbackHttpServer server;
-    static bool routed = [] {
-        server.Route("/videos/big.mp4", { .body = TwentyMegabytes() });
-        return true;
-    }();
-    (void)routed;
+    static PlainServer server(TwentyMegabytes());
     return server;
 }
 

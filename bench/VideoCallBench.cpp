@@ -3,7 +3,8 @@
 // timed to real time as in the window), the live camera inset opened at 1280×720 from the
 // scripted phone, the timer and the four controls. Reports the drawing and, apart, the main-thread
 // work of the frame besides drawing (the runtime's step: player, camera picture, timer, fades,
-// layout), each as mean, median and 99th percentile.
+// layout), each as mean, median and 99th percentile. Frames are paced to 60 a second of real time,
+// so that the clip and the camera bring their new pictures as often as on the screen.
 #include "app/call/SingleCallPopup.h"
 #include "app/call/SingleCallPopupView.h"
 #include "app/call/VideoCallStep.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -100,10 +102,22 @@ void BM_VideoCallFrame(benchmark::State& state)
         draw.reserve(8192);
         work.reserve(8192);
         int frame = 0;
+        int newPictures = 0;
+        const void* lastPicture = nullptr;
+        uint64_t lastVersion = 0;
+        auto next = std::chrono::steady_clock::now();
         for (auto _ : state) {
             // A touch every two seconds keeps the controls on screen, as while the user handles them.
             if (++frame % 120 == 0)
                 step->ClickShowUI();
+            // Paced like the window, 60 frames a second of real time: the clip (real-time timing,
+            // 30 pictures a second) and the camera bring a new picture every other frame, as on
+            // the screen. Without the pacing the loop would run many frames per clip picture and
+            // time mostly the redrawing of a picture already uploaded.
+            state.PauseTiming();
+            std::this_thread::sleep_until(next);
+            next += std::chrono::microseconds(16667);
+            state.ResumeTiming();
             auto start = std::chrono::steady_clock::now();
             rt.Step(1.0 / 60);
             auto stepped = std::chrono::steady_clock::now();
@@ -111,7 +125,14 @@ void BM_VideoCallFrame(benchmark::State& state)
             auto drawn = std::chrono::steady_clock::now();
             work.push_back(std::chrono::duration<double, std::milli>(stepped - start).count());
             draw.push_back(std::chrono::duration<double, std::milli>(drawn - stepped).count());
+            if (auto picture = step->_videoController->Player()->Texture()) {
+                if (picture.get() != lastPicture || picture->Version() != lastVersion)
+                    ++newPictures;
+                lastPicture = picture.get();
+                lastVersion = picture->Version();
+            }
         }
+        state.counters["new_clip_pictures_per_frame"] = frame ? static_cast<double>(newPictures) / frame : 0;
         state.counters["draw_mean_ms"] = Mean(draw);
         state.counters["draw_p50_ms"] = Percentile(draw, 0.50);
         state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
@@ -128,4 +149,4 @@ void BM_VideoCallFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_VideoCallFrame)->Args({ 1080, 1920 })->Args({ 540, 960 })->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_VideoCallFrame)->Args({ 1080, 1920 })->Args({ 540, 960 })->Unit(benchmark::kMillisecond)->Iterations(360);

@@ -54,28 +54,51 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     _stats = {};
     _ui.ResetStats();
     _renderer.BeginFrame(_background);
-    // GL draws the 3D layer while the camera picture is drawn here.
-    BeginWorld();
     // The list comes camera-mode canvases first; the 3D scene goes between the two kinds.
-    size_t i = 0;
-    for (; i < _list.canvases.size(); ++i) {
-        const UiCanvasDraw& c = _list.canvases[i];
-        if (!c.canvas || c.canvas->RenderMode() != CanvasRenderMode::Camera)
+    size_t overlay = 0;
+    while (overlay < _list.canvases.size() && _list.canvases[overlay].canvas
+        && _list.canvases[overlay].canvas->RenderMode() == CanvasRenderMode::Camera)
+        ++overlay;
+    // An opaque picture over the whole output (a full-screen view) hides everything drawn
+    // before it: drawing starts there. The camera view handed to the recorder is what lies
+    // under the interface, so a frame that hands it over draws the layers below in full.
+    const size_t layers = withOverlay ? _list.canvases.size() : overlay;
+    size_t fromCanvas = 0, fromItem = 0;
+    bool worldCovered = false;
+    for (size_t k = layers; k-- > 0;) {
+        if (k >= overlay && _viewPixels)
+            continue;
+        if (auto cover = _ui.LastCover(_list.canvases[k], _viewport)) {
+            fromCanvas = k;
+            fromItem = *cover;
+            worldCovered = k >= overlay;
             break;
-        _ui.DrawCanvas(c, _viewport);
-        ++_stats.canvases;
-        _stats.items += static_cast<int>(c.items.size());
+        }
     }
+    // GL draws the 3D layer while the camera picture is drawn here; a 3D layer under an opaque
+    // full-screen view is not drawn at all.
+    if (!worldCovered)
+        BeginWorld();
+    auto drawCanvases = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const UiCanvasDraw& c = _list.canvases[i];
+            if (i < fromCanvas) {
+                _ui.CountCovered(c.items.size());
+                continue;
+            }
+            _ui.DrawCanvas(c, _viewport, i == fromCanvas ? fromItem : 0);
+            ++_stats.canvases;
+            _stats.items += static_cast<int>(c.items.size());
+        }
+    };
+    drawCanvases(0, overlay);
     _ui.EndFrame();
-    _stats.world = FinishWorld();
+    if (!worldCovered)
+        _stats.world = FinishWorld();
     if (withOverlay && _viewPixels)
         HandOverCameraView();
     if (withOverlay) {
-        for (; i < _list.canvases.size(); ++i) {
-            _ui.DrawCanvas(_list.canvases[i], _viewport);
-            ++_stats.canvases;
-            _stats.items += static_cast<int>(_list.canvases[i].items.size());
-        }
+        drawCanvases(overlay, _list.canvases.size());
         _ui.EndFrame();
     }
     _stats.ui = _ui.FrameStats();

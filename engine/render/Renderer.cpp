@@ -95,6 +95,7 @@ Renderer::~Renderer()
         SDL_DestroyTexture(_offscreen);
     for (auto& [key, tile] : _tiles)
         SDL_DestroyTexture(tile.texture);
+    DropScratch();
     for (auto& slot : _slots)
         if (slot.texture)
             SDL_DestroyTexture(slot.texture);
@@ -138,6 +139,7 @@ bool Renderer::ResizeSurface(int width, int height)
     for (auto& [key, tile] : _tiles)
         SDL_DestroyTexture(tile.texture);
     _tiles.clear();
+    DropScratch();
     for (auto& slot : _slots)
         if (slot.texture) {
             SDL_DestroyTexture(slot.texture);
@@ -453,6 +455,41 @@ SDL_Texture* Renderer::TileOf(SDL_Color color)
     return tile;
 }
 
+SDL_Texture* Renderer::ScratchTarget(Uint32 format, int width, int height)
+{
+    Scratch& scratch = _scratch[format];
+    scratch.lastUsed = _frame;
+    int w = 0, h = 0;
+    if (scratch.texture && SDL_QueryTexture(scratch.texture, nullptr, nullptr, &w, &h) == 0 && w >= width && h >= height)
+        return scratch.texture;
+    if (scratch.texture)
+        SDL_DestroyTexture(scratch.texture);
+    scratch.texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, std::max(w, width), std::max(h, height));
+    if (scratch.texture)
+        return scratch.texture;
+    _scratch.erase(format);
+    return nullptr;
+}
+
+Uint32 Renderer::OutputPixelFormat() const
+{
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_Texture* target = SDL_GetRenderTarget(_renderer))
+        SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+    else if (_surface)
+        format = _surface->format->format;
+    else if (SDL_Window* window = SDL_RenderGetWindow(_renderer))
+        format = SDL_GetWindowPixelFormat(window);
+    return format;
+}
+
+void Renderer::DropScratch()
+{
+    for (auto& [format, scratch] : _scratch)
+        SDL_DestroyTexture(scratch.texture);
+    _scratch.clear();
+}
+
 void Renderer::FillRect(const SDL_FRect& rect, SDL_Color color)
 {
     if (color.a == 0 || rect.w <= 0 || rect.h <= 0)
@@ -493,6 +530,16 @@ void Renderer::BeginFrame(Color clear)
 
 void Renderer::EndFrame()
 {
+    // A screen that no longer stretches pictures gives its scratch target back (8 MB at
+    // 1080x1920 for a full-screen background).
+    for (auto it = _scratch.begin(); it != _scratch.end();) {
+        if (_frame - it->second.lastUsed > 60) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _scratch.erase(it);
+        } else {
+            ++it;
+        }
+    }
     ++_frame;
     _text->Age();
 }

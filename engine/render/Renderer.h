@@ -40,6 +40,12 @@ public:
 
     SDL_Renderer* Sdl() const { return _renderer; }
     bool IsSoftware() const { return _software; }
+    // A target texture in this pixel format of at least width x height, kept from call to call
+    // (made again with the surface; let go after a second of frames without use): room for a
+    // drawing step that would otherwise need a fresh temporary. Null when it cannot be made.
+    SDL_Texture* ScratchTarget(Uint32 format, int width, int height);
+    // The pixel format of what is drawn into now (the window, the surface or the offscreen target).
+    Uint32 OutputPixelFormat() const;
     // Pixel size of what is drawn into (the offscreen target while one is set).
     int OutputWidth() const;
     int OutputHeight() const;
@@ -160,6 +166,12 @@ private:
     SDL_Texture* _offscreen { nullptr }; // kept between frames once made
     bool _offscreenActive { false };
     std::unordered_map<uint32_t, FillTile> _tiles; // by RGBA
+    struct Scratch {
+        SDL_Texture* texture { nullptr };
+        int64_t lastUsed { 0 };
+    };
+    std::unordered_map<uint32_t, Scratch> _scratch; // by pixel format
+    void DropScratch();
     int64_t _frame { 0 };
     std::vector<Uint32> _swizzleRow;
     int _offscreenWidth { 0 };

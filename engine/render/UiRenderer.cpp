@@ -49,10 +49,83 @@ UiRenderer::~UiRenderer()
         _renderer.DestroyTexture(upload.handle);
 }
 
-void UiRenderer::DrawCanvas(const UiCanvasDraw& canvas, const CanvasViewport& viewport)
+void UiRenderer::DrawCanvas(const UiCanvasDraw& canvas, const CanvasViewport& viewport, size_t firstItem)
 {
-    for (const UiDrawItem& item : canvas.items)
-        DrawItem(item, viewport);
+    _stats.covered += static_cast<int>(std::min(firstItem, canvas.items.size()));
+    for (size_t i = firstItem; i < canvas.items.size(); ++i)
+        DrawItem(canvas.items[i], viewport);
+}
+
+std::optional<size_t> UiRenderer::LastCover(const UiCanvasDraw& canvas, const CanvasViewport& viewport)
+{
+    for (size_t i = canvas.items.size(); i-- > 0;)
+        if (CoversOutput(canvas.items[i], viewport))
+            return i;
+    return std::nullopt;
+}
+
+bool UiRenderer::CoversOutput(const UiDrawItem& item, const CanvasViewport& viewport)
+{
+    // The cheap tests first: this runs over every item of the frame, back to front.
+    const UiGeometry& g = item.geometry;
+    if (!item.graphic || !g.onCanvas || item.graphic->Kind() == GraphicKind::Text)
+        return false;
+    const float outW = static_cast<float>(_renderer.OutputWidth()), outH = static_cast<float>(_renderer.OutputHeight());
+    auto coversOutput = [&](Vec2 a, Vec2 b) { return a.x <= 0 && a.y <= 0 && b.x >= outW && b.y >= outH; };
+    if (!coversOutput(viewport.ToScreen({ g.rect.x, g.rect.y }), viewport.ToScreen({ g.rect.x + g.rect.w, g.rect.y + g.rect.h })))
+        return false;
+    const Affine2& m = g.toCanvas;
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f)
+        return false; // turned: its bounds are not what it paints
+    if (item.clipped
+        && !coversOutput(viewport.ToScreen({ item.clip.x, item.clip.y }), viewport.ToScreen({ item.clip.x + item.clip.w, item.clip.y + item.clip.h })))
+        return false;
+    if (ColorOf(*item.graphic, item.alpha).a != 255)
+        return false;
+    if (item.graphic->Kind() == GraphicKind::RawImage) {
+        const auto& raw = static_cast<const RawImage&>(*item.graphic);
+        const Rect& uv = raw.UvRect();
+        if (uv.x < 0 || uv.y < 0 || uv.x + uv.w > 1 || uv.y + uv.h > 1)
+            return false;
+        if (raw.Texture()) {
+            auto it = _uploads.find(raw.Texture().get());
+            return it != _uploads.end() && it->second.owner.lock() == raw.Texture() && it->second.version == raw.Texture()->Version()
+                && it->second.opaque;
+        }
+        if (raw.TextureName().empty())
+            return false;
+        TextureHandle h = _renderer.Picture(raw.TextureName());
+        return _renderer.Texture(h) && _renderer.IsOpaque(h);
+    }
+    const auto& image = static_cast<const Image&>(*item.graphic);
+    if (image.Type() == ImageType::Filled && image.FillAmount() < 1)
+        return false;
+    if (image.Texture()) {
+        // Known once uploaded: the first frame of a new picture draws what is under it too.
+        auto it = _uploads.find(image.Texture().get());
+        if (it == _uploads.end() || it->second.owner.lock() != image.Texture() || it->second.version != image.Texture()->Version()
+            || !it->second.opaque)
+            return false;
+        if (image.PreserveAspect())
+            return false;
+        return true;
+    }
+    if (image.Sprite().empty())
+        return true; // a plain colour
+    TextureHandle h = _renderer.Picture(image.Sprite());
+    if (!_renderer.Texture(h))
+        return true; // a missing picture leaves its plain colour
+    if (!_renderer.IsOpaque(h))
+        return false;
+    if (image.PreserveAspect()) {
+        const Vec2 size = *_renderer.TextureSize(h);
+        if (size.y <= 0)
+            return false;
+        const Rect r = Image::FitAspect(g.localRect, size.x / size.y);
+        const auto q = ToScreen(CanvasCorners(g, r), viewport);
+        return coversOutput({ std::min(q[0].x, q[2].x), std::min(q[0].y, q[2].y) }, { std::max(q[0].x, q[2].x), std::max(q[0].y, q[2].y) });
+    }
+    return true;
 }
 
 void UiRenderer::DrawItem(const UiDrawItem& item, const CanvasViewport& viewport)
@@ -253,6 +326,58 @@ bool UiRenderer::CropToOutput(SDL_Texture* texture, bool flipH, bool flipV, SDL_
     return crop(dst.x, dst.w, outW, texW, flipH, dst.x, dst.w, src.x, src.w) && crop(dst.y, dst.h, outH, texH, flipV, dst.y, dst.h, src.y, src.h);
 }
 
+bool UiRenderer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst)
+{
+    // The software renderer truncates the target rectangle.
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    if (!_renderer.IsSoftware() || (w == src.w && h == src.h) || w <= 0 || h <= 0
+        || SDL_GetTextureScaleMode(texture, &scaleMode) != 0 || scaleMode == SDL_ScaleModeNearest)
+        return false;
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaMod(texture, &alpha);
+    SDL_GetTextureBlendMode(texture, &blend);
+    // A plain copy into a target of the same pixel format is stretched straight into it.
+    if (blend == SDL_BLENDMODE_NONE && (red & green & blue & alpha) == 255 && format == _renderer.OutputPixelFormat())
+        return false;
+    SDL_Renderer* r = _renderer.Sdl();
+    SDL_Texture* scratch = _renderer.ScratchTarget(format, w, h);
+    if (!scratch)
+        return false;
+    SDL_Texture* target = SDL_GetRenderTarget(r);
+    SDL_Rect viewport {}, clip {};
+    SDL_RenderGetViewport(r, &viewport);
+    const bool clipped = SDL_RenderIsClipEnabled(r);
+    SDL_RenderGetClipRect(r, &clip);
+
+    // The plain stretch, which SDL does straight into its target...
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(r, scratch);
+    const SDL_Rect area { 0, 0, w, h };
+    SDL_RenderCopy(r, texture, &src, &area);
+    SDL_SetRenderTarget(r, target);
+    if (target)
+        SDL_RenderSetViewport(r, &viewport);
+    SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(texture, red, green, blue);
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, blend);
+
+    // ...then the tinted, blended copy without scaling.
+    SDL_SetTextureColorMod(scratch, red, green, blue);
+    SDL_SetTextureAlphaMod(scratch, alpha);
+    SDL_SetTextureBlendMode(scratch, blend);
+    const SDL_FRect at { dst.x, dst.y, static_cast<float>(w), static_cast<float>(h) };
+    SDL_RenderCopyF(r, scratch, &area, &at);
+    return true;
+}
+
 void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, SDL_Color color, bool opaque)
 {
     SDL_Renderer* r = _renderer.Sdl();
@@ -286,7 +411,8 @@ void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, S
         bool copy = opaque && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyExF(r, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (flip || !CopyStretched(texture, src, dst))
+            SDL_RenderCopyExF(r, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         return;

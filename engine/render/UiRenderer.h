@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     struct Stats {
         int drawn { 0 };
         int skipped { 0 }; // transparent, empty or without pixels
+        int covered { 0 }; // under an opaque picture over the whole output: not drawn
     };
 
     explicit UiRenderer(Renderer& renderer);
@@ -38,7 +40,12 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    void DrawCanvas(const UiCanvasDraw& canvas, const CanvasViewport& viewport);
+    void DrawCanvas(const UiCanvasDraw& canvas, const CanvasViewport& viewport, size_t firstItem = 0);
+    // The last item of the canvas that paints every pixel of the output opaquely (nothing drawn
+    // before it shows), or none.
+    std::optional<size_t> LastCover(const UiCanvasDraw& canvas, const CanvasViewport& viewport);
+    // Counts items left out under a cover.
+    void CountCovered(size_t items) { _stats.covered += static_cast<int>(items); }
     void DrawItem(const UiDrawItem& item, const CanvasViewport& viewport);
     // Restores the unclipped state after the last canvas; ages run-time texture uploads.
     void EndFrame();
@@ -69,9 +76,17 @@ private:
     // Shrinks an axis-aligned copy of the whole texture to the part inside the output; false when
     // none of it is.
     bool CropToOutput(SDL_Texture* texture, bool flipH, bool flipV, SDL_FRect& dst, SDL_Rect& src) const;
+    // A scaled copy that blends, tints or changes the pixel format (a window's), done as SDL's
+    // software renderer does it (a plain stretch into a picture of the drawn size, then a 1:1
+    // copy with the tint and blending: the same pixels) but through a kept scratch target
+    // instead of a temporary allocated and cleared for every copy. False when the renderer draws
+    // it as it is without one (accelerated, nearest scaling, no scaling, a plain copy in the
+    // target's own format) or the scratch target cannot be made.
+    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     // A triangle list; textured triangles are split small enough for the software renderer.
     void DrawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
     void SetClip(const UiDrawItem& item, const CanvasViewport& viewport);
+    bool CoversOutput(const UiDrawItem& item, const CanvasViewport& viewport);
     SDL_Texture* Resolve(const std::shared_ptr<TextureSource>& source, Vec2* size, bool* opaque);
 
     Renderer& _renderer;

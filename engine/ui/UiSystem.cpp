@@ -64,7 +64,15 @@ namespace {
         bool clickThrough;
         bool clipped;
         Rect clip;
+        // The content of the scroll view being walked: its rows are left out where they lie
+        // outside the view's clip.
+        const Object* rows { nullptr };
     };
+
+    bool Overlaps(const Rect& a, const Rect& b)
+    {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    }
 
     void Walk(const Object& o, const UiGeometry& g, WalkState s, std::vector<UiDrawItem>& out)
     {
@@ -85,6 +93,8 @@ namespace {
             } else if (!graphic && (graphic = UiCast<Graphic>(comp))) {
             } else if (UiCast<RectMask>(comp)) {
                 mask = true;
+            } else if (auto* scroll = UiCast<ScrollRect>(comp)) {
+                s.rows = scroll->Content();
             }
         }
         // A hidden view (transparent and click-through) neither draws nor takes touches; its
@@ -107,9 +117,18 @@ namespace {
             item.raycastable = graphic->RaycastTarget() && !s.clickThrough;
             out.push_back(item);
         }
-        for (auto& child : o.Children())
-            if (child->ActiveSelf() && !child->IsDestroyed())
-                Walk(*child, RectTransformUtility::ChildGeometry(g, *child), s, out);
+        // A scroll view draws only the rows that reach into its viewport: a list of thousands
+        // costs what its visible rows cost. (What a row draws lies inside its rectangle; the mask
+        // would clip the rest of it anyway.)
+        const bool rows = &o == s.rows && s.clipped;
+        for (auto& child : o.Children()) {
+            if (!child->ActiveSelf() || child->IsDestroyed())
+                continue;
+            UiGeometry childGeometry = RectTransformUtility::ChildGeometry(g, *child);
+            if (rows && !Overlaps(childGeometry.rect, s.clip))
+                continue;
+            Walk(*child, childGeometry, s, out);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <SDL_image.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace wp;
@@ -536,4 +537,68 @@ TEST_F(UiRendererTest, HiddenViewsGiveTheirTexturesBackOverTheBudgetAndLookTheSa
     check("shown again within the budget");
     EXPECT_EQ(paints, 2);
     EXPECT_EQ(renderer.Picture("swatch"), picture) << "the same picture, not loaded again";
+}
+
+// A full-screen view drawn opaquely hides what is under it: those items and the 3D scene are not
+// drawn, and the picture is the one the view alone gives. A view that lets anything through
+// (translucent, or a picture with transparent pixels) hides nothing; a recording frame draws the
+// layers under the interface in full.
+TEST_F(UiRendererTest, AnOpaqueFullScreenViewHidesWhatIsUnderIt)
+{
+    Object* camera = MakeCanvas("CameraPicture", CanvasRenderMode::Camera);
+    Stretched(camera, "Picture")->AddComponent<Image>()->SetColor({ 0, 1, 0, 1 });
+    Object* eye = rt.CreateObject("ARCamera");
+    eye->AddComponent<Camera3D>();
+    Object* box = rt.CreateObject("Character");
+    box->GetTransform().localPosition = { 0, 0, 3 };
+    box->AddComponent<MeshRenderer>(Mesh::Box({ 1, 1, 1 }), Color { 1, 0, 0, 1 });
+    Object* screen = MakeCanvas("Screen");
+    for (int i = 0; i < 5; ++i)
+        Box(screen, fmt::format("Row {}", i), { 40, 200.f + 200.f * static_cast<float>(i), 1000, 150 }, { 0, 0, 1, 1 });
+    Object* popup = MakeCanvas("Popup");
+    Image* sheet = Stretched(popup, "Sheet")->AddComponent<Image>();
+    sheet->SetSprite("swatch");
+    Box(popup, "Button", { 440, 1600, 200, 100 }, { 1, 1, 1, 1 });
+
+    Shot covered = TakeShot("covered.png");
+    const auto& stats = host->Frames().LastStats();
+    EXPECT_EQ(stats.ui.covered, 6) << "the camera picture and the five rows, nothing of the popup";
+    EXPECT_EQ(stats.world.triangles, 0) << "the 3D scene lies under the sheet";
+    ExpectColor(covered, 540, 960, { 200, 100, 50 }, "the sheet");
+    ExpectColor(covered, 540, 1650, { 255, 255, 255 }, "the popup's button over it");
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case lettingThrough[] = {
+        { "a translucent sheet", [&] { sheet->SetColor({ 1, 1, 1, 0.99f }); } },
+        { "a sheet smaller than the screen", [&] {
+             sheet->SetColor({ 1, 1, 1, 1 });
+             sheet->GetObject()->GetTransform().sizeDelta = { -2, 0 };
+         } },
+    };
+    for (const Case& c : lettingThrough) {
+        c.change();
+        TakeShot();
+        EXPECT_EQ(host->Frames().LastStats().ui.covered, 0) << c.what;
+        EXPECT_GT(host->Frames().LastStats().world.triangles, 0) << c.what;
+    }
+    sheet->GetObject()->GetTransform().sizeDelta = { 0, 0 };
+
+    // What the recorder takes lies under the interface: drawn in full while it is taken.
+    std::vector<uint8_t> view;
+    host->Frames().TakeCameraViewFromNextDraw(&view, Renderer::PixelOrder::Rgba, [](bool, int, int) { });
+    TakeShot();
+    ASSERT_EQ(view.size(), 540u * 960u * 4u);
+    EXPECT_EQ(view[(480 * 540 + 20) * 4 + 1], 255) << "the camera picture in the taken view";
+    EXPECT_GT(host->Frames().LastStats().world.triangles, 0);
+
+    // The same picture as the popup alone gives.
+    camera->SetActive(false);
+    screen->SetActive(false);
+    box->SetActive(false);
+    Shot alone = TakeShot("alone.png");
+    for (float y : { 100.f, 300.f, 960.f, 1650.f })
+        EXPECT_EQ(covered.AtCanvas(540, y), alone.AtCanvas(540, y)) << y;
 }

@@ -132,3 +132,35 @@ TEST_F(ScrollRectTest, TheWheelScrollsWithinBounds)
     Frame();
     EXPECT_NEAR(ContentY(), 0, 1e-3);
 }
+
+// Drawing a list costs what it shows: the draw list holds the viewport and the rows that reach
+// into it (a partly shown row included, with what is inside it), whatever the length; the rows
+// out of sight are still laid out.
+TEST_F(ScrollRectTest, OnlyTheRowsInTheViewportAreDrawnAndAllAreLaidOut)
+{
+    for (int i = 0; i < 300; ++i) {
+        Object* row = rt.CreateObject("Row", content);
+        row->AddComponent<LayoutElement>()->SetPreferredHeight(100);
+        row->AddComponent<Image>();
+        MakeRect(rt, row, "Icon", { 10, 10, 80, 80 })->AddComponent<Image>();
+    }
+    Frame();
+    scroll->SetVerticalNormalizedPosition(0.5f); // 14,500 of 29,000 hidden above: rows 145 to 155
+    Frame();
+    const UiDrawList list = UiSystem::Install(rt).BuildDrawList();
+    ASSERT_EQ(list.canvases.size(), 1u);
+    const auto& items = list.canvases[0].items;
+    ASSERT_EQ(items.size(), 1u + 2 * 10) << "the viewport and ten rows of two graphics";
+    EXPECT_EQ(items[0].object, viewport);
+    const auto& rows = content->Children();
+    EXPECT_EQ(items[1].object, rows[145].get());
+    EXPECT_EQ(items[2].object->Parent(), rows[145].get());
+    EXPECT_EQ(items.back().object->Parent(), rows[154].get());
+    // Half a row further, eleven rows reach into the viewport.
+    scroll->SetVerticalNormalizedPosition(0.5f - 50.f / 28000.f);
+    Frame();
+    EXPECT_EQ(UiSystem::Install(rt).BuildDrawList().canvases[0].items.size(), 1u + 2 * 11);
+    // Rows out of sight keep their places.
+    const float top = RectTransformUtility::Geometry(*rows[0]).rect.y;
+    EXPECT_NEAR(RectTransformUtility::Geometry(*rows[299]).rect.y - top, 29900, 0.5f);
+}
