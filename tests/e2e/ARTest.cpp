@@ -11,14 +11,6 @@ using json = nlohmann::json;
 
 namespace {
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    const json views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view].value("showing", false);
-}
-
-bool Visible(AppProcess& app, const std::string& path) { return app.Find(path).value("visible", false); }
-
 template <typename F>
 bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
 {
@@ -49,19 +41,19 @@ std::vector<std::string> Args()
 // From the start through the intro to the home screen, then into the AR mode.
 void EnterAR(AppProcess& app)
 {
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "IntroPopup"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("popups", "IntroPopup"); }));
     app.Advance(0.5);
-    if (Visible(app, "//ConsentFormPopup//_btnAccept"))
+    if (app.Visible("//ConsentFormPopup//_btnAccept"))
         app.Tap("//ConsentFormPopup//_btnAccept");
-    for (int i = 0; i < 4 && Showing(app, "popups", "IntroPopup"); ++i) {
+    for (int i = 0; i < 4 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Advance(3);
         if (app.Tap("//IntroPopup//_btnNext").value("hit", json()).is_null())
             app.Tap("//IntroPopup//_btnStart");
     }
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "HomeScreen"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("screens", "HomeScreen"); }));
     app.Advance(1);
     app.Tap("//HomeScreen//_arButton");
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "ScreenAR"); }, 5));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("screens", "ScreenAR"); }, 5));
 }
 
 } // namespace
@@ -71,7 +63,7 @@ TEST(AR, EnterDanceWalkAndLeaveAsAPersonWould)
     AppProcess app(Args());
     EnterAR(app);
     EXPECT_EQ(app.Events("permission_dialog").size(), 1u);
-    EXPECT_FALSE(Showing(app, "screens", "HomeScreen"));
+    EXPECT_FALSE(app.Showing("screens", "HomeScreen"));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "AR");
     json woodknocker = app.Find("//Characters/Woodknocker");
     ASSERT_TRUE(woodknocker["found"]);
@@ -96,8 +88,8 @@ TEST(AR, EnterDanceWalkAndLeaveAsAPersonWould)
     const int stops = CountSounds(app, "BGM_knocker", "stop");
     app.Tap("//ScreenAR//_backButton");
     app.Advance(0.5);
-    EXPECT_TRUE(Showing(app, "screens", "HomeScreen"));
-    EXPECT_FALSE(Showing(app, "screens", "ScreenAR"));
+    EXPECT_TRUE(app.Showing("screens", "HomeScreen"));
+    EXPECT_FALSE(app.Showing("screens", "ScreenAR"));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "None");
     EXPECT_FALSE(app.Find("//ARRoot")["active"]);
     EXPECT_GT(CountSounds(app, "BGM_knocker", "stop"), stops - 1);

@@ -11,12 +11,6 @@ using wp::test::AppProcess;
 
 namespace {
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    const json views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view]["showing"].get<bool>();
-}
-
 // Every view showing now, screens and popups.
 std::vector<std::string> ShowingViews(AppProcess& app)
 {
@@ -43,12 +37,10 @@ std::vector<std::string> Args(bool interstitials)
         "--knob", "ads.app_open.fill=false", "--knob", "ads.interstitial.load_seconds=0.1" };
 }
 
-bool Visible(AppProcess& app, const std::string& path) { return app.Find(path).value("visible", false); }
-
 // A full-screen ad in the way is watched to its close button and closed with a tap.
 void CloseAd(AppProcess& app)
 {
-    for (int i = 0; i < 3 && Visible(app, "//AdsInterstitial"); ++i) {
+    for (int i = 0; i < 3 && app.Visible("//AdsInterstitial"); ++i) {
         app.Advance(3.5);
         app.Tap("//AdsInterstitial//Close");
         app.Advance(0.5);
@@ -57,16 +49,16 @@ void CloseAd(AppProcess& app)
 
 void ThroughTheIntro(AppProcess& app)
 {
-    for (int i = 0; i < 40 && !Showing(app, "popups", "IntroPopup"); ++i)
+    for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
         app.Advance(0.5);
-    for (int i = 0; i < 10 && Showing(app, "popups", "IntroPopup"); ++i) {
+    for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Tap("//IntroPopup//_btnNext");
         app.Advance(2.5);
         app.Tap("//IntroPopup//_btnStart");
         app.Advance(0.5);
         CloseAd(app);
     }
-    ASSERT_TRUE(Showing(app, "screens", "HomeScreen"));
+    ASSERT_TRUE(app.Showing("screens", "HomeScreen"));
 }
 
 // From the home screen into each place the tour visits, then back with the key alone, one step a
@@ -101,11 +93,11 @@ TEST(BackKey, WalksBackFromEveryScreenOfTheTour)
             app.Advance(1.5);
         }
         for (const std::string& leaves : walk.leaves) {
-            ASSERT_TRUE(Visible(app, leaves)) << leaves;
+            ASSERT_TRUE(app.Visible(leaves)) << leaves;
             Escape(app);
-            EXPECT_FALSE(Visible(app, leaves)) << "the key went back from " << leaves;
+            EXPECT_FALSE(app.Visible(leaves)) << "the key went back from " << leaves;
         }
-        for (int i = 0; i < 6 && !Showing(app, "screens", "HomeScreen"); ++i)
+        for (int i = 0; i < 6 && !app.Showing("screens", "HomeScreen"); ++i)
             app.Advance(0.5);
         EXPECT_EQ(ShowingViews(app), home);
         Escape(app);
@@ -119,7 +111,7 @@ TEST(BackKey, WalksBackFromTheClipViewer)
     AppProcess app(Args(false));
     ThroughTheIntro(app);
     app.Tap("//HomeScreen//_arButton");
-    for (int i = 0; i < 20 && !Showing(app, "screens", "ScreenAR"); ++i)
+    for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
         app.Advance(0.5);
     app.Tap("//ScreenAR//_recordButton");
     app.Advance(2);
@@ -134,12 +126,12 @@ TEST(BackKey, WalksBackFromTheClipViewer)
     app.Send({ { "cmd", "settle" }, { "timeout", 10 } });
     app.Advance(0.5);
     for (const char* view : { "RecordShowerScreen", "AlbumRecordScreen", "ScreenAR" }) {
-        ASSERT_TRUE(Showing(app, "screens", view)) << view;
+        ASSERT_TRUE(app.Showing("screens", view)) << view;
         Escape(app);
         app.Advance(1);
-        EXPECT_FALSE(Showing(app, "screens", view)) << view;
+        EXPECT_FALSE(app.Showing("screens", view)) << view;
     }
-    EXPECT_TRUE(Showing(app, "screens", "HomeScreen"));
+    EXPECT_TRUE(app.Showing("screens", "HomeScreen"));
 }
 
 // A call that rings ignores the key (answer or decline is the person's choice); once answered,
@@ -153,26 +145,26 @@ TEST(BackKey, ARingingCallIgnoresItAnAnsweredOneHangsUp)
     app.Tap("//CallScreen//_cellItem (0)//_btnCall");
     // The caller's clip may still be on its way from the store (real time on a worker): let it land.
     app.Send({ { "cmd", "settle" }, { "timeout", 10 } });
-    for (int i = 0; i < 40 && !Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept"); ++i)
+    for (int i = 0; i < 40 && !app.Visible("//SingleCallPopup//_phoneRingStep//_btnAccept"); ++i)
         app.Advance(0.5);
-    ASSERT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept"));
+    ASSERT_TRUE(app.Visible("//SingleCallPopup//_phoneRingStep//_btnAccept"));
     app.Advance(2.2);
     Escape(app);
-    EXPECT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_btnAccept")) << "still ringing";
+    EXPECT_TRUE(app.Visible("//SingleCallPopup//_phoneRingStep//_btnAccept")) << "still ringing";
     app.Tap("//SingleCallPopup//_btnAccept");
     app.Advance(2);
-    if (Visible(app, "//MRECCollap/Close")) {
+    if (app.Visible("//MRECCollap/Close")) {
         app.Tap("//MRECCollap/Close");
         app.Advance(0.3);
     }
     app.Tap("//SingleCallPopup//_btnShowUI");
     app.Advance(0.5);
     Escape(app);
-    ASSERT_TRUE(Visible(app, "//SingleCallPopup//_callEndedStep//_btnClose")) << "hung up";
+    ASSERT_TRUE(app.Visible("//SingleCallPopup//_callEndedStep//_btnClose")) << "hung up";
     Escape(app);
     app.Advance(1);
-    EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
-    EXPECT_TRUE(Showing(app, "screens", "CallScreen"));
+    EXPECT_FALSE(app.Showing("popups", "SingleCallPopup"));
+    EXPECT_TRUE(app.Showing("screens", "CallScreen"));
 }
 
 // While a clip records the key does nothing; the save popup has no close button and ignores it.
@@ -181,24 +173,24 @@ TEST(BackKey, DoesNothingWhileRecordingNorOnAPopupWithoutClose)
     AppProcess app(Args(false));
     ThroughTheIntro(app);
     app.Tap("//HomeScreen//_arButton");
-    for (int i = 0; i < 20 && !Showing(app, "screens", "ScreenAR"); ++i)
+    for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
         app.Advance(0.5);
-    ASSERT_TRUE(Showing(app, "screens", "ScreenAR"));
+    ASSERT_TRUE(app.Showing("screens", "ScreenAR"));
     app.Tap("//ScreenAR//_recordButton");
     app.Advance(0.5);
     Escape(app);
-    EXPECT_TRUE(Showing(app, "screens", "ScreenAR"));
+    EXPECT_TRUE(app.Showing("screens", "ScreenAR"));
     app.Advance(1.5);
     app.Tap("//ScreenAR//_recordButton");
     app.Send({ { "cmd", "settle" }, { "timeout", 20 } });
     app.Advance(0.2);
-    ASSERT_TRUE(Showing(app, "popups", "RecordPopup"));
+    ASSERT_TRUE(app.Showing("popups", "RecordPopup"));
     Escape(app);
-    EXPECT_TRUE(Showing(app, "popups", "RecordPopup"));
-    EXPECT_TRUE(Showing(app, "screens", "ScreenAR"));
+    EXPECT_TRUE(app.Showing("popups", "RecordPopup"));
+    EXPECT_TRUE(app.Showing("screens", "ScreenAR"));
     // Keys the app does not use are ignored; names it does not know are refused.
     EXPECT_EQ(app.Send({ { "cmd", "key" }, { "key", "enter" } })["ok"], true);
-    EXPECT_TRUE(Showing(app, "popups", "RecordPopup"));
+    EXPECT_TRUE(app.Showing("popups", "RecordPopup"));
     EXPECT_EQ(app.Send({ { "cmd", "key" }, { "key", "F13" } })["ok"], false);
 }
 
@@ -210,7 +202,7 @@ TEST(BackKey, AFullScreenAdClosesOnlyOnceItsCloseButtonShows)
     ThroughTheIntro(app);
     app.Tap("//HomeScreen//ClickCall");
     app.Advance(1.5);
-    ASSERT_TRUE(Showing(app, "screens", "CallScreen"));
+    ASSERT_TRUE(app.Showing("screens", "CallScreen"));
     app.Advance(30); // past the pacing gate of the intro's interstitial
     app.Tap("//CallScreen//_btnBack"); // "back_click": an interstitial
     app.Advance(0.2);
@@ -227,7 +219,7 @@ TEST(BackKey, AFullScreenAdClosesOnlyOnceItsCloseButtonShows)
     for (size_t i = hiddenBefore; i < events.size(); ++i)
         hidden = hidden || events[i]["action"] == "hidden";
     EXPECT_TRUE(hidden);
-    EXPECT_TRUE(Showing(app, "screens", "HomeScreen"));
+    EXPECT_TRUE(app.Showing("screens", "HomeScreen"));
 }
 
 } // namespace

@@ -11,14 +11,6 @@ using json = nlohmann::json;
 
 namespace {
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    const json views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view].value("showing", false);
-}
-
-bool Visible(AppProcess& app, const std::string& path) { return app.Find(path).value("visible", false); }
-
 // Lets the background work land (clip copies and downloads on worker threads), however long the
 // machine takes; frames run meanwhile, paced to real time.
 void Settle(AppProcess& app)
@@ -43,7 +35,7 @@ bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
     return done();
 }
 
-bool Ringing(AppProcess& app) { return Showing(app, "popups", "SingleCallPopup"); }
+bool Ringing(AppProcess& app) { return app.Showing("popups", "SingleCallPopup"); }
 
 int CountEvents(AppProcess& app, const std::string& kind, const std::string& field, const json& value)
 {
@@ -65,18 +57,18 @@ std::vector<std::string> Args(std::vector<std::string> more = {})
 // From the start through the intro (and the consent form of a first run) to the call list.
 void OpenCallList(AppProcess& app)
 {
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "IntroPopup"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("popups", "IntroPopup"); }));
     app.Advance(0.5);
-    if (Visible(app, "//ConsentFormPopup//_btnAccept"))
+    if (app.Visible("//ConsentFormPopup//_btnAccept"))
         app.Tap("//ConsentFormPopup//_btnAccept");
-    for (int i = 0; i < 4 && Showing(app, "popups", "IntroPopup"); ++i) {
+    for (int i = 0; i < 4 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Advance(3);
         if (app.Tap("//IntroPopup//_btnNext").value("hit", json()).is_null())
             app.Tap("//IntroPopup//_btnStart");
     }
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "HomeScreen"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("screens", "HomeScreen"); }));
     app.Tap("//HomeScreen//ClickCall");
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "CallScreen"); }, 3));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("screens", "CallScreen"); }, 3));
     // The shipped clips reach the video store in the background.
     Settle(app);
 }
@@ -98,7 +90,7 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     // At once when the chosen clip is in the store, after its download otherwise.
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 5));
     EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "Call");
-    EXPECT_TRUE(Visible(app, "//SingleCallPopup//_phoneRingStep//_txtName"));
+    EXPECT_TRUE(app.Visible("//SingleCallPopup//_phoneRingStep//_txtName"));
     EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Woodknocker");
     EXPECT_EQ(CountEvents(app, "sound", "id", "Old_phone_ringtone"), 1);
     app.Advance(2.1);
@@ -107,25 +99,25 @@ TEST(Call, ACallRingsPlaysTheClipWithTheCameraEndsAndArmsTheRandomCall)
     hit = app.Tap("//SingleCallPopup//_btnAccept");
     ASSERT_EQ(hit["hit"], "Canvas/Popup/SingleCallPopup/_phoneRingStep/_btnAccept") << hit.dump();
     ASSERT_TRUE(AdvanceUntil(app, [&] { return CountEvents(app, "video", "action", "play") > 0; }, 2));
-    EXPECT_TRUE(Visible(app, "//SingleCallPopup//_camDisplay"));
-    EXPECT_FALSE(Visible(app, "//SingleCallPopup//_alternativeCamDisplay"));
+    EXPECT_TRUE(app.Visible("//SingleCallPopup//_camDisplay"));
+    EXPECT_FALSE(app.Visible("//SingleCallPopup//_alternativeCamDisplay"));
     app.Advance(2);
     EXPECT_EQ(app.Find("//SingleCallPopup//_txtTimer")["text"], "00:02");
 
     // The clip ends the call by itself.
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Visible(app, "//SingleCallPopup//_callEndedStep//_btnClose"); }, 12));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Visible("//SingleCallPopup//_callEndedStep//_btnClose"); }, 12));
     EXPECT_EQ(CountEvents(app, "video", "action", "ended"), 1);
     EXPECT_EQ(CountEvents(app, "sound", "id", "end_call"), 1);
     app.Advance(0.5);
     app.Tap("//SingleCallPopup//_callEndedStep//_btnClose");
-    EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
+    EXPECT_FALSE(app.Showing("popups", "SingleCallPopup"));
     const json prefs = app.Send({ { "cmd", "prefs" } })["prefs"];
     EXPECT_EQ(prefs["RATE_US"]["value"], 1);
     EXPECT_TRUE(app.HasLog("=========================== TimerNewRandomCall"));
 
     // 25 s later another character calls (once its clip is in the store).
     app.Advance(24.5);
-    EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
+    EXPECT_FALSE(app.Showing("popups", "SingleCallPopup"));
     EXPECT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 1));
     EXPECT_EQ(app.Quit(), 0);
 }
@@ -150,8 +142,8 @@ TEST(Call, WithTheCameraRefusedForGoodNoCallStartsAndTheSettingsPageIsOffered)
     EXPECT_EQ(app.Events("permission_dialog").size(), 2u);
     app.Tap("//CallScreen//_cellItem (1)//_btnCall");
     app.Advance(0.5);
-    EXPECT_FALSE(Showing(app, "popups", "SingleCallPopup"));
-    ASSERT_TRUE(Showing(app, "popups", "NoPermissionPopup"));
+    EXPECT_FALSE(app.Showing("popups", "SingleCallPopup"));
+    ASSERT_TRUE(app.Showing("popups", "NoPermissionPopup"));
     app.Tap("//NoPermissionPopup//_btnGoToSetting");
     EXPECT_EQ(app.Events("open").size(), 1u);
     EXPECT_EQ(app.Quit(), 0);

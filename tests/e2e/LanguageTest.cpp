@@ -7,12 +7,6 @@ using json = nlohmann::json;
 
 namespace {
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    auto views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view].value("showing", false);
-}
-
 // Runs frames until done() holds, at most limit seconds of game time.
 template <typename F>
 bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
@@ -34,23 +28,23 @@ TEST(Language, VietnamesePickedInTheSettingsRelabelsTheHomeScreen)
 {
     AppProcess app({ "--set", "LoadingDuration=1", "--knob", "ads.interstitial.fill=false", "--knob", "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false", "--knob",
         "ads.app_open.fill=false" });
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "IntroPopup"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("popups", "IntroPopup"); }));
     app.Advance(0.5);
     if (app.Find("//ConsentFormPopup//_btnAccept").value("visible", false))
         app.Tap("//ConsentFormPopup//_btnAccept");
-    for (int i = 0; i < 4 && Showing(app, "popups", "IntroPopup"); ++i) {
+    for (int i = 0; i < 4 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Advance(3);
         if (app.Tap("//IntroPopup//_btnNext").value("hit", json()).is_null())
             app.Tap("//IntroPopup//_btnStart");
     }
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "HomeScreen"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("screens", "HomeScreen"); }));
     EXPECT_EQ(app.Find("//HomeScreen//Label")["text"], "Video Call");
 
     app.Tap("//HomeScreen//_btnSetting");
     app.Advance(1);
     app.Tap("//SettingsPopup//ClickLanguage");
     app.Advance(1);
-    ASSERT_TRUE(Showing(app, "popups", "ChooseLanguagePopup"));
+    ASSERT_TRUE(app.Showing("popups", "ChooseLanguagePopup"));
     json hit = app.Tap("//ChooseLanguagePopup//_cellItem (1)");
     ASSERT_TRUE(hit["hit"].is_string()) << hit.dump();
     EXPECT_NE(hit["hit"].get<std::string>().find("ChooseLanguagePopup"), std::string::npos) << hit.dump();

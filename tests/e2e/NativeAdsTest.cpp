@@ -19,35 +19,27 @@ bool Until(AppProcess& app, const std::function<bool()>& done, double limit = 15
     return done();
 }
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    json views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view].value("showing", false);
-}
-
-bool Visible(AppProcess& app, const std::string& path) { return app.Find(path).value("visible", false); }
-
 // Closes a full-screen interstitial if one is up (its button comes after a few seconds).
 void CloseInterstitialIfAny(AppProcess& app)
 {
-    if (Visible(app, "//AdsInterstitial//Close"))
+    if (app.Visible("//AdsInterstitial//Close"))
         app.Tap("//AdsInterstitial//Close");
 }
 
 // From a fresh start to the home screen, through the intro (and its interstitial) as a person goes.
 void ReachHome(AppProcess& app)
 {
-    ASSERT_TRUE(Until(app, [&] { return Showing(app, "popups", "IntroPopup"); }));
-    for (int i = 0; i < 6 && Showing(app, "popups", "IntroPopup"); ++i) {
+    ASSERT_TRUE(Until(app, [&] { return app.Showing("popups", "IntroPopup"); }));
+    for (int i = 0; i < 6 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Advance(2.6);
-        if (Visible(app, "//IntroPopup//_btnStart"))
+        if (app.Visible("//IntroPopup//_btnStart"))
             app.Tap("//IntroPopup//_btnStart");
         else
             app.Tap("//IntroPopup//_btnNext");
     }
     ASSERT_TRUE(Until(app, [&] {
         CloseInterstitialIfAny(app);
-        return Showing(app, "screens", "HomeScreen") && !Visible(app, "//AdsInterstitial");
+        return app.Showing("screens", "HomeScreen") && !app.Visible("//AdsInterstitial");
     }));
     app.Advance(0.5);
 }
@@ -67,10 +59,10 @@ TEST(NativeAdsApp, TheCallListsNativeRowIsFilledAndItsButtonIsAClickOnTheAd)
         "ads.direct_interstitial.fill=false", "--knob", "ads.app_open.fill=false", "--set", "ConsentRequired=false" });
     ReachHome(app);
     app.Tap("//HomeScreen//ClickCall");
-    ASSERT_TRUE(Until(app, [&] { return Showing(app, "screens", "CallScreen"); }));
+    ASSERT_TRUE(Until(app, [&] { return app.Showing("screens", "CallScreen"); }));
     const std::string row = "//CallScreen//_nativeItem (0)";
     // The placeholder first, then the ad: the view is visible once it holds one.
-    ASSERT_TRUE(Until(app, [&] { return Visible(app, row + "//itemNativeAds"); }, 5));
+    ASSERT_TRUE(Until(app, [&] { return app.Visible(row + "//itemNativeAds"); }, 5));
     EXPECT_FALSE(app.Find(row + "//load").value("active", true));
     json headline = app.Find(row + "//headline");
     EXPECT_FALSE(headline.value("text", "").empty());
@@ -97,23 +89,23 @@ TEST(NativeAdsApp, AnInterstitialIsFollowedByTheFullScreenNativeWhoseCloseButton
     ReachHome(app);
     app.Advance(26); // past the pause after the intro's interstitial
     app.Tap("//HomeScreen//ClickCall");
-    ASSERT_TRUE(Until(app, [&] { return Visible(app, "//AdsInterstitial//Close"); }, 10));
+    ASSERT_TRUE(Until(app, [&] { return app.Visible("//AdsInterstitial//Close"); }, 10));
     app.Tap("//AdsInterstitial//Close");
     const std::string view = "//NativeFullScreenHolder";
-    ASSERT_TRUE(Until(app, [&] { return Visible(app, view + "//Backdrop"); }, 2));
-    EXPECT_FALSE(Visible(app, view + "//_closeBtn"));
-    EXPECT_FALSE(Visible(app, view + "//_closeBtnTimeout"));
+    ASSERT_TRUE(Until(app, [&] { return app.Visible(view + "//Backdrop"); }, 2));
+    EXPECT_FALSE(app.Visible(view + "//_closeBtn"));
+    EXPECT_FALSE(app.Visible(view + "//_closeBtnTimeout"));
     // Nothing behind it can be pressed meanwhile.
     json behind = app.Tap("//CallScreen//_btnBack");
     EXPECT_NE(behind.value("hit", json()).dump().find("NativeFullScreenHolder"), std::string::npos) << behind.dump();
-    ASSERT_TRUE(Until(app, [&] { return Visible(app, view + "//_closeBtn"); }, 4));
-    EXPECT_TRUE(Visible(app, view + "//_closeBtnTimeout"));
-    EXPECT_TRUE(Visible(app, view + "//itemNativeAds")) << "the ad filled in meanwhile";
+    ASSERT_TRUE(Until(app, [&] { return app.Visible(view + "//_closeBtn"); }, 4));
+    EXPECT_TRUE(app.Visible(view + "//_closeBtnTimeout"));
+    EXPECT_TRUE(app.Visible(view + "//itemNativeAds")) << "the ad filled in meanwhile";
     app.Tap(view + "//_closeBtn");
     app.Advance(0.5);
-    EXPECT_FALSE(Visible(app, view + "//Backdrop"));
+    EXPECT_FALSE(app.Visible(view + "//Backdrop"));
     EXPECT_TRUE(app.HasLog("==== CloseAction (1 callback)"));
-    EXPECT_TRUE(Showing(app, "screens", "CallScreen"));
+    EXPECT_TRUE(app.Showing("screens", "CallScreen"));
 }
 
 } // namespace

@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    const json views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view]["showing"].get<bool>();
-}
-
 // No ad fill, so every interstitial completion runs at once; the camera is allowed.
 std::vector<std::string> Args()
 {
@@ -31,19 +25,19 @@ std::vector<std::string> Args()
 // From the start through the intro into the AR mode, as a person goes.
 void EnterAR(AppProcess& app)
 {
-    for (int i = 0; i < 40 && !Showing(app, "popups", "IntroPopup"); ++i)
+    for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
         app.Advance(0.5);
-    for (int i = 0; i < 10 && Showing(app, "popups", "IntroPopup"); ++i) {
+    for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Tap("//IntroPopup//_btnNext");
         app.Advance(2.5);
         app.Tap("//IntroPopup//_btnStart");
         app.Advance(0.5);
     }
-    ASSERT_TRUE(Showing(app, "screens", "HomeScreen"));
+    ASSERT_TRUE(app.Showing("screens", "HomeScreen"));
     app.Tap("//HomeScreen//_arButton");
-    for (int i = 0; i < 20 && !Showing(app, "screens", "ScreenAR"); ++i)
+    for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
         app.Advance(0.5);
-    ASSERT_TRUE(Showing(app, "screens", "ScreenAR"));
+    ASSERT_TRUE(app.Showing("screens", "ScreenAR"));
 }
 
 std::vector<fs::path> Recordings(const fs::path& dir)
@@ -129,7 +123,7 @@ TEST(RecordingTest, WithTheSoundSwitchOffTheClipHasASilentTrack)
     app.Advance(1);
     app.Tap("//AlbumRecordScreen//_backButton");
     app.Advance(1);
-    ASSERT_TRUE(Showing(app, "screens", "ScreenAR"));
+    ASSERT_TRUE(app.Showing("screens", "ScreenAR"));
     app.Tap("//ScreenAR//_danceButton");
     app.Advance(0.5);
     app.Tap("//ScreenAR//_recordButton");
@@ -137,7 +131,7 @@ TEST(RecordingTest, WithTheSoundSwitchOffTheClipHasASilentTrack)
     app.Tap("//ScreenAR//_recordButton");
     app.Send({ { "cmd", "settle" }, { "timeout", 20 } });
     app.Advance(0.2);
-    ASSERT_TRUE(Showing(app, "popups", "RecordPopup"));
+    ASSERT_TRUE(app.Showing("popups", "RecordPopup"));
     auto clips = Recordings(data);
     ASSERT_EQ(clips.size(), 1u);
     auto probed = wp::test::Probe(clips[0]);
@@ -168,7 +162,7 @@ TEST(RecordingTest, SavedClipsAreListedAfterARestartAndGoToTheGallery)
         app.Tap("//ScreenAR//_recordButton");
         app.Send({ { "cmd", "settle" }, { "timeout", 20 } });
         app.Advance(0.2);
-        ASSERT_TRUE(Showing(app, "popups", "RecordPopup"));
+        ASSERT_TRUE(app.Showing("popups", "RecordPopup"));
         app.Send({ { "cmd", "type" }, { "path", "//RecordPopup//_inputField" }, { "text", "my/clip" } });
         app.Tap("//RecordPopup//_saveButton");
         app.Advance(0.5);

@@ -14,12 +14,6 @@ using json = nlohmann::json;
 
 namespace {
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    const json views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view].value("showing", false);
-}
-
 // Frames until done() holds, the background work (clips copied into the store) landing before
 // each check.
 template <typename F>
@@ -34,7 +28,7 @@ bool AdvanceUntil(AppProcess& app, F done, double limit = 15)
     return done();
 }
 
-bool Ringing(AppProcess& app) { return Showing(app, "popups", "SingleCallPopup"); }
+bool Ringing(AppProcess& app) { return app.Showing("popups", "SingleCallPopup"); }
 
 // Those of planned calls (the monthly reminders are notifications too).
 std::vector<json> Notifications(AppProcess& app, const std::string& action)
@@ -58,18 +52,18 @@ std::vector<std::string> Args(bool appOpen, std::vector<std::string> more = {})
 
 void OpenCallList(AppProcess& app)
 {
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "popups", "IntroPopup"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("popups", "IntroPopup"); }));
     app.Advance(0.5);
     if (app.Find("//ConsentFormPopup//_btnAccept").value("visible", false))
         app.Tap("//ConsentFormPopup//_btnAccept");
-    for (int i = 0; i < 4 && Showing(app, "popups", "IntroPopup"); ++i) {
+    for (int i = 0; i < 4 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Advance(3);
         if (app.Tap("//IntroPopup//_btnNext").value("hit", json()).is_null())
             app.Tap("//IntroPopup//_btnStart");
     }
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "HomeScreen"); }));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("screens", "HomeScreen"); }));
     app.Tap("//HomeScreen//ClickCall");
-    ASSERT_TRUE(AdvanceUntil(app, [&] { return Showing(app, "screens", "CallScreen"); }, 3));
+    ASSERT_TRUE(AdvanceUntil(app, [&] { return app.Showing("screens", "CallScreen"); }, 3));
 }
 
 } // namespace
@@ -120,8 +114,8 @@ TEST(ScheduledCall, RingsAtItsTimeAndAnAnsweredNotificationOpensTheAppOnTheRingi
     AppProcess app(Args(true, { "--answer-call", "1" }), dataDir);
     ASSERT_TRUE(AdvanceUntil(app, [&] { return Ringing(app); }, 20));
     EXPECT_EQ(app.Find("//SingleCallPopup//_phoneRingStep//_txtName")["text"], "Rootstomp");
-    EXPECT_FALSE(Showing(app, "popups", "IntroPopup"));
-    EXPECT_TRUE(Showing(app, "screens", "CallScreen"));
+    EXPECT_FALSE(app.Showing("popups", "IntroPopup"));
+    EXPECT_TRUE(app.Showing("screens", "CallScreen"));
     for (auto& e : app.Events("ad"))
         EXPECT_FALSE(e.value("format", "") == "app_open" && e.value("action", "") == "show") << e.dump();
     EXPECT_EQ(app.Quit(), 0);

@@ -28,24 +28,18 @@ bool Until(AppProcess& app, const std::function<bool()>& done, double limit = 15
     return done();
 }
 
-bool Showing(AppProcess& app, const std::string& kind, const std::string& view)
-{
-    json views = app.Send({ { "cmd", "views" } });
-    return views[kind].contains(view) && views[kind][view].value("showing", false);
-}
-
 // From a fresh start to the home screen, through the intro as a person goes.
 void ReachHome(AppProcess& app)
 {
-    ASSERT_TRUE(Until(app, [&] { return Showing(app, "popups", "IntroPopup"); }));
-    for (int i = 0; i < 6 && Showing(app, "popups", "IntroPopup"); ++i) {
+    ASSERT_TRUE(Until(app, [&] { return app.Showing("popups", "IntroPopup"); }));
+    for (int i = 0; i < 6 && app.Showing("popups", "IntroPopup"); ++i) {
         app.Advance(2.6);
         if (app.Find("//IntroPopup//_btnStart").value("visible", false))
             app.Tap("//IntroPopup//_btnStart");
         else
             app.Tap("//IntroPopup//_btnNext");
     }
-    ASSERT_TRUE(Until(app, [&] { return Showing(app, "screens", "HomeScreen"); }));
+    ASSERT_TRUE(Until(app, [&] { return app.Showing("screens", "HomeScreen"); }));
     app.Advance(0.5);
 }
 
@@ -77,7 +71,7 @@ TEST(SoundBoardE2E, AChosenSongPlaysOnTheBoardsChannelAndIsRememberedAfterAResta
         AppProcess app(QuietArgs());
         ReachHome(app);
         app.Tap("//HomeScreen//_soundBoardButton");
-        ASSERT_TRUE(Until(app, [&] { return Showing(app, "screens", "MusicPlayerSpace.MusicPlayerScreen"); }));
+        ASSERT_TRUE(Until(app, [&] { return app.Showing("screens", "MusicPlayerSpace.MusicPlayerScreen"); }));
         EXPECT_EQ(app.Send({ { "cmd", "state" } })["mode"], "MusicPlayer");
         json hit = app.Tap("//MusicPlayerSpace.MusicPlayerScreen//_itemTemplate (1)//_bgImage");
         ASSERT_TRUE(hit["hit"].is_string()) << hit.dump();
@@ -106,7 +100,7 @@ TEST(FeedE2E, TheFeedListPlaysAVideoAndALockedNextAsks)
     AppProcess app(QuietArgs(), data);
     ReachHome(app);
     app.Tap("//HomeScreen//ClickZezIza");
-    ASSERT_TRUE(Until(app, [&] { return Showing(app, "screens", "ZezIzaScreen"); }));
+    ASSERT_TRUE(Until(app, [&] { return app.Showing("screens", "ZezIzaScreen"); }));
     EXPECT_EQ(app.Find("//ZezIzaScreen//_cellItem (3)//_goLock")["active"], true);
 
     app.Tap("//ZezIzaScreen//_cellItem (2)//_imgThumbnail");
@@ -121,7 +115,7 @@ TEST(FeedE2E, TheFeedListPlaysAVideoAndALockedNextAsks)
 
     app.Tap("//ZezIzaScreen//_btnNext");
     app.Advance(0.5);
-    EXPECT_TRUE(Showing(app, "popups", "UnlockVideoPopup"));
+    EXPECT_TRUE(app.Showing("popups", "UnlockVideoPopup"));
     EXPECT_EQ(app.Find("//UnlockVideoPopup//_txtVideoName")["text"], "Nibblewhisk Cheese Disco");
     app.Tap("//UnlockVideoPopup//_btnClose");
     app.Tap("//ZezIzaScreen//_btnBack");

@@ -37,6 +37,13 @@ public:
     nlohmann::json Find(const std::string& path) { return Send({ { "cmd", "find" }, { "path", path } }); }
     nlohmann::json Advance(double seconds) { return Send({ { "cmd", "advance" }, { "seconds", seconds } }); }
     nlohmann::json Tap(const std::string& path) { return Send({ { "cmd", "tap" }, { "path", path } }); }
+    // Whether the view named (of kind "screens" or "popups") is showing.
+    bool Showing(const std::string& kind, const std::string& view)
+    {
+        const nlohmann::json views = Send({ { "cmd", "views" } });
+        return views.contains(kind) && views[kind].contains(view) && views[kind][view].value("showing", false);
+    }
+    bool Visible(const std::string& path) { return Find(path).value("visible", false); }
     // Events of a kind since the start of the run.
     std::vector<nlohmann::json> Events(const std::string& kind);
     bool HasLog(const std::string& text);
