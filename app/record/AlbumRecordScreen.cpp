@@ -186,7 +186,7 @@ void AlbumRecordScreen::PlaceStills()
 
     // Over the budget, the stills farthest from the view go first; rows in reach keep theirs.
     size_t bytes = StillBytes();
-    if (bytes <= kStillBudgetBytes)
+    if (bytes <= _stillBudget)
         return;
     std::vector<size_t> held;
     for (size_t i = 0; i < _items.size(); ++i)
@@ -194,7 +194,7 @@ void AlbumRecordScreen::PlaceStills()
             held.push_back(i);
     std::sort(held.begin(), held.end(), [&](size_t a, size_t b) { return distance[a] > distance[b]; });
     for (size_t i : held) {
-        if (bytes <= kStillBudgetBytes)
+        if (bytes <= _stillBudget)
             break;
         const wp::Rect row = wp::RectTransformUtility::CanvasRect(*_items[i]->GetObject());
         if (distance[i] <= row.h * kRowsAhead)

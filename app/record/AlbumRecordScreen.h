@@ -56,6 +56,8 @@ public:
     // the list is rebuilt or the row leaves the view's reach first.
     void RequestStill(size_t index, int width, int height);
     const std::vector<RecordVideoItem*>& Items() const { return _items; }
+    // The budget the stills keep to (kStillBudgetBytes unless set).
+    void SetStillBudgetBytes(size_t bytes) { _stillBudget = bytes; _placeStills = true; }
     // What the items' stills take now, and how many are being decoded.
     size_t StillBytes() const;
     size_t StillsDecoding() const;
@@ -79,6 +81,7 @@ private:
 
     std::vector<RecordVideoItem*> _items;
     std::vector<StillSlot> _slots;
+    size_t _stillBudget { kStillBudgetBytes };
     // Set when the rows or their stills changed, so the next frame places the stills again even
     // where the list has not moved.
     bool _placeStills { false };
