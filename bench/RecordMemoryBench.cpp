@@ -8,7 +8,8 @@
 //
 // The album of 0 / 10 / 100 / 1,000 recordings (copies of one short clip the recorder makes, found
 // by the app's start-up probe of its data folder): how long the frames that open it take (the
-// tap's two frames, the album shown in the second, less two plain frames), and the resident memory once its stills are
+// tap's two frames, the album shown in the second, less two plain frames), the worst of the 60
+// frames after it (while the first stills come in), and the resident memory once its stills are
 // in, against the empty album's. Budgets: 50 ms to open, 20 MB above the empty album.
 #include "bench/BenchSupport.h"
 #include "engine/core/MainThreadDispatcher.h"
@@ -254,6 +255,13 @@ void BM_AlbumOpening(benchmark::State& state)
         app.Tap("//ScreenAR//_albumButton");
         const double openMs = msSince(start);
         const bool shown = app.Showing("screens", "AlbumRecordScreen");
+        // The frames while the first stills come in (each one put on its texture).
+        double worstMs = 0;
+        for (int i = 0; i < 60; ++i) {
+            const auto frame = std::chrono::steady_clock::now();
+            app.Send({ { "cmd", "frames" }, { "n", 1 } });
+            worstMs = std::max(worstMs, msSince(frame));
+        }
         app.Send({ { "cmd", "settle" }, { "timeout", 60 } });
         app.Advance(0.5);
         const double rss = app.CurrentMB();
@@ -261,6 +269,7 @@ void BM_AlbumOpening(benchmark::State& state)
             emptyMB[window] = rss;
         state.counters["open_ms"] = openMs;
         state.counters["two_plain_frames_ms"] = twoFramesMs;
+        state.counters["worst_of_next_60_frames_ms"] = worstMs;
         state.counters["open_cost_ms"] = openMs - twoFramesMs;
         state.counters["album_shown"] = shown ? 1 : 0;
         state.counters["rss_MB"] = rss;
