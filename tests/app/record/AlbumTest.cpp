@@ -267,10 +267,10 @@ TEST_F(AlbumRig, StillsAreDecodedForRowsNearTheViewAtTheirShownSizeAndKeepToTheB
     auto inView = [&](RecordVideoItem* item) { return nearView(item, 0); };
 
     album->SetData(clips);
-    // The first frame shows the placeholders: nothing waits for a decode.
+    // The album goes up on its placeholders: the decodes are on their way, none has landed (they
+    // land only through the main thread's dispatcher, in a frame).
     const auto& items = album->Items();
     ASSERT_EQ(items.size(), 60u);
-    rig.Frames(1);
     EXPECT_FALSE(items[0]->HasStill());
     EXPECT_EQ(items[0]->_previewImage->Texture(), nullptr);
     EXPECT_GT(album->StillsDecoding(), 0u);
