@@ -169,7 +169,8 @@ void AlbumRecordScreen::PlaceStills()
             }
             continue;
         }
-        if (!slot.request && !slot.failed && !_items[i]->HasStill())
+        // A still made for another window size is made again, sharp at the new one.
+        if (!slot.request && !slot.failed && (!_items[i]->HasStill() || slot.scale != scale))
             wanted.push_back(i);
     }
     // The rows in the view first, then the nearest beyond it.
@@ -182,6 +183,7 @@ void AlbumRecordScreen::PlaceStills()
         const int width = std::max(1, static_cast<int>(std::lround(shown.w * scale)));
         const int height = std::max(1, static_cast<int>(std::lround(shown.h * scale)));
         RequestStill(i, width, height);
+        _slots[i].scale = scale;
     }
 
     // Over the budget, the stills farthest from the view go first; rows in reach keep theirs.

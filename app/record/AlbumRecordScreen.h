@@ -69,6 +69,7 @@ private:
     struct StillSlot {
         uint64_t request { 0 }; // being decoded (the thumbnailer's id)
         bool failed { false }; // the clip cannot be read: not asked again
+        float scale { 0 }; // screen pixels per canvas unit the still was asked for at
     };
     // Asks for the stills of rows near the view, cancels those of rows gone out of reach and
     // gives up the farthest stills over the budget.

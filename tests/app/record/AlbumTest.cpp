@@ -317,6 +317,14 @@ TEST_F(AlbumRig, StillsAreDecodedForRowsNearTheViewAtTheirShownSizeAndKeepToTheB
     }
     EXPECT_GT(most, stillBytes * 6) << "stills of rows scrolled away stay while there is room";
     EXPECT_TRUE(items[0]->HasStill()) << "decoded again when its row came back";
+
+    // A window twice the size: the stills in reach are made again at the new size.
+    const wp::Vec2 screen = wp::UiSystem::Install(rig.rt).ScreenSize();
+    wp::UiSystem::Install(rig.rt).SetScreenSize(static_cast<int>(screen.x * 2), static_cast<int>(screen.y * 2));
+    Settle();
+    ASSERT_TRUE(items[0]->HasStill());
+    EXPECT_EQ(items[0]->_previewImage->Texture()->Width(), static_cast<int>(std::lround(box.w * scale * 2)));
+    wp::UiSystem::Install(rig.rt).SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
 
 TEST_F(AlbumRig, AMissingFileInTheViewerIsLoggedAndCannotBePlayed)
