@@ -5,11 +5,23 @@
 // as a window (SDL's dummy video driver and software renderer, 540x960 and 1080x1920, real time:
 // the screen is drawn every frame and the recorder takes its pictures from that drawing). The
 // budget is 150 MB in every case.
+//
+// The album of 0 / 10 / 100 / 1,000 recordings (copies of one short clip the recorder makes, found
+// by the app's start-up probe of its data folder): how long the frames that open it take (the
+// tap's two frames, the album shown in the second, less two plain frames), the worst of the 60
+// frames after it (while the first stills come in), and the resident memory once its stills are
+// in, against the empty album's. Budgets: 50 ms to open, 20 MB above the empty album.
 #include "bench/BenchSupport.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/media/Mp4Recorder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <thread>
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +182,107 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
     }
 }
 
+// A short clip as the recorder writes it (720x1280, 0.5 s), in folder.
+fs::path MakeClip(const fs::path& folder)
+{
+    wp::MainThreadDispatcher dispatcher;
+    std::optional<wp::Mp4RecordingResult> done;
+    {
+        wp::Mp4Recorder recorder(dispatcher, { .waitForFreeFrame = true });
+        recorder.Start(folder, "clip", nullptr);
+        for (int i = 0; i < 15; ++i) {
+            auto* frame = recorder.AcquireFrame();
+            for (size_t p = 0; p < frame->size(); ++p)
+                (*frame)[p] = static_cast<uint8_t>((p / 4 / 720 + i * 8) & 0xff);
+            recorder.SubmitFrame(frame, i / 30.0);
+        }
+        recorder.Finish([&](const wp::Mp4RecordingResult& r) { done = r; });
+        for (int i = 0; i < 20000 && !done; ++i) {
+            dispatcher.Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return done && done->ok ? done->path : fs::path {};
+}
+
+void BM_AlbumOpening(benchmark::State& state)
+{
+    // The empty album's memory, per mode, from the first case of that mode.
+    static std::map<int, double> emptyMB;
+    const int clips = static_cast<int>(state.range(0));
+    const bool window = state.range(1) != 0;
+    for (auto _ : state) {
+        fs::path data = fs::temp_directory_path() / fmt::format("wp_album_memory_{}", ::getpid());
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        fs::create_directories(data / "work");
+        const fs::path clip = MakeClip(data / "work");
+        if (clip.empty()) {
+            state.SkipWithError("no clip");
+            return;
+        }
+        for (int i = 0; i < clips; ++i)
+            fs::copy_file(clip, data / fmt::format("recording_2026_01_01_00_00_00_{:03}.mp4", i));
+        fs::remove_all(data / "work", ec);
+
+        App app(data, window, "540x960");
+        for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
+            app.Advance(0.5);
+        for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
+            app.Tap("//IntroPopup//_btnNext");
+            app.Advance(2.5);
+            app.Tap("//IntroPopup//_btnStart");
+            app.Advance(0.5);
+        }
+        app.Tap("//HomeScreen//_arButton");
+        for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
+            app.Advance(0.5);
+        if (!app.Showing("screens", "ScreenAR")) {
+            state.SkipWithError("the AR mode did not open");
+            return;
+        }
+        app.Send({ { "cmd", "settle" }, { "timeout", 60 } });
+        app.Advance(0.5);
+        // In a window frames keep to the display's pace: two plain frames are what the tap's two
+        // would take without the album, and the difference is the opening's own cost.
+        auto msSince = [](std::chrono::steady_clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+        };
+        const auto plain = std::chrono::steady_clock::now();
+        app.Send({ { "cmd", "frames" }, { "n", 2 } });
+        const double twoFramesMs = msSince(plain);
+        const auto start = std::chrono::steady_clock::now();
+        app.Tap("//ScreenAR//_albumButton");
+        const double openMs = msSince(start);
+        const bool shown = app.Showing("screens", "AlbumRecordScreen");
+        // The frames while the first stills come in (each one put on its texture).
+        double worstMs = 0;
+        for (int i = 0; i < 60; ++i) {
+            const auto frame = std::chrono::steady_clock::now();
+            app.Send({ { "cmd", "frames" }, { "n", 1 } });
+            worstMs = std::max(worstMs, msSince(frame));
+        }
+        app.Send({ { "cmd", "settle" }, { "timeout", 60 } });
+        app.Advance(0.5);
+        const double rss = app.CurrentMB();
+        if (clips == 0)
+            emptyMB[window] = rss;
+        state.counters["open_ms"] = openMs;
+        state.counters["two_plain_frames_ms"] = twoFramesMs;
+        state.counters["worst_of_next_60_frames_ms"] = worstMs;
+        state.counters["open_cost_ms"] = openMs - twoFramesMs;
+        state.counters["album_shown"] = shown ? 1 : 0;
+        state.counters["rss_MB"] = rss;
+        state.counters["peak_MB"] = app.PeakMB();
+        if (emptyMB.count(window)) {
+            state.counters["above_empty_MB"] = rss - emptyMB[window];
+            state.counters["within_budget"] = openMs - twoFramesMs <= 50 && rss - emptyMB[window] <= 20 ? 1 : 0;
+        }
+        app.Quit();
+        fs::remove_all(data, ec);
+    }
+}
+
 } // namespace
 
 // Arguments: 1 records, 0 spends the same 10 s in the AR mode without recording (the baseline);
@@ -181,5 +294,19 @@ BENCHMARK(BM_PeakMemoryWhileRecordingInAR)
     ->Args({ 1, 1, 0 })
     ->Args({ 0, 1, 1 })
     ->Args({ 1, 1, 1 })
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Arguments: recordings in the album; 0 headless, 1 a 540x960 window. The empty album of each
+// mode runs first: it is the baseline of the others.
+BENCHMARK(BM_AlbumOpening)
+    ->Args({ 0, 0 })
+    ->Args({ 10, 0 })
+    ->Args({ 100, 0 })
+    ->Args({ 1000, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 10, 1 })
+    ->Args({ 100, 1 })
+    ->Args({ 1000, 1 })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

@@ -36,8 +36,6 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
     if (_videoNameText)
         _videoNameText->SetText(data.Name);
     _playVideo = std::move(action);
-    if (_album.requestStill)
-        _album.requestStill(this, data.Path);
     auto bind = [this](wp::Button* button, void (RecordVideoItem::*handler)()) {
         if (!button)
             return;
@@ -61,6 +59,20 @@ void RecordVideoItem::ShowStill(const wp::VideoStill& still)
 }
 
 bool RecordVideoItem::HasStill() const { return _still && _still->Width() > 0; }
+
+size_t RecordVideoItem::StillBytes() const
+{
+    return HasStill() ? static_cast<size_t>(_still->Width()) * static_cast<size_t>(_still->Height()) * 4 : 0;
+}
+
+void RecordVideoItem::ReleaseStill()
+{
+    _still.reset();
+    if (!_previewImage)
+        return;
+    _previewImage->SetTexture(nullptr);
+    _previewImage->SetColor({ 1, 1, 1, 0 });
+}
 
 void RecordVideoItem::OnSelect()
 {

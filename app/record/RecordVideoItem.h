@@ -18,7 +18,8 @@ struct VideoStill;
 } // namespace wp
 
 // One clip in the album: its name, a still picture from its first moment (decoded by the album's
-// worker, not by a player of its own), a select button that opens it after the "select_record"
+// worker, not by a player of its own, and only while the row is near the album's view; until
+// then the picture box shows its plain fill), a select button that opens it after the "select_record"
 // interstitial and a download button that copies it into the gallery.
 class RecordVideoItem : public wp::Component {
 public:
@@ -27,8 +28,6 @@ public:
 
     // What the item asks of its album, which gives these before SetData and outlives its items.
     struct AlbumHandlers {
-        // Decode the still of the clip at path and hand it to ShowStill of the item.
-        std::function<void(RecordVideoItem* item, const std::string& path)> requestStill;
         // A gallery copy is done (the copy's path): the album shows its note.
         std::function<void(const std::filesystem::path& copy)> savedToGallery;
     };
@@ -48,6 +47,11 @@ public:
     // The still (or nothing, when the clip cannot be read: the picture stays empty).
     void ShowStill(const wp::VideoStill& still);
     bool HasStill() const;
+    // Memory the still takes (RGBA), 0 without one.
+    size_t StillBytes() const;
+    // Gives the still up (the picture box shows its fill again); the album asks for it anew when
+    // the row comes back near its view.
+    void ReleaseStill();
 
     // The item layout: a card with the still on the left, the name and the gallery button.
     static wp::Object* Build(wp::Runtime& runtime, wp::Object* parent);

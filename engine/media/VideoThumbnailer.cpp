@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace wp {
 
 VideoThumbnailer::VideoThumbnailer(MainThreadDispatcher& dispatcher)
@@ -29,7 +31,7 @@ VideoThumbnailer::~VideoThumbnailer()
     _waiting->callbacks.clear();
 }
 
-void VideoThumbnailer::Request(std::filesystem::path path, Callback done, int maxWidth, int maxHeight)
+uint64_t VideoThumbnailer::Request(std::filesystem::path path, Callback done, int maxWidth, int maxHeight)
 {
     const uint64_t id = ++_nextId;
     _waiting->callbacks[id] = std::move(done);
@@ -39,6 +41,25 @@ void VideoThumbnailer::Request(std::filesystem::path path, Callback done, int ma
         _jobs.push_back({ id, std::move(path), maxWidth, maxHeight });
     }
     _wake.notify_one();
+    return id;
+}
+
+void VideoThumbnailer::Cancel(uint64_t id)
+{
+    if (_waiting->callbacks.erase(id) == 0)
+        return;
+    bool unqueued = false;
+    {
+        std::lock_guard lock(_mutex);
+        auto it = std::find_if(_jobs.begin(), _jobs.end(), [id](const Job& job) { return job.id == id; });
+        if (it != _jobs.end()) {
+            _jobs.erase(it);
+            unqueued = true;
+        }
+    }
+    // A job the worker has taken ends its own pending count when it posts its (ignored) answer.
+    if (unqueued)
+        _dispatcher.EndJob();
 }
 
 void VideoThumbnailer::Run()

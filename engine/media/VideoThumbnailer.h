@@ -43,8 +43,11 @@ public:
     VideoThumbnailer& operator=(const VideoThumbnailer&) = delete;
 
     // Queues one file; done runs on the main thread. maxWidth/maxHeight (0: none) scale the
-    // picture down to fit, keeping its aspect.
-    void Request(std::filesystem::path path, Callback done, int maxWidth = 0, int maxHeight = 0);
+    // picture down to fit, keeping its aspect. Returns the request's id for Cancel.
+    uint64_t Request(std::filesystem::path path, Callback done, int maxWidth = 0, int maxHeight = 0);
+    // Forgets a request: its callback never runs, and a file still queued is not decoded (one
+    // being decoded is finished and thrown away). Unknown or answered ids are ignored.
+    void Cancel(uint64_t id);
 
     // The same, on the calling thread (any thread).
     static VideoStill DecodeFirstFrame(const std::filesystem::path& path, int maxWidth = 0, int maxHeight = 0);

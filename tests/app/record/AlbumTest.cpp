@@ -246,6 +246,87 @@ TEST_F(AlbumRig, AHiddenViewerHoldsNoPicturesAndShowsTheClipAgainWhenReopened)
     }
 }
 
+// A long album: 60 copies of one clip. It opens on placeholders, decodes stills only for the
+// rows in the view and a row or two beyond, at the picture box's size on the screen, and keeps to
+// its budget from one end of the list to the other; a still given up comes back with its row.
+TEST_F(AlbumRig, StillsAreDecodedForRowsNearTheViewAtTheirShownSizeAndKeepToTheBudget)
+{
+    const auto clip = MakeClip(rig.data.path, "recording_src", 120);
+    std::vector<RecordData> clips;
+    for (int i = 0; i < 60; ++i) {
+        const auto copy = rig.data.path / ("recording_" + std::to_string(i) + ".mp4");
+        fs::copy_file(clip, copy);
+        clips.push_back({ "clip " + std::to_string(i), copy.string() });
+    }
+    const float scale = wp::UiSystem::Install(rig.rt).ScaleFactor();
+    const wp::Rect view = wp::RectTransformUtility::CanvasRect(*rig.Find("Scroll"));
+    auto nearView = [&](RecordVideoItem* item, float rows) {
+        const wp::Rect r = wp::RectTransformUtility::CanvasRect(*item->GetObject());
+        return r.y + r.h >= view.y - rows * r.h && r.y <= view.y + view.h + rows * r.h;
+    };
+    auto inView = [&](RecordVideoItem* item) { return nearView(item, 0); };
+
+    album->SetData(clips);
+    // The album goes up on its placeholders: the decodes are on their way, none has landed (they
+    // land only through the main thread's dispatcher, in a frame).
+    const auto& items = album->Items();
+    ASSERT_EQ(items.size(), 60u);
+    EXPECT_FALSE(items[0]->HasStill());
+    EXPECT_EQ(items[0]->_previewImage->Texture(), nullptr);
+    EXPECT_GT(album->StillsDecoding(), 0u);
+    EXPECT_LT(album->StillsDecoding(), 10u);
+    Settle();
+
+    // Only rows near the view have stills, those in it all of them, at the box's size in pixels.
+    size_t held = 0;
+    for (auto* item : items) {
+        if (inView(item))
+            EXPECT_TRUE(item->HasStill()) << item->GetObject()->Name();
+        if (item->HasStill()) {
+            ++held;
+            EXPECT_TRUE(nearView(item, 2)) << item->GetObject()->Name();
+        }
+    }
+    EXPECT_GE(held, 3u);
+    EXPECT_LE(held, 9u);
+    const wp::Rect box = wp::RectTransformUtility::CanvasRect(*items[0]->_previewImage->GetObject());
+    ASSERT_TRUE(items[0]->_previewImage->Texture());
+    EXPECT_EQ(items[0]->_previewImage->Texture()->Width(), static_cast<int>(std::lround(box.w * scale)));
+    EXPECT_EQ(items[0]->_previewImage->Texture()->Height(), static_cast<int>(std::lround(box.h * scale)));
+    const size_t stillBytes = items[0]->StillBytes();
+    EXPECT_EQ(stillBytes, static_cast<size_t>(items[0]->_previewImage->Texture()->Width()) * items[0]->_previewImage->Texture()->Height() * 4);
+
+    // Room for a dozen stills: scrolling end to end and back never holds more.
+    const size_t budget = stillBytes * 12;
+    album->SetStillBudgetBytes(budget);
+    auto* scroll = rig.Find("Scroll")->GetComponent<wp::ScrollRect>();
+    size_t most = 0;
+    for (int step = 0; step <= 40; ++step) {
+        const float at = step <= 20 ? 1.f - step / 20.f : (step - 20) / 20.f;
+        scroll->SetVerticalNormalizedPosition(at);
+        Settle();
+        most = std::max(most, album->StillBytes());
+        EXPECT_LE(album->StillBytes(), budget) << "at " << at;
+        for (auto* item : items)
+            if (inView(item))
+                EXPECT_TRUE(item->HasStill()) << item->GetObject()->Name() << " at " << at;
+        if (step == 20) {
+            EXPECT_FALSE(items[0]->HasStill()) << "the farthest went first";
+            EXPECT_TRUE(items.back()->HasStill());
+        }
+    }
+    EXPECT_GT(most, stillBytes * 6) << "stills of rows scrolled away stay while there is room";
+    EXPECT_TRUE(items[0]->HasStill()) << "decoded again when its row came back";
+
+    // A window twice the size: the stills in reach are made again at the new size.
+    const wp::Vec2 screen = wp::UiSystem::Install(rig.rt).ScreenSize();
+    wp::UiSystem::Install(rig.rt).SetScreenSize(static_cast<int>(screen.x * 2), static_cast<int>(screen.y * 2));
+    Settle();
+    ASSERT_TRUE(items[0]->HasStill());
+    EXPECT_EQ(items[0]->_previewImage->Texture()->Width(), static_cast<int>(std::lround(box.w * scale * 2)));
+    wp::UiSystem::Install(rig.rt).SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
+
 TEST_F(AlbumRig, AMissingFileInTheViewerIsLoggedAndCannotBePlayed)
 {
     const auto missing = (rig.data.path / "recording_gone.mp4").string();

@@ -96,4 +96,25 @@ TEST(VideoThumbnailer, NothingAnswersOnceTheThumbnailerIsGone)
     EXPECT_EQ(dispatcher.PendingWork(), 0);
 }
 
+// A cancelled request never answers, whether it was queued or being decoded, and leaves no
+// pending work behind; the others answer as usual.
+TEST(VideoThumbnailer, CancelledRequestsNeverAnswer)
+{
+    MainThreadDispatcher dispatcher;
+    VideoThumbnailer thumbs(dispatcher);
+    std::vector<int> answered;
+    std::vector<uint64_t> ids;
+    for (int i = 0; i < 12; ++i)
+        ids.push_back(thumbs.Request(ShippedClip("call_finstep_1.mp4"), [&answered, i](VideoStill) { answered.push_back(i); }, 90, 160));
+    for (int i = 0; i < 12; i += 2)
+        thumbs.Cancel(ids[i]);
+    thumbs.Cancel(ids[0]); // twice
+    thumbs.Cancel(9999); // never asked
+    EXPECT_LE(dispatcher.PendingWork(), 7);
+    ASSERT_TRUE(DrainUntilIdle(dispatcher));
+    EXPECT_EQ(answered, (std::vector<int> { 1, 3, 5, 7, 9, 11 }));
+    thumbs.Cancel(ids[1]); // already answered
+    EXPECT_EQ(dispatcher.PendingWork(), 0);
+}
+
 } // namespace
