@@ -131,6 +131,23 @@ private:
     FILE* _out { nullptr };
 };
 
+// Through the intro into the AR mode, as a person goes; false when the AR screen did not open.
+bool EnterAR(App& app)
+{
+    for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
+        app.Advance(0.5);
+    for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
+        app.Tap("//IntroPopup//_btnNext");
+        app.Advance(2.5);
+        app.Tap("//IntroPopup//_btnStart");
+        app.Advance(0.5);
+    }
+    app.Tap("//HomeScreen//_arButton");
+    for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
+        app.Advance(0.5);
+    return app.Showing("screens", "ScreenAR");
+}
+
 void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -139,18 +156,7 @@ void BM_PeakMemoryWhileRecordingInAR(benchmark::State& state)
         fs::remove_all(data, ec);
         const bool window = state.range(1) != 0;
         App app(data, window, state.range(2) ? "1080x1920" : "540x960");
-        for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
-            app.Advance(0.5);
-        for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
-            app.Tap("//IntroPopup//_btnNext");
-            app.Advance(2.5);
-            app.Tap("//IntroPopup//_btnStart");
-            app.Advance(0.5);
-        }
-        app.Tap("//HomeScreen//_arButton");
-        for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
-            app.Advance(0.5);
-        if (!app.Showing("screens", "ScreenAR")) {
+        if (!EnterAR(app)) {
             state.SkipWithError("the AR mode did not open");
             return;
         }
@@ -226,18 +232,7 @@ void BM_AlbumOpening(benchmark::State& state)
         fs::remove_all(data / "work", ec);
 
         App app(data, window, "540x960");
-        for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
-            app.Advance(0.5);
-        for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
-            app.Tap("//IntroPopup//_btnNext");
-            app.Advance(2.5);
-            app.Tap("//IntroPopup//_btnStart");
-            app.Advance(0.5);
-        }
-        app.Tap("//HomeScreen//_arButton");
-        for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)
-            app.Advance(0.5);
-        if (!app.Showing("screens", "ScreenAR")) {
+        if (!EnterAR(app)) {
             state.SkipWithError("the AR mode did not open");
             return;
         }

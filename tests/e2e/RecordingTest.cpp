@@ -25,14 +25,7 @@ std::vector<std::string> Args()
 // From the start through the intro into the AR mode, as a person goes.
 void EnterAR(AppProcess& app)
 {
-    for (int i = 0; i < 40 && !app.Showing("popups", "IntroPopup"); ++i)
-        app.Advance(0.5);
-    for (int i = 0; i < 10 && app.Showing("popups", "IntroPopup"); ++i) {
-        app.Tap("//IntroPopup//_btnNext");
-        app.Advance(2.5);
-        app.Tap("//IntroPopup//_btnStart");
-        app.Advance(0.5);
-    }
+    app.PassIntro();
     ASSERT_TRUE(app.Showing("screens", "HomeScreen"));
     app.Tap("//HomeScreen//_arButton");
     for (int i = 0; i < 20 && !app.Showing("screens", "ScreenAR"); ++i)

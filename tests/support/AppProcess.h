@@ -44,6 +44,18 @@ public:
         return views.contains(kind) && views[kind].contains(view) && views[kind][view].value("showing", false);
     }
     bool Visible(const std::string& path) { return Find(path).value("visible", false); }
+    // Waits for the intro and pages through it with Next and Start, as a person does.
+    void PassIntro()
+    {
+        for (int i = 0; i < 40 && !Showing("popups", "IntroPopup"); ++i)
+            Advance(0.5);
+        for (int i = 0; i < 10 && Showing("popups", "IntroPopup"); ++i) {
+            Tap("//IntroPopup//_btnNext");
+            Advance(2.5);
+            Tap("//IntroPopup//_btnStart");
+            Advance(0.5);
+        }
+    }
     // Events of a kind since the start of the run.
     std::vector<nlohmann::json> Events(const std::string& kind);
     bool HasLog(const std::string& text);
