@@ -2,6 +2,7 @@
 
 #include "engine/platform/Reachability.h"
 
+#include "app/ads/AdRetry.h"
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/DirectAdsManager.h"
@@ -44,8 +45,6 @@ std::string LowerFirst(std::string text)
 }
 
 } // namespace
-
-double AdsManager::RetryDelay(int n) { return std::pow(2.0, std::min(6, std::max(0, n))); }
 
 // ---------------------------------------------------------------- start
 
@@ -90,9 +89,24 @@ void AdsManager::Awake()
         SetDone();
 }
 
+void AdsManager::Start()
+{
+    if (!_provided)
+        return;
+    // The app-open ad stays away while this manager runs without ads.
+    if (AppOpenAdManager* appOpen = AppOpenAdManager::instance)
+        appOpen->showsOff = [weak = Weak(), this] { return weak.lock() && settings.Debug; };
+    // One banner at the bottom: the mediation one makes way for the direct network's.
+    if (DirectAdsManager* direct = DirectAdsManager::instance)
+        _directBannerConnection = direct->bannerLoaded.Connect([this] { HideBanner(); });
+}
+
 void AdsManager::OnDestroy()
 {
     // Events of a destroyed manager go nowhere, even before its memory goes.
+    if (AppOpenAdManager* appOpen = AppOpenAdManager::instance)
+        appOpen->showsOff = {};
+    _directBannerConnection = {};
     _initializedConnection = {};
     _interstitialConnections.clear();
     _rewardedConnections.clear();
@@ -223,7 +237,7 @@ void AdsManager::LoadInterstitial()
     auto* s = Service();
     if (!s || !s->IsInitialized()) {
         ++_interstitialRetryAttempt;
-        Invoke(&AdsManager::LoadInterstitial, RetryDelay(_interstitialRetryAttempt));
+        Invoke(&AdsManager::LoadInterstitial, AdRetry::Delay(_interstitialRetryAttempt));
         return;
     }
     if (s->IsInterstitialReady(settings.InterstitialAdUnitId)) {
@@ -392,7 +406,7 @@ void AdsManager::OnInterstitialLoaded()
 void AdsManager::OnInterstitialLoadFailed()
 {
     ++_interstitialRetryAttempt;
-    Invoke(&AdsManager::LoadInterstitial, RetryDelay(_interstitialRetryAttempt));
+    Invoke(&AdsManager::LoadInterstitial, AdRetry::Delay(_interstitialRetryAttempt));
     LogAdsEvent("inter_ad", "InterstitialAdLoadFailedEvent");
 }
 
@@ -507,7 +521,7 @@ void AdsManager::OnRewardedLoaded()
 void AdsManager::OnRewardedLoadFailed()
 {
     ++_rewardedRetryAttempt;
-    Invoke(&AdsManager::LoadRewardedAd, RetryDelay(_rewardedRetryAttempt));
+    Invoke(&AdsManager::LoadRewardedAd, AdRetry::Delay(_rewardedRetryAttempt));
     LogAdsEvent("reward_ad", "RewardedVideoAdLoadFailedEvent");
 }
 
@@ -546,7 +560,7 @@ void AdsManager::OnBannerLoaded(const std::string& adUnitId)
 void AdsManager::OnBannerLoadFailed(const wp::AdError& error)
 {
     ++_bannerRetryAttempt;
-    Invoke(&AdsManager::DelayInitBanner, RetryDelay(_bannerRetryAttempt));
+    Invoke(&AdsManager::DelayInitBanner, AdRetry::Delay(_bannerRetryAttempt));
     LogAdsEvent("banner_ad", "banner_load_fail", error.message);
 }
 
@@ -609,7 +623,7 @@ void AdsManager::OnMrecLoadFailed(const wp::AdError&)
 {
     _mrecLoaded = false;
     ++_mrecsRetryAttempt;
-    Invoke(&AdsManager::DelayInitMrecs, RetryDelay(_mrecsRetryAttempt));
+    Invoke(&AdsManager::DelayInitMrecs, AdRetry::Delay(_mrecsRetryAttempt));
 }
 
 // ---------------------------------------------------------------- reporting

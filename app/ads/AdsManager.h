@@ -124,11 +124,12 @@ public:
     void ShowMessage(const std::string& msg);
     bool CheckInternet() const;
     bool IsNoAds() const;
-    // Back-off before retry number n (n >= 1): 2^min(6, n) seconds.
-    static double RetryDelay(int n);
 
 protected:
     void Awake() override;
+    // The direct network's managers are made beside this one, in any order: by the first frame
+    // all of them are there to connect to.
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -213,6 +214,7 @@ private:
     std::vector<wp::Connection> _bannerConnections;
     std::vector<wp::Connection> _mrecConnections;
     wp::Connection _initializedConnection;
+    wp::Connection _directBannerConnection;
     wp::AdService* _connectedService { nullptr };
     bool _sdkInitialized { false };
     bool _mrecLoaded { false };

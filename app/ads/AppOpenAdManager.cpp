@@ -1,6 +1,5 @@
 #include "app/ads/AppOpenAdManager.h"
 
-#include "app/ads/AdsManager.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/data/AppSettings.h"
 #include "engine/core/Log.h"
@@ -131,8 +130,7 @@ void AppOpenAdManager::ShowAdIfAvailable(std::function<void()> done)
         if (done)
             done();
     };
-    AdsManager* ads = AdsManager::instance;
-    if (ads && ads->settings.Debug)
+    if (showsOff && showsOff())
         return goOn();
     if (RemoteConfigControl::instance && !RemoteConfigControl::instance->app_open_on_off)
         return goOn();

@@ -42,6 +42,9 @@ public:
     // True from the ad's opened event to its closed or failed-to-show event.
     std::atomic<bool> isShowingAd { false };
     int tierIndex { 1 };
+    // Given by the ads manager: true while it runs without ads (debug), when no app-open ad is
+    // shown either.
+    std::function<bool()> showsOff {};
 
     // done runs exactly once: at once when no ad is shown (also while another show is in
     // progress), else when the ad closes, fails to show, reports its revenue or hears nothing

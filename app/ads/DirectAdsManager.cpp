@@ -1,6 +1,6 @@
 #include "app/ads/DirectAdsManager.h"
 
-#include "app/ads/AdsManager.h"
+#include "app/ads/AdRetry.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/data/AppSettings.h"
@@ -101,7 +101,7 @@ void DirectAdsManager::OnLoadFailed(const std::string& message)
 {
     wp::Log::Error("interstitial ad failed to load an ad with error : {}", message);
     ++interstitialRetryAttempt;
-    After(static_cast<float>(AdsManager::RetryDelay(interstitialRetryAttempt)), [this] { LoadInterstitialAd(); },
+    After(static_cast<float>(AdRetry::Delay(interstitialRetryAttempt)), [this] { LoadInterstitialAd(); },
         wp::Clock::Game);
 }
 
@@ -285,16 +285,15 @@ void DirectAdsManager::HideBanner()
 void DirectAdsManager::OnBannerLoaded()
 {
     bannerRetryAttempt = 0;
-    // One banner at the bottom: the mediation one makes way.
-    if (AdsManager::instance)
-        AdsManager::instance->HideBanner();
+    // One banner at the bottom: the mediation one makes way (the ads manager listens).
+    bannerLoaded.Emit();
 }
 
 void DirectAdsManager::OnBannerLoadFailed(const std::string& message)
 {
     wp::Log::Error("================================Banner view failed to load an ad with error : {}", message);
     ++bannerRetryAttempt;
-    After(static_cast<float>(AdsManager::RetryDelay(bannerRetryAttempt)), [this] { ReloadBanner(); }, wp::Clock::Game);
+    After(static_cast<float>(AdRetry::Delay(bannerRetryAttempt)), [this] { ReloadBanner(); }, wp::Clock::Game);
 }
 
 void DirectAdsManager::OnBannerOpened()

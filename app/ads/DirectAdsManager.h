@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/ServiceRef.h"
+#include "engine/core/Signal.h"
 
 #include <functional>
 #include <string>
@@ -59,6 +60,8 @@ public:
     void CreateBannerView();
     void SetCollapInterval();
     bool HasBannerView() const { return _bannerView; }
+    // A banner of this network came in (the mediation banner is to make way).
+    wp::Signal<> bannerLoaded;
     bool HasPendingAction() const { return static_cast<bool>(_actionFullAds); }
 
 protected:

@@ -19,7 +19,6 @@ public:
     wp::Template _nativeFullScreenItem;
 
     static constexpr const char* HolderName = "NativeFullScreenHolder";
-    static constexpr const char* ItemName = "NativeFullScreenItem";
 
     // Shows a fresh copy of the view, which runs the registered callback when closed. Shows
     // nothing when native_ad_inter_on_off is off, and then drops the registered callback, so it

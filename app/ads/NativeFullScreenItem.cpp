@@ -1,7 +1,6 @@
 #include "app/ads/NativeFullScreenItem.h"
 
 #include "app/ads/MRECCollapManager.h"
-#include "app/ads/NativeFullScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -42,6 +41,6 @@ void NativeFullScreenItem::Close()
     for (auto& action : actions)
         if (action)
             action();
-    if (NativeFullScreen* full = NativeFullScreen::Find())
-        full->ClearAction();
+    if (onClosed)
+        onClosed();
 }

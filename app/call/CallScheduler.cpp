@@ -1,6 +1,6 @@
 #include "app/call/CallScheduler.h"
 
-#include "app/call/CallScreen.h"
+#include "app/call/CallListControl.h"
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/DataManager.h"
 #include "app/shell/UIManager.h"
@@ -25,11 +25,7 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
 
 wp::CallAlarmService* CallScheduler::Service() const { return GetRuntime().GetServices().Get<wp::CallAlarmService>(); }
 
-CallScreen* CallScheduler::Screen() const
-{
-    auto* ui = UIManager::Find();
-    return ui ? ui->GetScreen<CallScreen>() : nullptr;
-}
+CallListControl* CallScheduler::Screen() const { return CallListControl::Of(UIManager::Find()); }
 
 std::string CallScheduler::ClockText(const wp::DateTime& time) { return fmt::format("{:02}:{:02}", time.hour, time.minute); }
 
@@ -172,7 +168,7 @@ void CallScheduler::RingNext()
     }
     wp::Log::Info("The planned call of {} rings", record->Name);
     service->ClearMissed(record->Index);
-    screen->RingPlannedCall(*record, due.answered ? CallScreen::Ring::Answered : CallScreen::Ring::AsRandomCall);
+    screen->RingPlannedCall(*record, due.answered ? CallListControl::Ring::Answered : CallListControl::Ring::AsRandomCall);
 }
 
 void CallScheduler::PostInBackground(const wp::CallAlarm& call)

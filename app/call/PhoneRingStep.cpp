@@ -2,10 +2,8 @@
 
 #include "app/ads/AdsManager.h"
 #include "app/ads/MRECCollapManager.h"
-#include "app/call/CallScreen.h"
 #include "app/call/FlashManager.h"
 #include "app/call/CallerDisplay.h"
-#include "app/call/SingleCallPopup.h"
 #include "app/shell/VibrationManager.h"
 #include "app/shell/FrameWorkUtility.h"
 #include "app/shell/UIManager.h"
@@ -29,9 +27,9 @@ void PlaceButton(wp::Button* button, float x)
 
 } // namespace
 
-void PhoneRingStep::Init(SingleCallPopup* popup)
+void PhoneRingStep::Init(CallStepHandlers handlers)
 {
-    _singleCallPopup = popup;
+    _handlers = std::move(handlers);
     auto bind = [this](wp::Button* button, void (PhoneRingStep::*handler)()) {
         if (!button)
             return;
@@ -68,9 +66,8 @@ void PhoneRingStep::SetShow(bool isShow)
         return;
     }
     _vibrateFlashRoutine = StartRoutine(IEVibrateAndFlash());
-    if (_singleCallPopup && _singleCallPopup->GetUIManager())
-        if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
-            calls->StopRandomCall();
+    if (_handlers.ringing)
+        _handlers.ringing();
     AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
 }
 
@@ -86,23 +83,23 @@ wp::Routine PhoneRingStep::IEVibrateAndFlash()
 void PhoneRingStep::ClickDecline()
 {
     AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
-    if (!_singleCallPopup)
+    if (!_handlers.showStep)
         return;
-    _singleCallPopup->ShowCallStep(CallStep::CallEnded);
-    if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
-        calls->ShowNative(true);
+    _handlers.showStep(CallStep::CallEnded);
+    if (_handlers.declined)
+        _handlers.declined();
 }
 
 void PhoneRingStep::ClickAccept()
 {
     AudioManager::EnsureInstance()->PlaySound(ESound::click);
-    if (!_singleCallPopup)
+    if (!_handlers.showStep)
         return;
     // The ringing screen's MREC sits in the middle of the screen, over the caller's face once
     // the clip plays; the collapsible MREC takes its turn instead.
     if (AdsManager::instance)
         AdsManager::instance->HideMRECs();
-    _singleCallPopup->ShowCallStep(CallStep::VideoCall);
+    _handlers.showStep(CallStep::VideoCall);
     if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->ShowCollap();
 }

@@ -2,7 +2,6 @@
 
 #include "app/ads/MRECCollapManager.h"
 #include "app/call/PermissionManager.h"
-#include "app/call/SingleCallPopup.h"
 #include "app/shell/FrameWorkUtility.h"
 #include "app/video/VideoController.h"
 #include "engine/core/Log.h"
@@ -20,9 +19,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
-void VideoCallStep::Init(SingleCallPopup* popup)
+void VideoCallStep::Init(CallStepHandlers handlers)
 {
-    _singleCallPopup = popup;
+    _handlers = std::move(handlers);
     auto bind = [this](wp::Button* button, void (VideoCallStep::*handler)()) {
         if (!button)
             return;
@@ -223,8 +222,8 @@ void VideoCallStep::EndCall(bool stopPlayer)
     AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
     if (auto* collap = MRECCollapManager::EnsureInstance())
         collap->StopReloadCollap();
-    if (_singleCallPopup)
-        _singleCallPopup->ShowCallStep(CallStep::CallEnded);
+    if (_handlers.showStep)
+        _handlers.showStep(CallStep::CallEnded);
     else
         SetShow(false);
 }

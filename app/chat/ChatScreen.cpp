@@ -213,7 +213,7 @@ void ChatScreen::SendNewRandomChat()
         flash->Flash(0.5f);
     if (!IsShowing() && _uiManager)
         if (auto* popup = _uiManager->ShowPopup<ChatNotificationPopup>())
-            popup->SetData(*record);
+            popup->SetData(*record, [ui = _uiManager] { ui->ShowScreen<ChatScreen>(); });
 }
 
 void ChatScreen::ShowTutorialAtFirstElement()

@@ -206,6 +206,7 @@ void DataManager::Initiate()
             wp::Log::Error("Missing GameData in the list of DataManager");
             continue;
         }
+        data->SetStoredCheck([](const std::string& key) { return EnsureInstance()->HasData(key); });
         data->LoadData();
         if (!data->HasData())
             data->NewData();

@@ -11,10 +11,10 @@
 #include "app/data/UserData.h"
 #include "app/feed/CannotZezizaPopup.h"
 #include "app/feed/ZezIzaScreen.h"
+#include "app/home/HomeControl.h"
 #include "app/record/RecordManager.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/home/GameController.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerManager.h"
 #include "engine/ui/Button.h"
@@ -130,7 +130,7 @@ void HomeScreen::EnterArMode()
     if (AdsManager::instance)
         AdsManager::instance->SetDone();
     SetMode(GameMode::AR);
-    GameController* controller = Controller();
+    HomeControl* controller = Controller();
     RecordManager* record = controller ? controller->GetRecordManager() : nullptr;
     if (!record) {
         // A home scene without its AR owner cannot enter the mode; treat it as a refusal.
@@ -169,7 +169,7 @@ void HomeScreen::CheckTimerRandomCall()
         call->TimerNewRandomCall();
 }
 
-GameController* HomeScreen::Controller() const { return _gameController; }
+HomeControl* HomeScreen::Controller() const { return _gameController; }
 
 void HomeScreen::SetMode(GameMode mode)
 {

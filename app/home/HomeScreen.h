@@ -7,7 +7,7 @@ class Button;
 class Object;
 } // namespace wp
 
-class GameController;
+class HomeControl;
 
 // The hub of the app: one button per feature (calls, chat, the short-video feed, the AR view, the
 // sound board) and a settings button. Every feature comes back here with ShowScreen<HomeScreen>.
@@ -20,8 +20,8 @@ public:
     // Lock mark on the feed button, shown until a first video call has been finished.
     wp::Object* _goLockZezIza { nullptr };
     wp::Button* _soundBoardButton { nullptr };
-    // Set by GameController at start.
-    GameController* _gameController { nullptr };
+    // The home's controller, which sets itself here at start.
+    HomeControl* _gameController { nullptr };
     // An AR entry is in progress: the AR, settings and sound-board buttons do nothing meanwhile.
     bool _isCheckAr { false };
 
@@ -43,7 +43,7 @@ public:
 private:
     void EnterArMode();
     void OnArEntered(bool success);
-    GameController* Controller() const;
+    HomeControl* Controller() const;
     void SetMode(GameMode mode);
     static bool IsDoneVideoCall();
 };

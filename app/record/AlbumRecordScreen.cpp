@@ -212,7 +212,7 @@ void AlbumRecordScreen::OnSelectVideo(const RecordData& data)
     if (!_uiManager)
         return;
     if (auto* viewer = _uiManager->ShowScreen<RecordShowerScreen>())
-        viewer->SetData(data);
+        viewer->SetData(data, [ui = _uiManager] { ui->ShowScreen<AlbumRecordScreen>(); });
 }
 
 void AlbumRecordScreen::ShowNotificationDownloadedSuccess(const std::filesystem::path& saved)

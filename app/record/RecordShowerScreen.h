@@ -3,6 +3,8 @@
 #include "app/shell/ScreenBase.h"
 #include "engine/core/Tween.h"
 
+#include <functional>
+
 namespace wp {
 class Button;
 class RawImage;
@@ -13,6 +15,7 @@ class PlayVideoButton;
 
 // The clip viewer: opens on the clip's first picture with the play symbol; the play/pause button
 // plays and pauses it. A clip whose file is gone is logged and leaves the button without a player.
+// The back button stops the clip and runs what the opener gave (the album shows itself again).
 class RecordShowerScreen : public ScreenBase {
 public:
     wp::Button* _backButton { nullptr };
@@ -22,7 +25,7 @@ public:
     wp::Text* _videoNameText { nullptr };
 
     void OnInit(UIManager* uiManager) override;
-    void SetData(const RecordData& data);
+    void SetData(const RecordData& data, std::function<void()> onBack = {});
     void OnHide() override;
 
 private:
@@ -30,4 +33,5 @@ private:
     void OnBackButtonClicked();
 
     wp::ScopedTween _pauseSoon;
+    std::function<void()> _onBack;
 };

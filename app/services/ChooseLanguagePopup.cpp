@@ -55,7 +55,7 @@ void ChooseLanguagePopup::BuildList()
         _languageUIList.push_back(row);
     }
     for (size_t i = 0; i < list.size() && i < _languageUIList.size(); ++i)
-        _languageUIList[i]->SetData(&list[i]);
+        _languageUIList[i]->SetData(&list[i], [this, row = _languageUIList[i]] { OnClickLanguage(row); });
 }
 
 void ChooseLanguagePopup::OnShow()
