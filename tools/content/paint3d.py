@@ -149,11 +149,12 @@ def wood_body(wood, belly, belly_edge, knots):
     def fn(p, d, part=None):
         a = math.degrees(math.acos(max(-1.0, min(1.0, d[2]))))
         if a < belly_edge:
-            phi = math.atan2(d[1], d[0])
-            row = a / 9.0
-            s = math.sin(phi * 9 + (math.floor(row) % 2) * math.pi)
-            scallop = smooth(0.65, 1.0, (row % 1.0) + 0.25 * s)
-            c = scale(belly_c, 1.02 - 0.07 * scallop)
+            # rows of scallops across the belly, the way the feathers lie (not rings around
+            # the pole, which would meet in a whorl at its middle)
+            row = (d[1] + 1) * 7.0
+            s = math.cos(d[0] * 22 + (math.floor(row) % 2) * math.pi)
+            scallop = smooth(0.6, 1.0, (row % 1.0) + 0.22 * s)
+            c = scale(belly_c, 1.02 - 0.08 * scallop)
         else:
             c = _grain(p, base, 13)
             for centre, radius in knots:
@@ -227,9 +228,9 @@ def leaves(colour, light):
     def fn(p, d, part=None):
         x, y, z = d
         n = noise(x * 5, y * 5, z * 5, 51)
-        cells = noise(x * 11, y * 11, z * 11, 52)
-        c = mix(scale(base, 0.85), light_c, smooth(0.45, 0.8, n) * 0.6)
-        return scale(c, 1.05 - 0.3 * smooth(0.25, 0.08, cells))
+        cells = noise(x * 7, y * 7, z * 7, 52)
+        c = mix(scale(base, 0.88), light_c, smooth(0.45, 0.8, n) * 0.6)
+        return scale(c, 1.04 - 0.16 * smooth(0.3, 0.1, cells))
     return Paint("leaves", (128, 96), fn)
 
 
