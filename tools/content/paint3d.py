@@ -90,7 +90,8 @@ def eye(iris):
     highlights up on the character's right (the viewer's left when it faces the camera)."""
     iris_c, pupil, white = hexc(iris), hexc("#111111"), hexc("#ffffff")
     rim = scale(iris_c, 0.55)
-    big, small = _unit((0.38, 0.42, 0.82)), _unit((-0.22, -0.25, 0.94))
+    # a catchlight across the pupil's edge, a small one opposite
+    big, small = _unit((0.17, 0.19, 0.97)), _unit((-0.13, -0.14, 0.98))
 
     def fn(p, d, part=None):
         a = math.degrees(math.acos(max(-1.0, min(1.0, d[2]))))
@@ -103,8 +104,8 @@ def eye(iris):
             c = mix(c, rim, smooth(29, 33, a))
         else:
             c = mix(white, hexc("#d9dde8"), smooth(50, 95, a))
-        c = mix(c, white, smooth(9.5, 7.5, _angle(d, big)))
-        return mix(c, white, smooth(4.0, 2.8, _angle(d, small)) * 0.85)
+        c = mix(c, white, smooth(6.2, 4.9, _angle(d, big)))
+        return mix(c, white, smooth(2.9, 2.0, _angle(d, small)) * 0.85)
     return Paint("eye", (64, 128), fn)
 
 
@@ -236,7 +237,8 @@ def leaves(colour, light):
 
 def scales(colour, belly, belly_edge):
     """Finstep's body (pole to the front): rows of overlapping round scales, each with a darker
-    rim and a light top, over the back and sides; a soft pale belly in front."""
+    rim and a light top, over the back and sides, fading out towards the tail; a soft pale
+    belly in front."""
     base, belly_c = hexc(colour), hexc(belly)
 
     def fn(p, d, part=None):
@@ -250,6 +252,8 @@ def scales(colour, belly, belly_edge):
             fy = row % 1.0
             dist = math.hypot(fx, fy * 0.8)
             c = scale(base, 1.08 - 0.2 * smooth(0.38, 0.52, dist) + 0.08 * smooth(0.3, 0.05, dist))
+            # Towards the tail the rows would shrink into a whorl: they fade into plain skin.
+            c = mix(c, scale(base, 0.97), smooth(128, 150, a))
         return scale(c, 1 - 0.18 * smooth(2.0, 0.5, abs(a - belly_edge)))
     return Paint("scales", (256, 192), fn)
 
