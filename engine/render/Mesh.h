@@ -24,9 +24,9 @@ public:
     // The vertex colours with the texture's colour around each vertex mixed in, for a renderer
     // that draws without textures; empty when the mesh has no texture.
     std::vector<Color> flatColors;
-    // Texels each side of a vertex that its flat colour averages (on a 512 atlas: about the
-    // spacing of a character's vertices).
-    static constexpr int kFlatColorRadius = 6;
+    // Texels each side of a vertex that its flat colour averages: little enough that a vertex
+    // set just inside a painted band keeps that band's colour.
+    static constexpr int kFlatColorRadius = 1;
 
     // Axis-aligned box centred on the origin.
     static std::shared_ptr<Mesh> Box(Vec3 size, Color color = {});

@@ -104,13 +104,16 @@ def ellipsoid(colour, radii, centre=(0, 0, 0), segments=20, rings=12, rot=None, 
     return _place(s, centre, rot)
 
 
-def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20, paint=None):
+def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20, paint=None, crisp=False):
     """An ellipsoid whose pole looks along +z (before rot), painted in bands around that pole:
     bands = [(angle in degrees from the pole, colour up to there), ...], the last reaching 180.
     Each band edge is a ring of its own with the vertices doubled, so a pupil, an iris or a belly
     patch has a crisp round edge and, being part of the same surface, can never be drawn behind
     the surface it sits on. Painted, the tile paints the bands (the vertices stay white); it runs
-    once around the pole (s) and from the pole to the far side (t)."""
+    once around the pole (s) and from the pole to the far side (t). crisp: each side of a band
+    edge samples the tile two texels into its own band, so the edge stays sharp however the
+    texture is filtered (and a renderer without textures still tells the bands apart); the two
+    texels across the edge are never shown."""
     s = Solid(bands[-1][1], paint)
     s.colours = []
     rx, ry, rz = radii
@@ -135,14 +138,20 @@ def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20, pai
         else:
             rings.append((a, inside))
     starts = []
-    for a, colour in rings:
+    nudge = 2 * 180.0 / (paint.size[1] - 1) if paint and crisp else 0.0
+    for k, (a, colour) in enumerate(rings):
         th = math.radians(a)
+        ta = a
+        if k + 1 < len(rings) and rings[k + 1][0] == a:
+            ta = a - nudge
+        elif k > 0 and rings[k - 1][0] == a:
+            ta = a + nudge
         starts.append(len(s.pos))
         for j in range(segments + 1):
             ph = 2 * math.pi * j / segments
             u = direction(th, ph)
             p = (u[0] * rx, u[1] * ry, u[2] * rz)
-            s.vertex(p, _norm((u[0] / rx, u[1] / ry, u[2] / rz)), (j / segments, a / 180.0))
+            s.vertex(p, _norm((u[0] / rx, u[1] / ry, u[2] / rz)), (j / segments, ta / 180.0))
             s.colours.append(colour)
     row = segments + 1
     for i in range(len(rings) - 1):
@@ -298,7 +307,7 @@ def _eyes(x, y, z, r, iris, spread=1.0):
     # Both eyes share one painted tile with the highlights on the same side.
     paint = paint3d.eye(iris)
     return [patched((r, r * 1.12, r * 0.8), [(17, "#111111"), (33, iris), (180, "#ffffff")],
-                    (side * x * spread, y, z - r * 0.16), 20, steps=10, paint=paint) for side in (-1, 1)]
+                    (side * x * spread, y, z - r * 0.16), 20, steps=10, paint=paint, crisp=True) for side in (-1, 1)]
 
 
 def _param_dir(point, centre, radii):

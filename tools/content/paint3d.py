@@ -90,8 +90,9 @@ def eye(iris):
     highlights up on the character's right (the viewer's left when it faces the camera)."""
     iris_c, pupil, white = hexc(iris), hexc("#111111"), hexc("#ffffff")
     rim = scale(iris_c, 0.55)
-    # a catchlight across the pupil's edge, a small one opposite
-    big, small = _unit((0.17, 0.19, 0.97)), _unit((-0.13, -0.14, 0.98))
+    # a catchlight in the pupil, clear of the texels the eye's crisp edges skip, a small one
+    # opposite
+    big, small = _unit((0.105, 0.12, 0.987)), _unit((-0.13, -0.14, 0.98))
 
     def fn(p, d, part=None):
         a = math.degrees(math.acos(max(-1.0, min(1.0, d[2]))))
@@ -104,7 +105,7 @@ def eye(iris):
             c = mix(c, rim, smooth(29, 33, a))
         else:
             c = mix(white, hexc("#d9dde8"), smooth(50, 95, a))
-        c = mix(c, white, smooth(6.2, 4.9, _angle(d, big)))
+        c = mix(c, white, smooth(5.0, 3.9, _angle(d, big)))
         return mix(c, white, smooth(2.9, 2.0, _angle(d, small)) * 0.85)
     return Paint("eye", (64, 128), fn)
 
