@@ -14,7 +14,7 @@ namespace wp {
 // Shared by every part of a model (one atlas per model), never edited once made.
 class MeshTexture {
 public:
-    // Larger pictures are refused: a character's atlas is 512×512.
+    // Larger pictures are refused: a character's atlas is 512×320.
     static constexpr int kMaxSize = 2048;
 
     MeshTexture(int width, int height, std::vector<uint8_t> rgba);

@@ -356,14 +356,15 @@ def rootstomp():
         ellipsoid(leaf2, (0.05, 0.04, 0.03), (-0.08, 0.19, 0.17), 8, 6),
         ellipsoid(leaf2, (0.05, 0.04, 0.03), (0.1, 0.12, 0.15), 8, 6),
     ])
+    twig = paint3d.bark(bark, dark, "#c9a06a", 0.035, key="twig", size=(96, 96), furrows=3, rings=3)
     arm = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.22, 0.06, 0), [  # noqa: E731
-        cylinder(bark, 0.035, 0.3, (side * 0.08, -0.12, 0), 8, rot=(0, 0, side * 30)),
+        cylinder(bark, 0.035, 0.3, (side * 0.08, -0.12, 0), 8, rot=(0, 0, side * 30), paint=twig),
         cylinder(dark, 0.018, 0.1, (side * 0.19, -0.28, 0.02), 6, rot=(0, 0, side * 60)),
         cylinder(dark, 0.018, 0.1, (side * 0.16, -0.3, 0.03), 6, rot=(0, 0, side * 10)),
     ])
     body = Part("Body", (0, 0.42, 0), [
         cylinder(bark, 0.24, 0.58, (0, 0.0, 0), 20, top_radius=0.21,
-                 paint=paint3d.bark(bark, dark, "#c9a06a", knot=(-0.15, -0.18, 0.18))),
+                 paint=paint3d.bark(bark, dark, "#c9a06a", 0.21, knot=(-0.15, -0.18, 0.18))),
         cylinder(dark, 0.205, 0.02, (0, 0.3, 0), 20),
         ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (-0.09, 0.15, 0.22), 8, 4, rot=(0, 0, 10)),
         ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (0.09, 0.15, 0.22), 8, 4, rot=(0, 0, -10)),
@@ -491,17 +492,17 @@ def _solids(part):
 
 
 def atlas(part):
-    """The painted tiles of a model: their places in the atlas and the atlas' RGB rows."""
+    """The painted tiles of a model: their layout in the atlas and the atlas' RGB rows."""
     tiles, seen = [], set()
     for s in _solids(part):
         if s.paint and s.paint.key not in seen:
             seen.add(s.paint.key)
             tiles.append((s.paint, s.surface))
-    places = paint3d.pack([p for p, _ in tiles])
-    return places, paint3d.paint_atlas(tiles, places)
+    layout = paint3d.pack([p for p, _ in tiles])
+    return layout, paint3d.paint_atlas(tiles, layout)
 
 
-def gltf(part, bin_name, texture_name=None, places=None):
+def gltf(part, bin_name, texture_name=None, layout=None):
     """The glTF document and its binary buffer for a model; with texture_name, every material
     takes that atlas as its base colour texture and every primitive gets TEXCOORD_0 (painted
     solids their tile, the others the atlas' white block)."""
@@ -565,9 +566,9 @@ def gltf(part, bin_name, texture_name=None, places=None):
                 attributes = {"POSITION": accessor(pos, "position"), "NORMAL": accessor(nrm, "normal")}
                 if texture_name:
                     if s.paint:
-                        uv = [paint3d.tile_uv(places[s.paint.key], s.paint.size, a, b) for a, b in s.uv]
+                        uv = [paint3d.tile_uv(layout, s.paint, a, b) for a, b in s.uv]
                     else:
-                        uv = [paint3d.white_uv()] * len(s.pos)
+                        uv = [paint3d.white_uv(layout)] * len(s.pos)
                     attributes["TEXCOORD_0"] = accessor(uv, "uv")
                 colour = s.colour
                 if s.colours:
@@ -591,8 +592,8 @@ def gltf(part, bin_name, texture_name=None, places=None):
 
 def write_model(slug, gltf_path, bin_path, motion_path, texture_path):
     design = DESIGNS[slug]()
-    places, rows = atlas(design)
-    doc, blob = gltf(design, os.path.basename(bin_path), os.path.basename(texture_path), places)
+    layout, rows = atlas(design)
+    doc, blob = gltf(design, os.path.basename(bin_path), os.path.basename(texture_path), layout)
     for path, data in ((bin_path, blob), (texture_path, paint3d.png(rows)),
                        (gltf_path, json.dumps(doc, separators=(",", ":")).encode()),
                        (motion_path, json.dumps(motions(slug), indent=1).encode())):

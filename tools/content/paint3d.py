@@ -17,7 +17,7 @@ import math
 import struct
 import zlib
 
-ATLAS = 512          # pixels on a side
+ATLAS = 512          # pixels across, and at most down (the rows the tiles need, in steps of 64)
 GUTTER = 4           # texels painted past a tile's edges
 WHITE = 8            # the white block's side (unpainted surfaces sample its centre)
 MAX_LEVEL = 2        # the renderer's last mipmap level: GUTTER >> MAX_LEVEL texels still guard
@@ -179,25 +179,26 @@ def feathers(colour):
     return Paint("feathers", (96, 64), fn)
 
 
-def bark(colour, dark, heart, knot):
-    """Rootstomp's trunk: furrowed bark on the side with a knot, growth rings on the caps."""
+def bark(colour, dark, heart, radius, knot=None, key="bark", size=(256, 192), furrows=7, rings=15):
+    """Rootstomp's trunk and arms (cylinders of the given cap radius): furrowed bark on the side
+    with a knot, growth rings on the caps, a rim of bark round them."""
     base, furrow, heart_c = hexc(colour), hexc(dark), hexc(heart)
 
     def fn(p, d, part="side"):
         x, y, z = p
         if part != "side":
-            r = math.hypot(x, z) * 70 + 1.4 * noise(x * 14, 0, z * 14, 31)
+            rr = math.hypot(x, z) / radius
+            r = rr * rings + 1.4 * noise(x / radius * 3, 0, z / radius * 3, 31)
             ring = 0.5 + 0.5 * math.sin(2 * math.pi * r)
-            edge = smooth(0.17, 0.2, math.hypot(x, z))
             c = scale(heart_c, 1.03 - 0.14 * ring)
-            return mix(c, furrow, edge)
+            return mix(c, furrow, smooth(0.8, 0.95, rr))
         phi = math.atan2(z, x)
         wobble = 0.9 * noise(x * 6, y * 5, z * 6, 29) + 0.35 * noise(x * 20, y * 14, z * 20, 30)
-        ridge = abs(math.sin(phi * 7 + wobble * 2.4))
+        ridge = abs(math.sin(phi * furrows + wobble * 2.4))
         c = mix(scale(furrow, 0.8), scale(base, 1.1), smooth(0.08, 0.6, ridge))
         c = scale(c, 0.94 + 0.12 * noise(x * 40, y * 40, z * 40, 32))
-        return _knot(p, c, math.dist(p, knot), 0.06, 33)
-    return Paint("bark", (256, 192), fn)
+        return _knot(p, c, math.dist(p, knot), 0.06, 33) if knot else c
+    return Paint(key, size, fn)
 
 
 def mushroom(cap, gill):
@@ -274,9 +275,18 @@ def fin(key, colour, origin, rays=11, length=0.2):
 
 
 # -- the atlas ------------------------------------------------------------------------------------
+class Layout:
+    """Where the tiles lie: places[key] = (x, y) of a tile's first inner texel; the atlas'
+    height."""
+
+    def __init__(self, places, height):
+        self.places, self.height = places, height
+
+
 def pack(paints):
-    """Places the tiles (with their gutters) in rows across the atlas, after the white block.
-    Returns {key: (x, y)} of each tile's first inner texel."""
+    """Places the tiles (with their gutters) in rows across the atlas, after the white block;
+    the atlas is as high as its rows need, rounded up to 64 (memory is what a character's
+    texture costs on every device)."""
     places, x, y, row = {}, WHITE + 2 * GUTTER, 0, WHITE
     for p in paints:
         w, h = p.size[0] + 2 * GUTTER, p.size[1] + 2 * GUTTER
@@ -287,33 +297,31 @@ def pack(paints):
         places[p.key] = (x + GUTTER, y + GUTTER)
         x += w
         row = max(row, h)
-    return places
+    return Layout(places, min(ATLAS, (y + row + 63) // 64 * 64))
 
 
-def white_uv():
-    return ((WHITE / 2) / ATLAS, (WHITE / 2) / ATLAS)
+def white_uv(layout):
+    return ((WHITE / 2) / ATLAS, (WHITE / 2) / layout.height)
 
 
-def tile_uv(place, size, s, t):
+def tile_uv(layout, paint, s, t):
     """The atlas coordinates (origin top left) of a tile's parameter point: s, t in 0..1 run
     from the first texel's centre to the last's."""
-    return ((place[0] + 0.5 + s * (size[0] - 1)) / ATLAS, (place[1] + 0.5 + t * (size[1] - 1)) / ATLAS)
+    (x, y), (w, h) = layout.places[paint.key], paint.size
+    return ((x + 0.5 + s * (w - 1)) / ATLAS, (y + 0.5 + t * (h - 1)) / layout.height)
 
 
-def paint_atlas(tiles, places):
-    """tiles: [(Paint, surface)] with surface(s, t) -> (p, d, part) or None for one solid of each
-    tile; the RGB rows of the atlas."""
-    img = [bytearray(b"\xff" * (ATLAS * 3)) for _ in range(ATLAS)]
+def paint_atlas(tiles, layout):
+    """tiles: [(Paint, surface)] with surface(s, t) -> (p, d, part) for one solid of each tile;
+    the RGB rows of the atlas."""
+    img = [bytearray(b"\xff" * (ATLAS * 3)) for _ in range(layout.height)]
     for paint, surface in tiles:
-        x0, y0 = places[paint.key]
+        x0, y0 = layout.places[paint.key]
         w, h = paint.size
         for j in range(-GUTTER, h + GUTTER):
             row = img[y0 + j]
             for i in range(-GUTTER, w + GUTTER):
-                hit = surface(i / (w - 1), j / (h - 1))
-                if hit is None:
-                    continue
-                c = paint.fn(*hit)
+                c = paint.fn(*surface(i / (w - 1), j / (h - 1)))
                 k = (x0 + i) * 3
                 row[k:k + 3] = bytes(max(0, min(255, int(v * 255 + 0.5))) for v in c)
     return img

@@ -347,8 +347,9 @@ TEST(ModelImporter, TheBuiltCharactersHaveEveryPartTheirMotionsSwing)
             for (const wp::Vec2& uv : m->mesh->uvs)
                 ASSERT_TRUE(uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1) << slug << " " << m->GetObject()->Name();
         }
+        // Small: 512 across, only as high as its tiles need.
         EXPECT_EQ(meshes[0]->mesh->texture->Width(), 512) << slug;
-        EXPECT_EQ(meshes[0]->mesh->texture->Height(), 512) << slug;
+        EXPECT_LE(meshes[0]->mesh->texture->Height(), 384) << slug;
         root->SetActive(false);
     }
 }
