@@ -122,8 +122,9 @@ void Mesh::Append(const Mesh& part, const Matrix4& transform, Color color)
     }
     for (int index : part.triangles)
         triangles.push_back(base + index);
-    // Texture coordinates stay one per vertex once either mesh has them; the texture itself is
-    // the part's only when this mesh had none.
+    // Texture coordinates stay one per vertex once either mesh has them (a vertex without any
+    // samples the texture's top-left corner: an atlas' white block); the texture is the part's
+    // only when this mesh had none.
     if (!part.uvs.empty() || !uvs.empty()) {
         uvs.resize(static_cast<size_t>(base));
         for (size_t i = 0; i < part.vertices.size(); ++i)
@@ -131,7 +132,7 @@ void Mesh::Append(const Mesh& part, const Matrix4& transform, Color color)
         if (!texture)
             texture = part.texture;
     }
-    flatColors.clear();
+    BakeFlatColors(kFlatColorRadius);
 }
 
 void Mesh::BakeFlatColors(int radius)
