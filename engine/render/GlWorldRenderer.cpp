@@ -30,6 +30,7 @@ namespace {
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -37,11 +38,13 @@ uniform vec4 uTint;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(uNormalMatrix) * aNormal;
     vColor = aColor * uTint;
+    vUv = aUv;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -51,6 +54,8 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uPaint;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -58,7 +63,14 @@ uniform vec3 uGround;
 uniform vec3 uEye;
 uniform float uRim;
 out vec4 oColor;
+// The painted texture is kept in sRGB (filtered and mipmapped in linear light); the lighting
+// works in display values like the vertex colours, so it is turned back into them.
+vec3 toDisplay(vec3 c) {
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
 void main() {
+    vec4 paint = texture(uPaint, vUv);
+    vec4 base = vColor * vec4(toDisplay(paint.rgb), paint.a);
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     float diffuse = max(dot(n, uToLight), 0.0);
@@ -66,8 +78,8 @@ void main() {
     vec3 h = normalize(uToLight + v);
     float highlight = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.16 : 0.0;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vec3 c = vColor.rgb * (ambient + diffuse * uLightColor) + highlight * uLightColor + rim * uSky;
-    oColor = vec4(clamp(c, 0.0, 1.0) * vColor.a, vColor.a);
+    vec3 c = base.rgb * (ambient + diffuse * uLightColor) + highlight * uLightColor + rim * uSky;
+    oColor = vec4(clamp(c, 0.0, 1.0) * base.a, base.a);
 }
 )";
 
@@ -121,6 +133,10 @@ void main() {
 )";
 
     int Headroom(int size) { return (size + size / 8 + 63) / 64 * 64; }
+
+    // Mipmap levels below the full size: the content generator's atlases keep a gutter of 4
+    // texels around each tile, which guards two halvings.
+    constexpr int kTextureLevels = 3;
 
     GLuint Compile(GLenum type, const char* source, std::string& error)
     {
@@ -201,6 +217,12 @@ struct GlWorldRenderer::GpuMesh {
     std::weak_ptr<Mesh> owner;
     GLuint vao { 0 }, vbo { 0 }, ibo { 0 };
     GLsizei indices { 0 };
+    GLuint texture { 0 }; // the shared upload of the mesh's texture, or the white one
+};
+
+struct GlWorldRenderer::GpuTexture {
+    std::weak_ptr<const MeshTexture> owner;
+    GLuint name { 0 };
 };
 
 struct GlWorldRenderer::Gpu {
@@ -210,11 +232,14 @@ struct GlWorldRenderer::Gpu {
     GLuint msFbo { 0 }, msColor { 0 }, msDepth { 0 };
     GLuint resolveFbo { 0 }, resolveColor { 0 }; // a texture, sampled by the layer pass
     GLuint layerFbo { 0 }, layerColor { 0 };
+    GLuint white { 0 }; // what a mesh without a texture samples
     int width { 0 }, height { 0 }, layerWidth { 0 }, layerHeight { 0 };
     // A software rasteriser (llvmpipe) draws the multisampled scene at most this many pixels
     // and scales the layer up; a GPU draws it at full size.
     int pixelBudget { 0 };
     std::map<const Mesh*, GpuMesh> meshes;
+    // Textures by picture: a model's parts share one atlas, uploaded once.
+    std::map<const MeshTexture*, GpuTexture> textures;
 
     ~Gpu() = default;
 
@@ -226,6 +251,11 @@ struct GlWorldRenderer::Gpu {
             glDeleteBuffers(1, &m.ibo);
         }
         meshes.clear();
+        for (auto& [key, t] : textures)
+            glDeleteTextures(1, &t.name);
+        textures.clear();
+        glDeleteTextures(1, &white);
+        white = 0;
         ReleaseTargets();
         glDeleteProgram(meshProgram);
         glDeleteProgram(blobProgram);
@@ -312,18 +342,22 @@ struct GlWorldRenderer::Gpu {
         struct Vertex {
             float p[3], n[3];
             uint8_t c[4];
+            float uv[2];
         };
+        const bool textured = mesh->IsTextured();
         std::vector<Vertex> vertices(mesh->vertices.size());
         auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.f + 0.5f); };
         for (size_t i = 0; i < vertices.size(); ++i) {
             const Vec3& p = mesh->vertices[i];
             const Vec3& n = mesh->normals[i];
             const Color& c = mesh->colors[i];
-            vertices[i] = { { p.x, p.y, p.z }, { n.x, n.y, n.z }, { byte(c.r), byte(c.g), byte(c.b), byte(c.a) } };
+            const Vec2 uv = textured ? mesh->uvs[i] : Vec2 {};
+            vertices[i] = { { p.x, p.y, p.z }, { n.x, n.y, n.z }, { byte(c.r), byte(c.g), byte(c.b), byte(c.a) }, { uv.x, uv.y } };
         }
         std::vector<uint32_t> indices(mesh->triangles.begin(), mesh->triangles.end());
         GpuMesh g;
         g.owner = mesh;
+        g.texture = textured ? UploadTexture(mesh->texture) : white;
         g.indices = static_cast<GLsizei>(indices.size());
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -339,11 +373,50 @@ struct GlWorldRenderer::Gpu {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, c)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glBindVertexArray(0);
         return &meshes.emplace(mesh.get(), g).first->second;
     }
 
-    // Buffers of meshes nobody holds any more.
+    // sRGB storage, so that filtering and the mipmaps average light rather than display values;
+    // a few levels (kTextureLevels) keep a distant part's pattern from shimmering.
+    static GLuint MakeTexture(int width, int height, const uint8_t* rgba)
+    {
+        GLuint name = 0;
+        int levels = 1;
+        while (levels < kTextureLevels && (width >> levels) > 0 && (height >> levels) > 0)
+            ++levels;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_SRGB8_ALPHA8, width, height);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (levels > 1)
+            glGenerateMipmap(GL_TEXTURE_2D);
+        return name;
+    }
+
+    GLuint UploadTexture(const std::shared_ptr<const MeshTexture>& texture)
+    {
+        auto it = textures.find(texture.get());
+        if (it != textures.end()) {
+            if (it->second.owner.lock() == texture)
+                return it->second.name;
+            glDeleteTextures(1, &it->second.name);
+            textures.erase(it);
+        }
+        GpuTexture t { texture, MakeTexture(texture->Width(), texture->Height(), texture->Pixels().data()) };
+        textures.emplace(texture.get(), t);
+        return t.name;
+    }
+
+    // Buffers of meshes and textures nobody holds any more.
     void DropExpired()
     {
         for (auto it = meshes.begin(); it != meshes.end();) {
@@ -352,6 +425,14 @@ struct GlWorldRenderer::Gpu {
                 glDeleteBuffers(1, &it->second.vbo);
                 glDeleteBuffers(1, &it->second.ibo);
                 it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.name);
+                it = textures.erase(it);
             } else {
                 ++it;
             }
@@ -377,6 +458,8 @@ std::unique_ptr<GlWorldRenderer> GlWorldRenderer::Create(std::string& error)
         const bool software = rasteriser.find("llvmpipe") != std::string::npos || rasteriser.find("softpipe") != std::string::npos;
         g.pixelBudget = software ? kSoftwarePixelBudget : 0;
         ok = g.layerProgram != 0;
+        const uint8_t white[4] = { 255, 255, 255, 255 };
+        g.white = Gpu::MakeTexture(1, 1, white);
         glGenVertexArrays(1, &g.emptyVao);
         const float corners[] = { -1, -1, 1, -1, -1, 1, 1, 1 };
         glGenVertexArrays(1, &g.quadVao);
@@ -565,6 +648,8 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
     const GLint model = glGetUniformLocation(g.meshProgram, "uModel");
     const GLint normalMatrix = glGetUniformLocation(g.meshProgram, "uNormalMatrix");
     const GLint tint = glGetUniformLocation(g.meshProgram, "uTint");
+    glUniform1i(glGetUniformLocation(g.meshProgram, "uPaint"), 0);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -584,6 +669,7 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.world.ToGlm()));
             glUniformMatrix4fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(item.world.NormalMatrix().ToGlm()));
             glUniform4f(tint, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
+            glBindTexture(GL_TEXTURE_2D, m->texture);
             glBindVertexArray(m->vao);
             glDrawElements(GL_TRIANGLES, m->indices, GL_UNSIGNED_INT, nullptr);
         }

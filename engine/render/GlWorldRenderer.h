@@ -26,7 +26,8 @@ class MeshRenderer;
 // viewport the meshes (and their shadows) can reach is drawn and read back, straight into a
 // streaming SDL texture that is laid over the SDL_Renderer's target with its alpha, between the
 // camera picture and the interface. On a software rasteriser (llvmpipe) a large layer is drawn
-// at a reduced size and scaled up by GL (kSoftwarePixelBudget).
+// at a reduced size and scaled up by GL (kSoftwarePixelBudget). A textured mesh's texture
+// (shared by a model's parts) is uploaded once, mipmapped, and multiplies its vertex colours.
 class GlWorldRenderer {
 public:
     // Nothing when there is no GL (error says why).
@@ -61,6 +62,7 @@ private:
         Vec2 extent; // half the world bounds across x and z
     };
     struct GpuMesh;
+    struct GpuTexture;
     struct Gpu;
 
     GlWorldRenderer() = default;

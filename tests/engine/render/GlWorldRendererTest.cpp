@@ -5,6 +5,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshTexture.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL_image.h>
@@ -170,6 +171,106 @@ TEST_F(GlWorldRendererTest, ASphereShadesSmoothlyFromLitToDark)
         if (i > peak)
             EXPECT_LE(shade[i], shade[i - 1] + 1) << "darker and darker away from the light at " << i;
     }
+}
+
+namespace {
+
+// An upright square facing the camera (on -z) at `centre`, `half` wide each side, with the
+// texture's top-left corner at its top left.
+std::shared_ptr<Mesh> TexturedSquare(Vec3 centre, float half, std::shared_ptr<const MeshTexture> texture)
+{
+    auto mesh = std::make_shared<Mesh>();
+    const Vec3 corners[4] = { { -half, half, 0 }, { half, half, 0 }, { half, -half, 0 }, { -half, -half, 0 } };
+    const Vec2 uvs[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+    for (int i = 0; i < 4; ++i) {
+        mesh->vertices.push_back(centre + corners[i]);
+        mesh->normals.push_back({ 0, 0, -1 });
+        mesh->colors.push_back({ 1, 1, 1, 1 });
+        mesh->uvs.push_back(uvs[i]);
+    }
+    mesh->triangles = { 0, 1, 2, 0, 2, 3 };
+    mesh->texture = std::move(texture);
+    return mesh;
+}
+
+std::shared_ptr<const MeshTexture> Picture(int width, int height, uint32_t (*texel)(int x, int y))
+{
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = texel(x, y);
+            rgba.insert(rgba.end(), { static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255 });
+        }
+    return std::make_shared<MeshTexture>(width, height, std::move(rgba));
+}
+
+} // namespace
+
+// The texture lands the right way round: each quarter of the square shows its quarter of the
+// picture, lit like a plain colour would be.
+TEST_F(GlWorldRendererTest, ATexturedSquareShowsItsPictureTheRightWayRound)
+{
+    constexpr int kSize = 160;
+    // Quarters: red top left, green top right, blue bottom left, yellow bottom right.
+    auto quarters = Picture(64, 64, [](int x, int y) -> uint32_t {
+        return y < 32 ? (x < 32 ? 0xe02020u : 0x20c020u) : (x < 32 ? 0x2040e0u : 0xe0d020u);
+    });
+    AddMesh(TexturedSquare({ 0, 0, 3 }, 1.2f, quarters), {}, {}, { 1, 1, 1, 1 });
+    Render(kSize);
+    const int q = kSize / 4;
+    struct Expect {
+        int x, y;
+        const char* name;
+        bool (*is)(Pixel);
+    };
+    const Expect expected[] = {
+        { kSize / 2 - q / 2, kSize / 2 - q / 2, "red", [](Pixel p) { return p.r > 2 * p.g && p.r > 2 * p.b; } },
+        { kSize / 2 + q / 2, kSize / 2 - q / 2, "green", [](Pixel p) { return p.g > 2 * p.r && p.g > 2 * p.b; } },
+        { kSize / 2 - q / 2, kSize / 2 + q / 2, "blue", [](Pixel p) { return p.b > 2 * p.r && p.b > 2 * p.g; } },
+        { kSize / 2 + q / 2, kSize / 2 + q / 2, "yellow", [](Pixel p) { return p.r > 2 * p.b && p.g > 2 * p.b; } },
+    };
+    for (const Expect& e : expected) {
+        Pixel p = At(e.x, e.y);
+        EXPECT_EQ(p.a, 255) << e.name;
+        EXPECT_TRUE(e.is(p)) << e.name << " at " << e.x << "," << e.y << ": " << p.r << " " << p.g << " " << p.b;
+    }
+    // A mesh without texture coordinates keeps its plain colour beside it.
+    meshes.clear();
+    AddMesh(Mesh::Box({ 1, 1, 0.2f }), { 0, 0, 3 }, {}, { 0.9f, 0.15f, 0.1f, 1 });
+    Render(kSize);
+    Pixel p = At(kSize / 2, kSize / 2);
+    EXPECT_TRUE(p.r > 3 * p.g && p.a == 255) << p.r << " " << p.g << " " << p.b;
+}
+
+// Seen from afar a fine pattern turns into its mean brightness, the mean of its light: one-texel
+// black and white stripes, shrunk four times, look like the grey of half the light (sRGB 188),
+// not the grey halfway between the display values (128), and show no stripes or moiré.
+TEST_F(GlWorldRendererTest, AShrunkTextureAveragesItsLightWithoutShimmer)
+{
+    constexpr int kSize = 160;
+    // The squares come out about 64 pixels wide: a 256-texel picture shrunk four times.
+    auto stripes = Picture(256, 256, [](int x, int) -> uint32_t { return x % 2 ? 0xffffffu : 0u; });
+    auto grey = Picture(4, 4, [](int, int) -> uint32_t { return 0xbcbcbcu; });
+    // Lit straight from the camera, softly enough that nothing clips at white.
+    light = rt.CreateObject("Light")->AddComponent<DirectionalLight>();
+    light->intensity = 0.4f;
+    light->ambient = { 0.3f, 0.3f, 0.3f, 1 };
+    AddMesh(TexturedSquare({ -0.8f, 0, 3 }, 0.69f, stripes), {}, {}, { 1, 1, 1, 1 });
+    AddMesh(TexturedSquare({ 0.8f, 0, 3 }, 0.69f, grey), {}, {}, { 1, 1, 1, 1 });
+    Render(kSize);
+    // The two squares lie mirrored about the middle: the same light falls on both.
+    const int y = kSize / 2;
+    int lo = 255, hi = 0, diff = 0;
+    for (int dx = 8; dx < 24; ++dx) {
+        Pixel striped = At(kSize / 2 - 37 - 8 + dx, y), plain = At(kSize / 2 + 37 + 8 - dx, y);
+        ASSERT_EQ(striped.a, 255) << dx;
+        ASSERT_EQ(plain.a, 255) << dx;
+        lo = std::min(lo, striped.g);
+        hi = std::max(hi, striped.g);
+        diff = std::max(diff, std::abs(striped.g - plain.g));
+    }
+    EXPECT_LE(hi - lo, 6) << "no stripes left";
+    EXPECT_LE(diff, 12) << "as bright as the grey of half the light";
 }
 
 namespace {
