@@ -49,7 +49,7 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
 
 void RecordVideoItem::ShowStill(const wp::VideoStill& still)
 {
-    if (!still || !_previewImage)
+    if (still.rgba.empty() || !_previewImage)
         return;
     if (!_still)
         _still = std::make_shared<wp::PixelTexture>();
