@@ -109,8 +109,8 @@ void RecordVideoItem::SaveVideo(const std::string& sourcePath, const std::string
     const std::string fileName = wp::GalleryFileName(fileNameWithoutExtension, extension, RecordSaver::DefaultName());
     // Registered views live for the whole run, so the album's handler may run in the answer.
     gallery->SaveVideo(sourcePath, kGalleryAlbum, fileName, [saved = _album.savedToGallery](const wp::GallerySaveResult& r) {
-        if (r.ok && saved)
-            saved(r.path);
+        if (r && saved)
+            saved(*r);
     });
 }
 

@@ -269,11 +269,13 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     get.maxBytes = AppSettings::Current().DownloadMaxBytes;
     // Checked before the rename: a server that answers with a web page or an error text in a
     // 200 must not leave it in the store as the clip.
-    get.check = [name](const std::string&, const std::filesystem::path& file) -> std::string {
+    get.check = [name](const std::string&, const std::filesystem::path& file) -> wp::Expected<void> {
         if (wp::FileStore::Size(file).value_or(0) == 0)
             return {};
         auto probed = wp::ProbeVideoFile(file);
-        return probed ? std::string() : "not a video: " + probed.error();
+        if (!probed)
+            return wp::Unexpected("not a video: " + probed.error());
+        return {};
     };
     request.id = http->Send(std::move(get), [this, name](wp::HttpResult result) { OnFetched(name, result); });
 }

@@ -168,9 +168,8 @@ struct HttpClient::Transfer {
             result.kind = HttpResultKind::Success;
             result.error.clear();
             if (request.check) {
-                std::string refusal = request.check(result.body, tempPath);
-                if (!refusal.empty())
-                    Fail(HttpResultKind::DataProcessingError, std::move(refusal));
+                if (auto checked = request.check(result.body, tempPath); !checked)
+                    Fail(HttpResultKind::DataProcessingError, std::move(checked).error());
             }
         }
         if (!result.Ok())
