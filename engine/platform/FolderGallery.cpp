@@ -182,7 +182,7 @@ FolderGallery::FolderGallery(fs::path root, MainThreadDispatcher& dispatcher, Ev
 
 FolderGallery::~FolderGallery()
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     for (auto& t : _copies)
         if (t.joinable())
             t.join();
@@ -218,7 +218,7 @@ void FolderGallery::SaveVideo(const fs::path& source, const std::string& album, 
         finish(Unexpected("the gallery refused the video"));
         return;
     }
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     _copies.emplace_back([source, folder = _root / albumName, name, finish] { finish(CopyInto(source, folder, name)); });
 }
 
