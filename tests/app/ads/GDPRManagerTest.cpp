@@ -33,7 +33,7 @@ public:
         Log::SetConsoleEnabled(false);
         rt.Prefs().Open(dir / "prefs.json");
         auto localization = std::make_shared<Localization>();
-        localization->LoadFile(fs::path(WP_SOURCE_DIR) / "content" / "localization.json");
+        (void)localization->LoadFile(fs::path(WP_SOURCE_DIR) / "content" / "localization.json");
         rt.GetServices().Provide<Localization>(localization);
         consent = std::make_shared<LocalConsent>(rt.Prefs(), rt.Dispatcher());
         consent->SetFormPresenter(ConsentFormPopup::Presenter(rt));
