@@ -66,7 +66,7 @@ struct ChatScene {
         rt.GetPaths().contentPath = content;
         rt.Prefs().Open(data / "prefs.json");
         auto localization = std::make_shared<wp::Localization>();
-        localization->LoadFile(content / "localization.json");
+        (void)localization->LoadFile(content / "localization.json");
         rt.GetServices().Provide<wp::Localization>(localization);
         wp::UiSystem::Install(rt);
         RegisterAppTemplates(rt);

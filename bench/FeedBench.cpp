@@ -90,7 +90,7 @@ struct FeedApp {
         services.Provide<AdService>(std::make_shared<LocalAdService>(rt, HouseAdInventory::Defaults()));
         services.Provide<Toasts>(std::make_shared<ToastOverlay>(rt));
         auto localization = std::make_shared<Localization>();
-        localization->LoadFile(rt.GetPaths().contentPath / "localization.json");
+        (void)localization->LoadFile(rt.GetPaths().contentPath / "localization.json");
         services.Provide<Localization>(localization);
     }
     ~FeedApp()

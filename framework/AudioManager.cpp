@@ -301,9 +301,9 @@ void AudioManager::TakeDecodedSound(ESound key, uint64_t load)
     wp::AudioLoadResult result = it->second.result.get();
     _pendingSounds.erase(it);
     if (result)
-        _soundClipDic[key] = result.clip;
+        _soundClipDic[key] = *result;
     else
-        Log::Error("{}", result.error);
+        Log::Error("{}", result.error());
 }
 
 void AudioManager::ResolveDeferredSound(ESound key)
@@ -322,9 +322,9 @@ void AudioManager::ResolveDeferredSound(ESound key)
             ToString(key), deferred->second.mode);
     auto result = wp::AudioDecoder::Load(GetRuntime().GetPaths().contentPath / "sounds" / deferred->second.file);
     if (result)
-        _soundClipDic[key] = result.clip;
+        _soundClipDic[key] = *result;
     else
-        Log::Error("{}", result.error);
+        Log::Error("{}", result.error());
 }
 
 void AudioManager::DropSoundClip(ESound key)
@@ -354,9 +354,9 @@ std::map<std::string, std::shared_ptr<const AudioClip>> AudioManager::LoadClipFi
     for (auto& [file, future] : pending) {
         auto result = future.get();
         if (result)
-            clips.emplace(file, result.clip);
+            clips.emplace(file, *result);
         else
-            Log::Error("{}", result.error);
+            Log::Error("{}", result.error());
     }
     return clips;
 }

@@ -15,11 +15,10 @@ void FlashManager::Flash(float time)
     wp::Torch* torch = GetTorch();
     if (!permissions || !permissions->HasCameraPermission() || !torch || !torch->HasTorch())
         return;
-    std::string error;
-    if (torch->Switch(true, &error))
+    if (auto switched = torch->Switch(true))
         _lit = true;
     else
-        wp::Log::Error("can not turn flashlight on off: {}", error);
+        wp::Log::Error("can not turn flashlight on off: {}", switched.error());
     // Scheduled whatever the switch-on did: a torch that went on before reporting a failure
     // must not stay lit.
     double now = GetRuntime().GetTime().unscaledTime;
@@ -36,11 +35,10 @@ void FlashManager::SwitchOff()
     wp::Torch* torch = GetTorch();
     if (!torch || !torch->HasTorch())
         return;
-    std::string error;
-    if (torch->Switch(false, &error))
+    if (auto switched = torch->Switch(false))
         _lit = false;
     else
-        wp::Log::Error("can not turn flashlight on off: {}", error);
+        wp::Log::Error("can not turn flashlight on off: {}", switched.error());
 }
 
 void FlashManager::OnApplicationPause(bool paused)

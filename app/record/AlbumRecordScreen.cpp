@@ -104,10 +104,11 @@ void AlbumRecordScreen::RequestStill(size_t index, int width, int height)
         _stills->Cancel(slot.request);
     slot.request = _stills->Request(
         _items[index]->_recordData.Path,
-        [this, index](wp::VideoStill still) {
+        [this, index](wp::VideoStillResult still) {
             _slots[index].request = 0;
             _slots[index].failed = !still;
-            _items[index]->ShowStill(still);
+            if (still)
+                _items[index]->ShowStill(*still);
             _placeStills = true;
         },
         width, height);

@@ -49,7 +49,7 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
 
 void RecordVideoItem::ShowStill(const wp::VideoStill& still)
 {
-    if (!still || !_previewImage)
+    if (still.rgba.empty() || !_previewImage)
         return;
     if (!_still)
         _still = std::make_shared<wp::PixelTexture>();
@@ -109,8 +109,8 @@ void RecordVideoItem::SaveVideo(const std::string& sourcePath, const std::string
     const std::string fileName = wp::GalleryFileName(fileNameWithoutExtension, extension, RecordSaver::DefaultName());
     // Registered views live for the whole run, so the album's handler may run in the answer.
     gallery->SaveVideo(sourcePath, kGalleryAlbum, fileName, [saved = _album.savedToGallery](const wp::GallerySaveResult& r) {
-        if (r.ok && saved)
-            saved(r.path);
+        if (r && saved)
+            saved(*r);
     });
 }
 

@@ -146,11 +146,12 @@ bool DownloadManager::HasStoreFile(const std::string& name) const
         return false;
     if (auto known = _playable.find(name); known != _playable.end() && known->second == *size)
         return true;
-    const std::string reason = wp::ProbeVideoFile(path);
-    if (reason.empty()) {
+    const auto probed = wp::ProbeVideoFile(path);
+    if (probed) {
         _playable[name] = *size;
         return true;
     }
+    const std::string& reason = probed.error();
     // Left by an older version that stored whatever a server answered: counts as missing, so it
     // is fetched or copied again.
     _playable.erase(name);
@@ -268,11 +269,13 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     get.maxBytes = AppSettings::Current().DownloadMaxBytes;
     // Checked before the rename: a server that answers with a web page or an error text in a
     // 200 must not leave it in the store as the clip.
-    get.check = [name](const std::string&, const std::filesystem::path& file) -> std::string {
+    get.check = [name](const std::string&, const std::filesystem::path& file) -> wp::Expected<void> {
         if (wp::FileStore::Size(file).value_or(0) == 0)
             return {};
-        std::string reason = wp::ProbeVideoFile(file);
-        return reason.empty() ? reason : "not a video: " + reason;
+        auto probed = wp::ProbeVideoFile(file);
+        if (!probed)
+            return wp::Unexpected("not a video: " + probed.error());
+        return {};
     };
     request.id = http->Send(std::move(get), [this, name](wp::HttpResult result) { OnFetched(name, result); });
 }
