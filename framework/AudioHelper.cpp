@@ -10,7 +10,7 @@ bool SwitchOn(const std::function<bool()>& stored) { return !stored || stored();
 
 AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, SoundOptions options)
 {
-    auto* manager = AudioManager::EnsureInstance();
+    auto* manager = &AudioManager::Get();
     if (!manager || !SwitchOn(manager->GetStoredSwitches().isSoundOn))
         return nullptr;
     return manager->PlaySound(soundKey, options);
@@ -18,7 +18,7 @@ AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, SoundOptions
 
 AudioManager::MusicChannel* AudioHelper::PlayMusic(EMusic musicKey)
 {
-    auto* manager = AudioManager::EnsureInstance();
+    auto* manager = &AudioManager::Get();
     if (!manager || !SwitchOn(manager->GetStoredSwitches().isMusicOn))
         return nullptr;
     return manager->PlayMusic(musicKey, 1);
@@ -26,7 +26,7 @@ AudioManager::MusicChannel* AudioHelper::PlayMusic(EMusic musicKey)
 
 AudioManager::SoundChannel* AudioHelper::PlaySoundIfNotPlaying(ESound soundKey)
 {
-    auto* manager = AudioManager::EnsureInstance();
+    auto* manager = &AudioManager::Get();
     if (!manager || manager->IsSoundPlaying(soundKey))
         return nullptr;
     return PlaySound(soundKey);
@@ -42,12 +42,10 @@ AudioManager::SoundChannel* AudioHelper::PlayRandomSound(const std::vector<ESoun
 
 void AudioHelper::StopSound(ESound soundKey)
 {
-    if (auto* manager = AudioManager::EnsureInstance())
-        manager->StopSound(soundKey);
+    AudioManager::Get().StopSound(soundKey);
 }
 
 void AudioHelper::StopMusic(EMusic musicKey)
 {
-    if (auto* manager = AudioManager::EnsureInstance())
-        manager->StopMusic(musicKey);
+    AudioManager::Get().StopMusic(musicKey);
 }

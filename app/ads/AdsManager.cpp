@@ -115,7 +115,7 @@ wp::AdService* AdsManager::Service() const
 {
     if (_connectedService)
         return _connectedService;
-    return GetRuntime().GetServices().Get<wp::AdService>();
+    return GetRuntime().GetServices().Find<wp::AdService>();
 }
 
 void AdsManager::Invoke(void (AdsManager::*method)(), double seconds)
@@ -308,7 +308,7 @@ void AdsManager::StartIntervalWait()
 
 wp::Routine AdsManager::IntervalWait()
 {
-    int seconds = RemoteConfigControl::instance ? RemoteConfigControl::instance->ads_interval : kDefaultAdsInterval;
+    int seconds = RemoteConfigControl::Find() ? RemoteConfigControl::Get().ads_interval : kDefaultAdsInterval;
     co_await wp::WaitSecondsRealtime(seconds);
     _doneAdsInterval = true;
 }
@@ -317,8 +317,8 @@ wp::Routine AdsManager::IntervalWait()
 
 void AdsManager::AfterInterstitial(const std::string& position, Action then, InterstitialOptions options)
 {
-    if (instance)
-        instance->ShowAdUnit(std::move(then), position, std::move(options));
+    if (auto* ads = Find())
+        ads->ShowAdUnit(std::move(then), position, std::move(options));
     else if (then)
         then();
 }
@@ -360,8 +360,8 @@ void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, Inte
         s->ShowInterstitial(settings.InterstitialAdUnitId, position);
         return;
     }
-    if (DirectAdsManager::instance)
-        DirectAdsManager::instance->ShowAdInter(std::move(actionDone));
+    if (auto* direct = DirectAdsManager::Find())
+        direct->ShowAdInter(std::move(actionDone));
     else if (actionDone)
         actionDone();
 }
@@ -555,7 +555,7 @@ void AdsManager::OnBannerLoadFailed(const wp::AdError& error)
 void AdsManager::ShowMrec(MrecPlacement placement)
 {
     auto* s = Service();
-    bool allowed = RemoteConfigControl::instance ? RemoteConfigControl::instance->show_mrec : true;
+    bool allowed = RemoteConfigControl::Find() ? RemoteConfigControl::Get().show_mrec : true;
     if (s && !settings.Debug && allowed)
         s->ShowMRec(settings.MrecAdUnitId);
     // The place is set even when the MREC stays hidden, so a later show comes up there.
@@ -625,7 +625,7 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
             { "value", info.revenue },
             { "currency", std::string("USD") },
         };
-        if (auto* analytics = GetRuntime().GetServices().Get<wp::AnalyticsService>()) {
+        if (auto* analytics = GetRuntime().GetServices().Find<wp::AnalyticsService>()) {
             analytics->LogEvent("ad_impression", parameters);
             analytics->LogEvent("ad_impression_abi", parameters);
         }
@@ -643,7 +643,7 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
             { "value", RevenueText(info.revenue) },
             { "currency", "USD" },
         };
-        if (auto* attribution = GetRuntime().GetServices().Get<wp::AttributionService>())
+        if (auto* attribution = GetRuntime().GetServices().Find<wp::AttributionService>())
             attribution->LogAdRevenue(report);
     } catch (const std::exception& e) {
         wp::Log::Error("Ad revenue report failed: {}", e.what());
@@ -652,13 +652,13 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
 
 void AdsManager::LogAdsEvent(const std::string& eventName, const std::string& placement, const std::string& error)
 {
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->LogAdsEvent(eventName, placement, error);
+    if (auto* analytics = AnalyticsManager::Find())
+        analytics->LogAdsEvent(eventName, placement, error);
 }
 
 void AdsManager::SendAttribution(const std::string& eventName)
 {
-    if (auto* attribution = GetRuntime().GetServices().Get<wp::AttributionService>())
+    if (auto* attribution = GetRuntime().GetServices().Find<wp::AttributionService>())
         attribution->SendEvent(eventName, {});
 }
 
@@ -666,7 +666,7 @@ void AdsManager::SendAttribution(const std::string& eventName)
 
 void AdsManager::ShowMessage(const std::string& msg)
 {
-    if (auto* toasts = GetRuntime().GetServices().Get<wp::Toasts>())
+    if (auto* toasts = GetRuntime().GetServices().Find<wp::Toasts>())
         toasts->Show(msg);
     else
         wp::Log::Warning("No toast service for: {}", msg);
@@ -674,7 +674,7 @@ void AdsManager::ShowMessage(const std::string& msg)
 
 bool AdsManager::CheckInternet() const
 {
-    return wp::HasInternet(GetRuntime().GetServices().Get<wp::Reachability>());
+    return wp::HasInternet(GetRuntime().GetServices().Find<wp::Reachability>());
 }
 
 bool AdsManager::IsNoAds() const { return GetRuntime().Prefs().GetInt("Noads", 0) != 0; }

@@ -149,7 +149,7 @@ LocalAdService::~LocalAdService() = default;
 
 // ---------------------------------------------------------------- shared
 
-wp::Knobs* LocalAdService::Knobs() const { return _runtime.GetServices().Get<wp::Knobs>(); }
+wp::Knobs* LocalAdService::Knobs() const { return _runtime.GetServices().Find<wp::Knobs>(); }
 
 bool LocalAdService::Fill(const std::string& format) const
 {
@@ -168,7 +168,7 @@ double LocalAdService::LoadSeconds(const std::string& format) const
 
 bool LocalAdService::Online() const
 {
-    return wp::HasInternet(_runtime.GetServices().Get<wp::Reachability>());
+    return wp::HasInternet(_runtime.GetServices().Find<wp::Reachability>());
 }
 
 void LocalAdService::Emit(const std::string& format, const std::string& action, nlohmann::json extra) const

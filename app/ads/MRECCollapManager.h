@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/core/Tween.h"
 
 namespace wp {
@@ -13,10 +13,10 @@ class Object;
 // seconds, with a close button over it (the overlay `_mrecView`), until a screen stops it.
 class MRECCollapManager : public wp::Component {
 public:
-    static constexpr wp::ServiceRef<MRECCollapManager> instance {};
+    // The live instance, or null.
+    static MRECCollapManager* Find() { return wp::ServiceAccess<MRECCollapManager>::Find(); }
     // The live instance; found in the open scenes or created on first use.
-    static MRECCollapManager* I();
-    static MRECCollapManager* EnsureInstance() { return I(); }
+    static MRECCollapManager& Get();
 
     static constexpr float DefaultLifeTime = 5;
     static constexpr float DefaultReloadTime = 25;

@@ -13,7 +13,7 @@ class Button;
 // one showing: hiding removes them.
 //
 //     auto* popup = uiManager->ShowPopup<NoPermissionPopup>();
-//     popup->SetCallbackEvent([] { PermissionManager::EnsureInstance()->OpenAppSettings(); }, nullptr);
+//     popup->SetCallbackEvent([] { PermissionManager::Get().OpenAppSettings(); }, nullptr);
 class NoPermissionPopup : public AnimatedPopup {
 public:
     wp::Button* _btnGoToSetting { nullptr };

@@ -35,7 +35,7 @@ std::string DataManager::Scramble(std::string bytes, const std::string& key)
 
 std::string DataManager::DeviceKey() const
 {
-    auto* device = GetRuntime().GetServices().Get<wp::DeviceInfo>();
+    auto* device = GetRuntime().GetServices().Find<wp::DeviceInfo>();
     if (!device) {
         wp::Log::Error("No device identifier service; save files are written unscrambled");
         return {};

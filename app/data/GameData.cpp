@@ -8,7 +8,7 @@
 
 bool GameData::HasData()
 {
-    return DataManager::EnsureInstance()->HasData(GetName());
+    return DataManager::Get().HasData(GetName());
 }
 
 wp::Routine GameData::ProcessData()

@@ -29,8 +29,7 @@ constexpr float kRowsAhead = 1.5f;
 
 void StopCollapReload()
 {
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
+    MRECCollapManager::Get().StopReloadCollap();
 }
 
 } // namespace
@@ -59,8 +58,7 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
 void AlbumRecordScreen::OnShow()
 {
     ScreenBase::OnShow();
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->ShowCollap();
+    MRECCollapManager::Get().ShowCollap();
 }
 
 void AlbumRecordScreen::SetData(const std::vector<RecordData>& data)
@@ -221,7 +219,7 @@ void AlbumRecordScreen::ShowNotificationDownloadedSuccess(const std::filesystem:
         return;
     _saved = saved;
     // Only where the phone can show a file; the note takes touches just while it offers that.
-    OfferShow(!saved.empty() && GetRuntime().GetServices().Get<wp::SystemOpener>());
+    OfferShow(!saved.empty() && GetRuntime().GetServices().Find<wp::SystemOpener>());
     wp::Object* panel = _notiPanel->GetObject();
     _notiScale.Kill();
     _notiFade.Kill();
@@ -246,7 +244,7 @@ void AlbumRecordScreen::OfferShow(bool offered)
 void AlbumRecordScreen::OnShowButtonClicked()
 {
     ClickFeedback::Sound();
-    if (auto* opener = GetRuntime().GetServices().Get<wp::SystemOpener>(); opener && !_saved.empty())
+    if (auto* opener = GetRuntime().GetServices().Find<wp::SystemOpener>(); opener && !_saved.empty())
         opener->ShowFile(_saved);
 }
 
@@ -258,8 +256,8 @@ void AlbumRecordScreen::OnSettingButtonClicked()
         return;
     if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
         settings->SubscribeCallback([] {
-            if (AdsManager::instance)
-                AdsManager::instance->HideMRECs();
+            if (auto* ads = AdsManager::Find())
+                ads->HideMRECs();
         });
 }
 
@@ -269,9 +267,9 @@ void AlbumRecordScreen::OnBackButtonClicked()
         _uiManager->ShowScreen<ScreenAR>();
     ClickFeedback::Sound();
     StopCollapReload();
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     OnHide();
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit([] { }, "back_click", { .canShowNative = false });
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit([] { }, "back_click", { .canShowNative = false });
 }

@@ -37,7 +37,7 @@ void VideoPlayContent::CheckDownloadVideoByURL()
     auto* feed = data ? data->GetConfig<ZezIzaVideoConfigSO>() : nullptr;
     if (!feed)
         return;
-    DownloadManager* store = DownloadManager::EnsureInstance();
+    DownloadManager* store = &DownloadManager::Get();
     for (const auto& record : feed->DataList)
         if (record.LocalClip.empty())
             store->CallDownloadVideo(record.Name);
@@ -113,7 +113,7 @@ void VideoPlayContent::ClickPrev()
 
 void VideoPlayContent::ClickBack()
 {
-    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::Get().Haptic(EHapticType::LightImpact);
     if (_handlers.back)
         _handlers.back();
     // Back at the list, the clip's decoder and pictures go; the next clip opens its own.

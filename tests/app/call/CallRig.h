@@ -152,8 +152,8 @@ public:
         Tap(Ring()->_btnAccept->GetObject());
         // The accepted call opens the collapsible MREC over the controls: the user closes it.
         Frames(2);
-        if (auto* collap = MRECCollapManager::I(); collap && collap->IsOpen())
-            Tap(collap->CloseButton()->GetObject());
+        if (auto& collap = MRECCollapManager::Get(); collap.IsOpen())
+            Tap(collap.CloseButton()->GetObject());
     }
     int Count(const char* kind, const std::string& field, const nlohmann::json& value, int64_t since = 0) const
     {

@@ -75,7 +75,7 @@ TEST(NoPermissionPopup, ShownTwiceOpensTheSettingsOnce)
 {
     PopupRun run;
     auto* popup = run.Show();
-    auto openSettings = [] { PermissionManager::EnsureInstance()->OpenAppSettings(); };
+    auto openSettings = [] { PermissionManager::Get().OpenAppSettings(); };
     popup->SetCallbackEvent(openSettings, nullptr);
     run.Show();
     popup->SetCallbackEvent(openSettings, nullptr); // a caller binding again without hiding first

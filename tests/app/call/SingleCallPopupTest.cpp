@@ -433,7 +433,7 @@ TEST(VideoCall, WhileTheCollapsibleMrecIsOpenTheControlsRiseAboveItAndHangUpStil
     rig.Video()->_videoController->RemoveEndedAction();
     rig.Video()->_videoController->StopVideo();
     rig.Seconds(0.5);
-    auto* collap = MRECCollapManager::EnsureInstance();
+    auto* collap = &MRECCollapManager::Get();
     ASSERT_TRUE(collap->IsOpen()) << "the call opens the collapsible MREC ";
     const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*controls);
     EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
