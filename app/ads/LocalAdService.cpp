@@ -13,6 +13,7 @@
 #include "engine/platform/Knobs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -64,7 +64,7 @@ void MRECCollapManager::OnDestroy()
 {
     GetRuntime().GetServices().Withdraw<MRECCollapManager>(this);
     if (_mrecView)
-        GetRuntime().Destroy(_mrecView);
+        GetRuntime().Destroy(_mrecView.Get());
 }
 
 namespace {
@@ -91,7 +91,7 @@ void MRECCollapManager::BuildOverlay()
     // bottom centre), so it covers no part of the ad.
     wp::Rect mrec = OpenMrecRect(rt);
     float w = mrec.w, left = mrec.x, top = mrec.y;
-    wp::Object* close = rt.CreateObject("Close", _mrecView);
+    wp::Object* close = rt.CreateObject("Close", _mrecView.Get());
     HouseAdViews::Place(*close, { left + w - kCloseSide, top - kCloseSide - kCloseGap, kCloseSide, kCloseSide });
     auto* panel = close->AddComponent<wp::Image>();
     panel->SetColor({ 0.1f, 0.1f, 0.14f, 0.85f });

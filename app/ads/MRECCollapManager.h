@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ServiceAccess.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -34,7 +35,7 @@ public:
 
     bool IsOpen() const { return _open; }
     bool IsRunning() const { return _reloadCollapRoutine.IsActive(); }
-    wp::Button* CloseButton() const { return _btnClose; }
+    wp::Button* CloseButton() const { return _btnClose.Get(); }
 
     // The overlay's name (for automation paths) and its close button's.
     static constexpr const char* OverlayName = "MRECCollap";
@@ -56,8 +57,8 @@ private:
     void BuildOverlay();
     void SetOverlay(bool shown);
 
-    wp::Object* _mrecView { nullptr };
-    wp::Button* _btnClose { nullptr };
+    wp::UiRef<wp::Object> _mrecView;
+    wp::UiRef<wp::Button> _btnClose;
     bool _open { false };
     wp::ScopedTween _showCollapRoutine;
     wp::ScopedTween _reloadCollapRoutine;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/GeneratedTexture.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/ViewTemplates.h"
 
 namespace {

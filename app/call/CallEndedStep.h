@@ -25,7 +25,7 @@ public:
     wp::UiRef<wp::Image> _imgBackground;
     wp::UiRef<wp::Text> _txtName;
     wp::UiRef<wp::Button> _btnClose;
-    SingleCallPopup* _singleCallPopup { nullptr };
+    wp::UiRef<SingleCallPopup> _singleCallPopup;
 
     void Init(SingleCallPopup* popup);
     void SetData(const CallVideoConfigItem& record);

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/AnimatedPopup.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 
@@ -16,8 +17,8 @@ class Button;
 //     popup->SetCallbackEvent([] { PermissionManager::Get().OpenAppSettings(); }, nullptr);
 class NoPermissionPopup : public AnimatedPopup {
 public:
-    wp::Button* _btnGoToSetting { nullptr };
-    wp::Button* _btnDontCare { nullptr };
+    wp::UiRef<wp::Button> _btnGoToSetting;
+    wp::UiRef<wp::Button> _btnDontCare;
 
     void OnInit(UIManager* uiManager) override;
     void OnHide() override;

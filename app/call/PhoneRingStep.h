@@ -31,7 +31,7 @@ public:
     wp::UiRef<wp::Text> _txtName;
     wp::UiRef<wp::Button> _btnDecline;
     wp::UiRef<wp::Button> _btnAccept;
-    SingleCallPopup* _singleCallPopup { nullptr };
+    wp::UiRef<SingleCallPopup> _singleCallPopup;
 
     void Init(SingleCallPopup* popup);
     void SetData(const CallVideoConfigItem& record);

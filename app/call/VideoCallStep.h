@@ -114,6 +114,6 @@ private:
     bool _showRealCam { false };
     bool _isShown { false };
     std::string _clipName;
-    SingleCallPopup* _singleCallPopup { nullptr };
+    wp::UiRef<SingleCallPopup> _singleCallPopup;
     wp::RoutineHandle _showUIRoutine;
 };

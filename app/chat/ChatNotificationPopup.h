@@ -15,7 +15,7 @@ class Object;
 // outside the panel go through to the screen below.
 class ChatNotificationPopup : public PopupBase {
 public:
-    ChatPreviewUIItem* _chatReviewItem { nullptr };
+    wp::UiRef<ChatPreviewUIItem> _chatReviewItem;
     wp::UiRef<wp::Button> _clickButton;
     wp::UiRef<wp::Object> _chatRect;
 

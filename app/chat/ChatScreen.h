@@ -33,7 +33,7 @@ public:
     wp::UiRef<wp::CanvasGroup> _goMainContent;
     wp::UiRef<wp::CanvasGroup> _goSubContent;
     wp::UiRef<wp::Object> _tfHandTutorial;
-    SingleChatContent* _singleChatContent { nullptr };
+    wp::UiRef<SingleChatContent> _singleChatContent;
     wp::UiRef<wp::InputField> _inputSearch;
     std::vector<wp::Object*> nativeAdsList;
     // The native ad slot: one after every NativeSlotEvery rows, at most MaxNativeSlots.

@@ -43,9 +43,9 @@ void HomeScreen::OnInit(UIManager* uiManager)
             button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_btnSetting, &HomeScreen::ClickSetting, true);
-    bind(_arButton, &HomeScreen::OnARButtonClicked, true);
-    bind(_soundBoardButton, &HomeScreen::OnSoundBoardButtonClicked, false);
+    bind(_btnSetting.Get(), &HomeScreen::ClickSetting, true);
+    bind(_arButton.Get(), &HomeScreen::OnARButtonClicked, true);
+    bind(_soundBoardButton.Get(), &HomeScreen::OnSoundBoardButtonClicked, false);
 }
 
 void HomeScreen::OnShow()
@@ -168,7 +168,7 @@ void HomeScreen::CheckTimerRandomCall()
         call->TimerNewRandomCall();
 }
 
-GameController* HomeScreen::Controller() const { return _gameController; }
+GameController* HomeScreen::Controller() const { return _gameController.Get(); }
 
 void HomeScreen::SetMode(GameMode mode)
 {

@@ -45,8 +45,8 @@ void IntroPopup::OnInit(UIManager* uiManager)
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_btnNext, &IntroPopup::OnBtnNextClick);
-    bind(_btnStart, &IntroPopup::ShowHomeScreen);
+    bind(_btnNext.Get(), &IntroPopup::OnBtnNextClick);
+    bind(_btnStart.Get(), &IntroPopup::ShowHomeScreen);
     if (_btnStart) {
         _startRest = wp::RectTransformUtility::LocalPosition(*_btnStart->GetObject());
         _startRestKnown = true;
@@ -112,7 +112,7 @@ void IntroPopup::ShowIntro()
         if (_btnStart && _tfTopShowButton) {
             wp::Object* start = _btnStart->GetObject();
             // Start lands on Next: from then on Start is the one control there.
-            MoveTo(start, PivotIn(*_tfTopShowButton, *start), kStartDuration)
+            MoveTo(start, PivotIn(*_tfTopShowButton.Get(), *start), kStartDuration)
                 .SetDelay(kStartDelay)
                 .OnComplete(WhileAlive([this] {
                     if (_btnNext)
@@ -127,8 +127,8 @@ void IntroPopup::ShowIntro()
     if (_btnNext && _moveTf) {
         wp::Object* next = _btnNext->GetObject();
         wp::KillTweens(next);
-        wp::RectTransformUtility::SetLocalPosition(*next, PivotIn(*_moveTf, *next, { kButtonOffsetX, 0 }));
-        MoveTo(next, PivotIn(*_moveTf, *next), kNextDuration).SetDelay(kNextDelay);
+        wp::RectTransformUtility::SetLocalPosition(*next, PivotIn(*_moveTf.Get(), *next, { kButtonOffsetX, 0 }));
+        MoveTo(next, PivotIn(*_moveTf.Get(), *next), kNextDuration).SetDelay(kNextDelay);
     }
     if (_introStep)
         _introStep->ShowIntro(k);

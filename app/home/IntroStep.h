@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@ class Image;
 // page with the current one tinted yellow.
 class IntroStep : public wp::Component {
 public:
-    wp::Image* _imgStep { nullptr };
+    wp::UiRef<wp::Image> _imgStep;
     std::vector<std::string> _spriteSteps;
     std::vector<wp::Image*> _imgSteps;
 

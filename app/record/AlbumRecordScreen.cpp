@@ -47,9 +47,9 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
         // Registered views live for the whole run.
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_backButton, &AlbumRecordScreen::OnBackButtonClicked);
-    bind(_settingButton, &AlbumRecordScreen::OnSettingButtonClicked);
-    bind(_showButton, &AlbumRecordScreen::OnShowButtonClicked);
+    bind(_backButton.Get(), &AlbumRecordScreen::OnBackButtonClicked);
+    bind(_settingButton.Get(), &AlbumRecordScreen::OnSettingButtonClicked);
+    bind(_showButton.Get(), &AlbumRecordScreen::OnShowButtonClicked);
     if (_notiPanel)
         _notiPanel->SetAlpha(0);
     OfferShow(false);
@@ -74,7 +74,7 @@ void AlbumRecordScreen::SetData(const std::vector<RecordData>& data)
     _items.clear();
     _slots.clear();
     for (const auto& record : data) {
-        wp::Object* copy = _recordVideoItemTemplate.Clone(GetRuntime(), _content);
+        wp::Object* copy = _recordVideoItemTemplate.Clone(GetRuntime(), _content.Get());
         auto* item = copy ? copy->GetComponent<RecordVideoItem>() : nullptr;
         if (!item)
             continue;
@@ -85,7 +85,7 @@ void AlbumRecordScreen::SetData(const std::vector<RecordData>& data)
     _slots.resize(_items.size());
     // The rows' places now rather than after this frame, so the first stills are on their way
     // while the album's first frame shows the placeholders.
-    wp::UiSystem::Install(GetRuntime()).ForceRebuildLayoutImmediate(*_content);
+    wp::UiSystem::Install(GetRuntime()).ForceRebuildLayoutImmediate(*_content.Get());
     PlaceStills();
 }
 
@@ -129,7 +129,7 @@ void AlbumRecordScreen::LateUpdate()
     if (_items.empty() || !_content)
         return;
     // Only a scroll, a new window size or a still that came in changes what is wanted.
-    const float at = wp::RectTransformUtility::CanvasRect(*_content).y;
+    const float at = wp::RectTransformUtility::CanvasRect(*_content.Get()).y;
     const float scale = wp::UiSystem::Install(GetRuntime()).ScaleFactor();
     if (_placeStills || at != _placedAt || scale != _placedScale)
         PlaceStills();
@@ -142,7 +142,7 @@ void AlbumRecordScreen::PlaceStills()
         return;
     auto& ui = wp::UiSystem::Install(GetRuntime());
     const float scale = ui.ScaleFactor();
-    _placedAt = wp::RectTransformUtility::CanvasRect(*_content).y;
+    _placedAt = wp::RectTransformUtility::CanvasRect(*_content.Get()).y;
     _placedScale = scale;
     // The scroll view's viewport is the content's parent.
     const wp::Rect view = wp::RectTransformUtility::CanvasRect(*_content->Parent());
@@ -228,7 +228,7 @@ void AlbumRecordScreen::ShowNotificationDownloadedSuccess(const std::filesystem:
     _notiPanel->SetAlpha(1);
     _notiScale = wp::DOScale(panel, 1.f, 0.5f);
     // The fade starts 1 s after the growth began.
-    _notiFade = wp::DOFade(_notiPanel, 0.f, 1.f).SetDelay(1.f).OnComplete([this] { OfferShow(false); });
+    _notiFade = wp::DOFade(_notiPanel.Get(), 0.f, 1.f).SetDelay(1.f).OnComplete([this] { OfferShow(false); });
 }
 
 void AlbumRecordScreen::OfferShow(bool offered)

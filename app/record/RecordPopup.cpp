@@ -16,8 +16,8 @@ void RecordPopup::OnInit(UIManager* uiManager)
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_saveButton, &RecordPopup::OnSaveButtonClicked);
-    bind(_cancelButton, &RecordPopup::OnCancelButtonClicked);
+    bind(_saveButton.Get(), &RecordPopup::OnSaveButtonClicked);
+    bind(_cancelButton.Get(), &RecordPopup::OnCancelButtonClicked);
 }
 
 void RecordPopup::OnShow()

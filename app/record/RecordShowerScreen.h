@@ -2,6 +2,7 @@
 #include "app/record/RecordData.h"
 #include "app/shell/ScreenBase.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -15,11 +16,11 @@ class PlayVideoButton;
 // plays and pauses it. A clip whose file is gone is logged and leaves the button without a player.
 class RecordShowerScreen : public ScreenBase {
 public:
-    wp::Button* _backButton { nullptr };
-    wp::RawImage* _previewImage { nullptr };
-    wp::VideoPlayer* _videoPlayer { nullptr };
-    PlayVideoButton* _playVideoButton { nullptr };
-    wp::Text* _videoNameText { nullptr };
+    wp::UiRef<wp::Button> _backButton;
+    wp::UiRef<wp::RawImage> _previewImage;
+    wp::UiRef<wp::VideoPlayer> _videoPlayer;
+    wp::UiRef<PlayVideoButton> _playVideoButton;
+    wp::UiRef<wp::Text> _videoNameText;
 
     void OnInit(UIManager* uiManager) override;
     void SetData(const RecordData& data);

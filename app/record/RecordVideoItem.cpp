@@ -43,8 +43,8 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
         // The button dies with this item, and the item with its listeners.
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_selectButton, &RecordVideoItem::OnSelect);
-    bind(_downloadButton, &RecordVideoItem::OnDownload);
+    bind(_selectButton.Get(), &RecordVideoItem::OnSelect);
+    bind(_downloadButton.Get(), &RecordVideoItem::OnDownload);
 }
 
 void RecordVideoItem::ShowStill(const wp::VideoStill& still)

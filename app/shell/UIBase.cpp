@@ -1,6 +1,7 @@
 #include "app/shell/UIBase.h"
 
 #include "app/shell/FrameWorkUtility.h"
+#include "app/shell/UIManager.h"
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 

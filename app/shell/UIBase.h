@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/EUILayer.h"
 #include "engine/core/Component.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 
@@ -30,13 +31,14 @@ public:
 
     bool IsShowing() const { return _isShowing; }
     wp::CanvasGroup* GetCanvasGroup() const { return _canvasGroup; }
-    UIManager* GetUIManager() const { return _uiManager; }
+    UIManager* GetUIManager() const { return _uiManager.Get(); }
     // Layer of a view that derives from UIBase directly (screens and popups ignore it).
     void SetUILayer(EUILayer layer) { _uiLayer = layer; }
 
 protected:
     bool _isShowing { false };
+    // Raw: on the view's own object, so it lives exactly as long as the view.
     wp::CanvasGroup* _canvasGroup { nullptr };
-    UIManager* _uiManager { nullptr };
+    wp::UiRef<UIManager> _uiManager;
     EUILayer _uiLayer { EUILayer::Screen };
 };

@@ -27,6 +27,7 @@ class SliderMusic;
 // (LoadData) and keeps the slider and times current.
 class MusicPlayerScreen : public ScreenBase {
 public:
+    // Raw: an interface, which a UiRef cannot watch; the sound board's manager sets it and lives in the same scene.
     IMusicPlayer* _musicPlayer { nullptr };
     wp::UiRef<wp::Button> _backButton;
     wp::UiRef<wp::Button> _settingButton;
@@ -41,7 +42,7 @@ public:
     wp::UiRef<wp::ScrollRect> _scollRect;
     // The native-ad slot put after every third entry; an empty slot until a native ad fills it.
     wp::Template _nativeAdsLoadOnce;
-    MusicPlayerItem* _currentItem { nullptr };
+    wp::UiRef<MusicPlayerItem> _currentItem;
     std::vector<MusicPlayerItem*> _items;
     std::vector<wp::Object*> _nativeAdsLoadOnces;
 

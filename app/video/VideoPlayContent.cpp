@@ -23,12 +23,12 @@ void VideoPlayContent::Init(Handlers handlers)
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_btnBack, &VideoPlayContent::ClickBack);
-    bind(_btnShowUI, &VideoPlayContent::ClickShowUI);
-    bind(_btnPause, &VideoPlayContent::ClickPause);
-    bind(_btnPlay, &VideoPlayContent::ClickPlay);
-    bind(_btnNext, &VideoPlayContent::ClickNext);
-    bind(_btnPrev, &VideoPlayContent::ClickPrev);
+    bind(_btnBack.Get(), &VideoPlayContent::ClickBack);
+    bind(_btnShowUI.Get(), &VideoPlayContent::ClickShowUI);
+    bind(_btnPause.Get(), &VideoPlayContent::ClickPause);
+    bind(_btnPlay.Get(), &VideoPlayContent::ClickPlay);
+    bind(_btnNext.Get(), &VideoPlayContent::ClickNext);
+    bind(_btnPrev.Get(), &VideoPlayContent::ClickPrev);
 }
 
 void VideoPlayContent::CheckDownloadVideoByURL()

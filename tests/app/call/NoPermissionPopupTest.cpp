@@ -80,7 +80,7 @@ TEST(NoPermissionPopup, ShownTwiceOpensTheSettingsOnce)
     run.Show();
     popup->SetCallbackEvent(openSettings, nullptr); // a caller binding again without hiding first
     run.Seconds(0.5);
-    run.Tap(popup->_btnGoToSetting);
+    run.Tap(popup->_btnGoToSetting.Get());
     EXPECT_EQ(run.SettingsOpened(), 1u);
 }
 
@@ -91,12 +91,12 @@ TEST(NoPermissionPopup, DontCareRunsNothingAndTheNextShowingStartsUnbound)
     int settings = 0;
     popup->SetCallbackEvent([&] { ++settings; }, nullptr);
     run.Seconds(0.5);
-    run.Tap(popup->_btnDontCare);
+    run.Tap(popup->_btnDontCare.Get());
     EXPECT_EQ(settings, 0);
 
     run.Show();
     run.Seconds(0.5);
-    run.Tap(popup->_btnGoToSetting);
+    run.Tap(popup->_btnGoToSetting.Get());
     EXPECT_EQ(settings, 0) << "hiding removed the earlier action";
     EXPECT_FALSE(popup->IsShowing());
 }

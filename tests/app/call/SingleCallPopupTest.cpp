@@ -409,7 +409,7 @@ TEST(CallEnded, TheRatingPromptOverTheCallListCanBeAnsweredBesideItsMrec)
     rig.Seconds(0.6);
     ASSERT_TRUE(rate->_btnRate->IsInteractable());
     wp::Rect mrec = *rig.ads->MRecRect();
-    for (wp::Button* button : { rate->_btnRate, rate->_btnLater })
+    for (wp::Button* button : { rate->_btnRate.Get(), rate->_btnLater.Get() })
         EXPECT_LE(wp::RectTransformUtility::CanvasRect(*button->GetObject()).y
                 + wp::RectTransformUtility::CanvasRect(*button->GetObject()).h, mrec.y) << button->GetObject()->Name();
     rig.Tap(rate->_btnRate->GetObject());
