@@ -18,6 +18,7 @@ class ReviewClient;
 class RateUsPopup : public PopupBase {
 public:
     // ---- the view (from the template)
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Button*> _btnArray {};
     std::vector<wp::Image*> _imgArray {};
     std::string _goldStar { "star_gold" };

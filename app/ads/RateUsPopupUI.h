@@ -24,6 +24,7 @@ public:
     static constexpr int ReviewFromStar = 4;
 
     // ---- the view (from the template)
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Button*> _btnArray {};
     std::vector<wp::Image*> _imgArray {};
     std::string _goldStar { "star_gold" };

@@ -34,5 +34,6 @@ public:
 
 private:
     wp::UiRef<Character3DItem> _currentItem;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<Character3DItem*> _items;
 };

@@ -34,6 +34,7 @@ public:
     // The item template: hidden at set-up, cloned next to itself.
     wp::UiRef<ZezIzaUIItem> _cellItem;
     wp::Template _cellTemplate;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<ZezIzaUIItem*> _videoList;
     wp::UiRef<wp::Object> _goMainContent;
     wp::UiRef<wp::Object> _goSubContent;

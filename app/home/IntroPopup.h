@@ -20,6 +20,7 @@ class IntroStep;
 class IntroPopup : public PopupBase {
 public:
     // The pages, in order.
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Image*> _introImageList;
     // Resting place of the Next button.
     wp::UiRef<wp::Object> _tfShowButton;

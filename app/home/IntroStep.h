@@ -15,6 +15,7 @@ class IntroStep : public wp::Component {
 public:
     wp::UiRef<wp::Image> _imgStep;
     std::vector<std::string> _spriteSteps;
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Image*> _imgSteps;
 
     static constexpr int kCurrentDotRgb[3] { 255, 235, 4 };

@@ -81,6 +81,7 @@ private:
     void OnShowButtonClicked();
     void OfferShow(bool offered);
 
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<RecordVideoItem*> _items;
     std::vector<StillSlot> _slots;
     size_t _stillBudget { kStillBudgetBytes };

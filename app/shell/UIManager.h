@@ -126,6 +126,7 @@ private:
     UIBase* Create(const std::string& name, bool screen);
     static std::vector<std::pair<std::string, UIBase*>> Live(const std::vector<Entry>& registry);
 
+    // Raw: the home scene's own views and layer containers, set before the creation step.
     std::vector<ScreenBase*> _arrScreens;
     std::vector<PopupBase*> _arrPopups;
     std::vector<wp::Object*> _layerRectTransforms;

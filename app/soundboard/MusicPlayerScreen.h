@@ -43,7 +43,9 @@ public:
     // The native-ad slot put after every third entry; an empty slot until a native ad fills it.
     wp::Template _nativeAdsLoadOnce;
     wp::UiRef<MusicPlayerItem> _currentItem;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<MusicPlayerItem*> _items;
+    // Raw: ad slots this view clones under its own list; they go only with it.
     std::vector<wp::Object*> _nativeAdsLoadOnces;
 
     void OnInit(UIManager* uiManager) override;

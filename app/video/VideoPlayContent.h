@@ -35,6 +35,7 @@ public:
     wp::UiRef<wp::Button> _btnPause;
     wp::UiRef<wp::Button> _btnPlay;
     ::VideoController* _videoController { nullptr };
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Image*> _uiImageList {};
     std::vector<wp::Button*> _uiButtonList {};
 
