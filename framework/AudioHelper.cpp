@@ -10,24 +10,23 @@ bool SwitchOn(const std::function<bool()>& stored) { return !stored || stored();
 
 AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, SoundOptions options)
 {
-    auto* manager = &AudioManager::Get();
-    if (!manager || !SwitchOn(manager->GetStoredSwitches().isSoundOn))
+    auto& manager = AudioManager::Get();
+    if (!SwitchOn(manager.GetStoredSwitches().isSoundOn))
         return nullptr;
-    return manager->PlaySound(soundKey, options);
+    return manager.PlaySound(soundKey, options);
 }
 
 AudioManager::MusicChannel* AudioHelper::PlayMusic(EMusic musicKey)
 {
-    auto* manager = &AudioManager::Get();
-    if (!manager || !SwitchOn(manager->GetStoredSwitches().isMusicOn))
+    auto& manager = AudioManager::Get();
+    if (!SwitchOn(manager.GetStoredSwitches().isMusicOn))
         return nullptr;
-    return manager->PlayMusic(musicKey, 1);
+    return manager.PlayMusic(musicKey, 1);
 }
 
 AudioManager::SoundChannel* AudioHelper::PlaySoundIfNotPlaying(ESound soundKey)
 {
-    auto* manager = &AudioManager::Get();
-    if (!manager || manager->IsSoundPlaying(soundKey))
+    if (AudioManager::Get().IsSoundPlaying(soundKey))
         return nullptr;
     return PlaySound(soundKey);
 }
