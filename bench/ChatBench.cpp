@@ -130,7 +130,7 @@ ChatHistoryItem FreshConversation(int n)
 void BM_OpenConversation(benchmark::State& state)
 {
     ChatScene scene(1);
-    auto* content = scene.screen->_singleChatContent;
+    auto* content = scene.screen->_singleChatContent.Get();
     scene.screen->ShowSingleChat();
     auto* ui = wp::UiSystem::Find(scene.rt);
     for (auto _ : state) {
@@ -146,7 +146,7 @@ BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMicrosecond);
 void BM_OpenConversationWithFonts(benchmark::State& state)
 {
     ChatScene scene(1, true);
-    auto* content = scene.screen->_singleChatContent;
+    auto* content = scene.screen->_singleChatContent.Get();
     scene.screen->ShowSingleChat();
     auto* ui = wp::UiSystem::Find(scene.rt);
     const bool draw = state.range(0) != 0;

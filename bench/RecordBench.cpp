@@ -102,7 +102,7 @@ struct ARView {
 
     void StartSound(Mp4Recorder& recorder)
     {
-        if (!rt.GetServices().Get<AudioMixer>()) {
+        if (!rt.GetServices().Find<AudioMixer>()) {
             rt.GetServices().Provide<AudioMixer>(mixer);
             std::vector<float> song(static_cast<size_t>(kAudioSampleRate) * 2 * 4);
             for (size_t i = 0; i < song.size(); ++i)

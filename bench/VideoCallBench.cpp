@@ -88,7 +88,7 @@ void BM_VideoCallFrame(benchmark::State& state)
         popup->SetShowRealCam(true);
         popup->ShowCallStep(CallStep::VideoCall);
         // The call goes on for the whole run: the clip loops and its end does not hang up.
-        VideoCallStep* step = popup->_videoCallStep;
+        VideoCallStep* step = popup->_videoCallStep.Get();
         step->_videoController->RemoveEndedAction();
         step->_videoController->Player()->SetLooping(true);
 

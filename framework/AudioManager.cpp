@@ -394,7 +394,7 @@ AudioManager::MusicChannel* AudioManager::TakeMusicChannel()
         return free;
     auto* group = _musicAudioMixerGroup;
     if (!group)
-        if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+        if (auto* mixer = GetRuntime().GetServices().Find<wp::AudioMixer>())
             group = &mixer->Music();
     const int index = static_cast<int>(_musicChannels.size());
     _musicChannels.push_back(std::make_unique<MusicChannel>(NewSource(group), kMusicPool, index, Weak()));
@@ -409,7 +409,7 @@ AudioManager::SoundChannel* AudioManager::TakeSoundChannel()
         return free;
     auto* group = _soundAudioMixerGroup;
     if (!group)
-        if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+        if (auto* mixer = GetRuntime().GetServices().Find<wp::AudioMixer>())
             group = &mixer->Sounds();
     const int index = static_cast<int>(_soundChannels.size());
     _soundChannels.push_back(std::make_unique<SoundChannel>(NewSource(group), kSoundPool, index, Weak()));

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"
 #include "engine/core/Routine.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/platform/AdService.h"
 
 #include <functional>
@@ -22,11 +22,9 @@ struct InterstitialOptions {
 // The app's mediation ads: keeps one interstitial and one rewarded ad loaded (with a retry
 // back-off), paces interstitials by the remotely configured interval, shows the banner and the
 // MREC where the screens ask, and reports every ad event to analytics and attribution.
-class AdsManager : public wp::Component {
+class AdsManager : public wp::Component, public wp::ServiceAccess<AdsManager> {
 public:
     using Action = std::function<void()>;
-
-    static constexpr wp::ServiceRef<AdsManager> instance {};
 
     // Taken from the app settings (AdsDebug, the ad unit ids, the mediation account) when the
     // manager is made; the scene may change them before the creation step.

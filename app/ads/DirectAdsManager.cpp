@@ -22,7 +22,7 @@ constexpr int kDefaultAdsInterval = 25;
 
 int AdsInterval()
 {
-    return RemoteConfigControl::instance ? RemoteConfigControl::instance->ads_interval : kDefaultAdsInterval;
+    return RemoteConfigControl::Find() ? RemoteConfigControl::Get().ads_interval : kDefaultAdsInterval;
 }
 
 // A value in a "{0}" format: the shortest text that reads back as the same double.
@@ -60,7 +60,7 @@ void DirectAdsManager::OnDestroy()
 
 wp::AdNetworkService* DirectAdsManager::Network()
 {
-    auto* network = GetRuntime().GetServices().Get<wp::AdNetworkService>();
+    auto* network = GetRuntime().GetServices().Find<wp::AdNetworkService>();
     if (!network || network == _connected)
         return network;
     _connections.clear();
@@ -316,7 +316,7 @@ void DirectAdsManager::OnAdPaid(double value)
             { "value", value },
             { "currency", std::string("USD") },
         };
-        if (auto* analytics = GetRuntime().GetServices().Get<wp::AnalyticsService>()) {
+        if (auto* analytics = GetRuntime().GetServices().Find<wp::AnalyticsService>()) {
             analytics->LogEvent("ad_impression", parameters);
             analytics->LogEvent("ad_impression_abi", parameters);
         }
@@ -334,7 +334,7 @@ void DirectAdsManager::OnAdPaid(double value)
             { "value", ValueText(value) },
             { "currency", "USD" },
         };
-        if (auto* attribution = GetRuntime().GetServices().Get<wp::AttributionService>())
+        if (auto* attribution = GetRuntime().GetServices().Find<wp::AttributionService>())
             attribution->LogAdRevenue(report);
     } catch (const std::exception& e) {
         wp::Log::Error("Banner revenue report failed: {}", e.what());

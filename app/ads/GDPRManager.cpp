@@ -5,7 +5,7 @@
 
 wp::ConsentService* GDPRManager::Service() const
 {
-    return GetRuntime().GetServices().Get<wp::ConsentService>();
+    return GetRuntime().GetServices().Find<wp::ConsentService>();
 }
 
 template <typename F>

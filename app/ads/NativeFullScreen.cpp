@@ -26,7 +26,7 @@ wp::Object* NativeFullScreen::Holder()
 
 void NativeFullScreen::ShowAds()
 {
-    RemoteConfigControl* remote = RemoteConfigControl::instance;
+    RemoteConfigControl* remote = RemoteConfigControl::Find();
     if (remote && !remote->native_ad_inter_on_off) {
         wp::Log::Info("Full-screen native ads are off");
         ClearAction();

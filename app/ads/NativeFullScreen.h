@@ -25,7 +25,7 @@ public:
     // cannot run at a later, unrelated close.
     void ShowAds();
     // ShowAds of the instance, made when the scene has none (what follows an interstitial).
-    static void ShowAfterInterstitial() { EnsureInstance()->ShowAds(); }
+    static void ShowAfterInterstitial() { Get().ShowAds(); }
     // Makes action the only callback for the close of the view shown next. A registration that no
     // view takes up within the same frame (no interstitial came, or no native view followed it)
     // is dropped.

@@ -15,7 +15,7 @@ void NativeFullScreenItem::Start()
     }
     _buttonsTimer = After(CloseButtonsAfterSeconds, [this] { ShowButtons(); }, wp::Clock::Real);
     // The view covers the screen: the collapsible MREC must not open over it.
-    if (MRECCollapManager* collap = MRECCollapManager::instance)
+    if (MRECCollapManager* collap = MRECCollapManager::Find())
         collap->HideAndStopCollap();
 }
 

@@ -34,12 +34,12 @@ void CallEndedStep::SetShow(bool isShow)
     _isShown = isShow;
     FrameWorkUtility::SetActive(_canvasGroup.Get(), isShow);
     if (!isShow) {
-        AudioManager::EnsureInstance()->StopSound(ESound::hang_up_sound);
+        AudioManager::Get().StopSound(ESound::hang_up_sound);
         return;
     }
-    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound);
-    if (AdsManager::instance)
-        AdsManager::instance->ShowMRECsCustom();
+    AudioManager::Get().PlaySound(ESound::hang_up_sound);
+    if (auto* ads = AdsManager::Find())
+        ads->ShowMRECsCustom();
 }
 
 void CallEndedStep::ClickClose()
@@ -50,7 +50,7 @@ void CallEndedStep::ClickClose()
     SetShow(false);
     if (_handlers.hidePopup)
         _handlers.hidePopup();
-    if (auto* user = DataManager::EnsureInstance()->GetData<UserData>(); user && !user->UserSaveData().IsDoneVideoCall) {
+    if (auto* user = DataManager::Get().GetData<UserData>(); user && !user->UserSaveData().IsDoneVideoCall) {
         user->UserSaveData().IsDoneVideoCall = true;
         user->SaveData();
     }
@@ -59,8 +59,8 @@ void CallEndedStep::ClickClose()
 
 void CallEndedStep::AfterCloseAd()
 {
-    if (AdsManager::instance)
-        AdsManager::instance->SetDone();
+    if (auto* ads = AdsManager::Find())
+        ads->SetDone();
     UIManager* ui = _handlers.ui;
     if (auto* modes = ModeControl::Find())
         modes->OnCallEnded(ui);

@@ -23,7 +23,7 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
 
 } // namespace
 
-wp::CallAlarmService* CallScheduler::Service() const { return GetRuntime().GetServices().Get<wp::CallAlarmService>(); }
+wp::CallAlarmService* CallScheduler::Service() const { return GetRuntime().GetServices().Find<wp::CallAlarmService>(); }
 
 CallListControl* CallScheduler::Screen() const { return CallListControl::Of(UIManager::Find()); }
 
@@ -31,7 +31,7 @@ std::string CallScheduler::ClockText(const wp::DateTime& time) { return fmt::for
 
 std::string CallScheduler::Localized(const std::string& key, const std::string& first, const std::string& second)
 {
-    auto* localization = wp::Runtime::Current().GetServices().Get<wp::Localization>();
+    auto* localization = wp::Runtime::Current().GetServices().Find<wp::Localization>();
     std::string text = localization ? localization->Translate(key) : key;
     ReplaceAll(text, "{0}", first);
     ReplaceAll(text, "{1}", second);
@@ -40,7 +40,7 @@ std::string CallScheduler::Localized(const std::string& key, const std::string& 
 
 void CallScheduler::Toast(const std::string& text) const
 {
-    if (auto* toasts = GetRuntime().GetServices().Get<wp::Toasts>())
+    if (auto* toasts = GetRuntime().GetServices().Find<wp::Toasts>())
         toasts->Show(text);
 }
 
@@ -160,7 +160,7 @@ void CallScheduler::RingNext()
     _lastBlocker.clear();
     const Due due = _waiting.front();
     _waiting.pop_front();
-    auto* table = DataManager::EnsureInstance()->GetConfig<CallVideoConfigSO>();
+    auto* table = DataManager::Get().GetConfig<CallVideoConfigSO>();
     auto* record = table ? table->GetData(due.call.caller) : nullptr;
     if (!record) {
         wp::Log::Error("The planned call of caller {} has no caller in the table: it is dropped", due.call.caller);

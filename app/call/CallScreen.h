@@ -37,7 +37,9 @@ public:
     wp::UiRef<CallUIItem> _cellItem;
     wp::Template _cellTemplate;
     wp::UiRef<wp::Object> _contentTransform;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<CallUIItem*> _callCharacterList;
+    // Raw: ad slots this view clones under its own list; they go only with it.
     std::vector<wp::Object*> nativeAdsList;
     // The native ad slot's factory.
     wp::Template _nativeItem;

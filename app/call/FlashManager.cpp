@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-wp::Torch* FlashManager::GetTorch() { return GetRuntime().GetServices().Get<wp::Torch>(); }
+wp::Torch* FlashManager::GetTorch() { return GetRuntime().GetServices().Find<wp::Torch>(); }
 
 void FlashManager::Flash(float time)
 {
-    auto* permissions = GetRuntime().GetServices().Get<wp::PermissionService>();
+    auto* permissions = GetRuntime().GetServices().Find<wp::PermissionService>();
     wp::Torch* torch = GetTorch();
     if (!permissions || !permissions->HasCameraPermission() || !torch || !torch->HasTorch())
         return;

@@ -57,32 +57,32 @@ void PhoneRingStep::SetShow(bool isShow)
             wp::DOAnchorPosX(_btnDecline->GetObject(), -kButtonRestX, kSlideSeconds);
         if (_btnAccept)
             wp::DOAnchorPosX(_btnAccept->GetObject(), kButtonRestX, kSlideSeconds);
-        if (AdsManager::instance)
-            AdsManager::instance->ShowMRECsCenter();
+        if (auto* ads = AdsManager::Find())
+            ads->ShowMRECsCenter();
     }
     _vibrateFlashRoutine.Stop();
     if (!isShow) {
-        AudioManager::EnsureInstance()->StopSound(ESound::Old_phone_ringtone);
+        AudioManager::Get().StopSound(ESound::Old_phone_ringtone);
         return;
     }
     _vibrateFlashRoutine = StartRoutine(IEVibrateAndFlash());
     if (_handlers.ringing)
         _handlers.ringing();
-    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
+    AudioManager::Get().PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
 }
 
 wp::Routine PhoneRingStep::IEVibrateAndFlash()
 {
     while (true) {
-        VibrationManager::EnsureInstance()->Haptic(EHapticType::Success);
-        FlashManager::EnsureInstance()->Flash(kFlashSeconds);
+        VibrationManager::Get().Haptic(EHapticType::Success);
+        FlashManager::Get().Flash(kFlashSeconds);
         co_await wp::WaitSeconds(kPulseSeconds);
     }
 }
 
 void PhoneRingStep::ClickDecline()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
+    AudioManager::Get().PlaySound(ESound::end_call);
     if (!_handlers.showStep)
         return;
     _handlers.showStep(CallStep::CallEnded);
@@ -92,14 +92,13 @@ void PhoneRingStep::ClickDecline()
 
 void PhoneRingStep::ClickAccept()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click);
+    AudioManager::Get().PlaySound(ESound::click);
     if (!_handlers.showStep)
         return;
     // The ringing screen's MREC sits in the middle of the screen, over the caller's face once
     // the clip plays; the collapsible MREC takes its turn instead.
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     _handlers.showStep(CallStep::VideoCall);
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->ShowCollap();
+    MRECCollapManager::Get().ShowCollap();
 }

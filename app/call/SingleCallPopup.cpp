@@ -58,8 +58,7 @@ void SingleCallPopup::OnShow()
     if (auto* modes = ModeControl::Find())
         modes->SetCurrentMode(GameMode::Call);
     ShowCallStep(CallStep::PhoneRing);
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
+    MRECCollapManager::Get().StopReloadCollap();
 }
 
 void SingleCallPopup::OnHide()

@@ -97,7 +97,7 @@ void VideoCallStep::InitCam()
     }
     if (_alternativeCamDisplay)
         _alternativeCamDisplay->SetActive(false);
-    auto* cameras = GetRuntime().GetServices().Get<wp::CameraService>();
+    auto* cameras = GetRuntime().GetServices().Find<wp::CameraService>();
     std::vector<wp::CameraDevice> devices = cameras ? cameras->Devices() : std::vector<wp::CameraDevice> {};
     _webcamDevices.clear();
     for (auto& device : devices)
@@ -219,9 +219,8 @@ void VideoCallStep::EndCall(bool stopPlayer)
         return;
     if (stopPlayer && _videoController)
         _videoController->StopVideo();
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
+    AudioManager::Get().PlaySound(ESound::end_call);
+    MRECCollapManager::Get().StopReloadCollap();
     if (_handlers.showStep)
         _handlers.showStep(CallStep::CallEnded);
     else
@@ -266,7 +265,7 @@ void VideoCallStep::Update()
     const double now = GetRuntime().GetTime().time;
     if (now >= _longNextTimer) {
         _longNextTimer = now + kPermissionPollSeconds;
-        if (!_showRealCam && PermissionManager::EnsureInstance()->HasPermissionCamera()) {
+        if (!_showRealCam && PermissionManager::Get().HasPermissionCamera()) {
             _showRealCam = true;
             InitCam();
         } else if (_showRealCam && !_isCamOff && !_webcamTexture) {

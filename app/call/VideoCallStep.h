@@ -50,6 +50,7 @@ public:
     wp::UiRef<wp::Object> _alternativeCamDisplay;
     // The inset's live picture; its parent is the inset's frame, which clips it.
     wp::UiRef<wp::RawImage> _camDisplay;
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Graphic*> _uiImageList;
     std::vector<wp::Button*> _uiButtonList;
     wp::UiRef<wp::Text> _txtTimer;

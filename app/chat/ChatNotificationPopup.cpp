@@ -48,11 +48,11 @@ void ChatNotificationPopup::OnShow()
 
 void ChatNotificationPopup::OnClick()
 {
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     auto open = WhileAlive([this] { OpenChatList(); });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(open, "click_chat_popup");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit(open, "click_chat_popup");
     else
         open();
 }

@@ -18,7 +18,7 @@ class Object;
 // screen below.
 class ChatNotificationPopup : public PopupBase {
 public:
-    ChatPreviewUIItem* _chatReviewItem { nullptr };
+    wp::UiRef<ChatPreviewUIItem> _chatReviewItem;
     wp::UiRef<wp::Button> _clickButton;
     wp::UiRef<wp::Object> _chatRect;
 

@@ -87,7 +87,7 @@ void ChatScreen::OnShow()
     }
     if (_isFirstShow) {
         _isFirstShow = false;
-        auto* permission = PermissionManager::EnsureInstance();
+        auto* permission = &PermissionManager::Get();
         if (permission && !permission->HasPermissionCamera()) {
             wp::Log::Info("===dev log chat screen try to request camera permission");
             permission->RequestCameraPermission();
@@ -209,8 +209,7 @@ void ChatScreen::SendNewRandomChat()
     }
     if (auto* audio = AudioManager::Find())
         audio->PlaySound(ESound::message);
-    if (auto* flash = FlashManager::EnsureInstance())
-        flash->Flash(0.5f);
+    FlashManager::Get().Flash(0.5f);
     if (!IsShowing() && _uiManager)
         if (auto* popup = _uiManager->ShowPopup<ChatNotificationPopup>())
             popup->SetData(*record, [ui = _uiManager] { ui->ShowScreen<ChatScreen>(); });
@@ -266,8 +265,8 @@ void ChatScreen::ClickSetting()
         return;
     if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
         settings->SubscribeCallback([] {
-            if (AdsManager::instance)
-                AdsManager::instance->ShowMRECsCustom();
+            if (auto* ads = AdsManager::Find())
+                ads->ShowMRECsCustom();
         });
 }
 
@@ -276,12 +275,11 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
     if (!chatItem || !chatItem->HasData())
         return;
     ClickFeedback::Play();
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     const int character = chatItem->Data().CharacterIndex;
     AdsManager::AfterInterstitial("select_chat", WhileAlive([this, character] {
-        if (auto* collap = MRECCollapManager::EnsureInstance())
-            collap->ShowCollap();
+        MRECCollapManager::Get().ShowCollap();
         StopSendNewChat();
         ShowSingleChat();
         ChatPreviewUIItem* row = nullptr;

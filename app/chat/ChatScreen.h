@@ -29,12 +29,14 @@ public:
     wp::UiRef<wp::Button> _btnSetting;
     wp::Template _cellItem;
     wp::UiRef<wp::Object> _listContainer;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<ChatPreviewUIItem*> _chatList;
     wp::UiRef<wp::CanvasGroup> _goMainContent;
     wp::UiRef<wp::CanvasGroup> _goSubContent;
     wp::UiRef<wp::Object> _tfHandTutorial;
-    SingleChatContent* _singleChatContent { nullptr };
+    wp::UiRef<SingleChatContent> _singleChatContent;
     wp::UiRef<wp::InputField> _inputSearch;
+    // Raw: ad slots this view clones under its own list; they go only with it.
     std::vector<wp::Object*> nativeAdsList;
     // The native ad slot: one after every NativeSlotEvery rows, at most MaxNativeSlots.
     wp::Template _nativeItem;

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/home/HomeControl.h"
 #include "app/shell/GameMode.h"
+#include "engine/ui/UiRef.h"
 #include "framework/MonoSingleton.h"
 
 class HomeScreen;
@@ -14,11 +15,11 @@ class GameController : public MonoSingleton<GameController>, public HomeControl 
 public:
     using MonoSingleton<GameController>::Find;
 
-    RecordManager* _recordManager { nullptr };
-    MusicPlayerManager* _musicPlayerManager { nullptr };
+    wp::UiRef<RecordManager> _recordManager;
+    wp::UiRef<MusicPlayerManager> _musicPlayerManager;
 
-    RecordManager* GetRecordManager() const override { return _recordManager; }
-    MusicPlayerManager* MusicPlayer() const override { return _musicPlayerManager; }
+    RecordManager* GetRecordManager() const override { return _recordManager.Get(); }
+    MusicPlayerManager* MusicPlayer() const override { return _musicPlayerManager.Get(); }
     GameMode CurrentMode() const override { return _currentMode; }
     void SetCurrentMode(GameMode mode) override { _currentMode = mode; }
     bool IsRecording() const override;
@@ -36,5 +37,5 @@ protected:
 
 private:
     GameMode _currentMode { GameMode::None };
-    HomeScreen* _homeScreen { nullptr };
+    wp::UiRef<HomeScreen> _homeScreen;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/GameMode.h"
 #include "app/shell/ScreenBase.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -15,12 +16,13 @@ class HomeControl;
 // completion, which always runs once.
 class HomeScreen : public ScreenBase {
 public:
-    wp::Button* _btnSetting { nullptr };
-    wp::Button* _arButton { nullptr };
+    wp::UiRef<wp::Button> _btnSetting;
+    wp::UiRef<wp::Button> _arButton;
     // Lock mark on the feed button, shown until a first video call has been finished.
-    wp::Object* _goLockZezIza { nullptr };
-    wp::Button* _soundBoardButton { nullptr };
-    // The home's controller, which sets itself here at start.
+    wp::UiRef<wp::Object> _goLockZezIza;
+    wp::UiRef<wp::Button> _soundBoardButton;
+    // The home's controller, which sets itself here at start. Raw: an interface, which a UiRef
+    // cannot watch; the controller lives on the home scene's root and outlives this screen.
     HomeControl* _gameController { nullptr };
     // An AR entry is in progress: the AR, settings and sound-board buttons do nothing meanwhile.
     bool _isCheckAr { false };

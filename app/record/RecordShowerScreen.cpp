@@ -54,7 +54,7 @@ void RecordShowerScreen::OnPrepared()
         _previewImage->SetColor({ 1, 1, 1, 1 });
     }
     if (_playVideoButton)
-        _playVideoButton->SetData(_videoPlayer);
+        _playVideoButton->SetData(_videoPlayer.Get());
     _videoPlayer->Play();
     // A moment of playing puts the first picture up; the viewer then waits for the user.
     _pauseSoon = After(0.1f, [this] { _videoPlayer->Pause(); }, wp::Clock::Real);

@@ -2,6 +2,7 @@
 #include "app/record/RecordData.h"
 #include "app/shell/ScreenBase.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 
@@ -18,11 +19,11 @@ class PlayVideoButton;
 // The back button stops the clip and runs what the opener gave (the album shows itself again).
 class RecordShowerScreen : public ScreenBase {
 public:
-    wp::Button* _backButton { nullptr };
-    wp::RawImage* _previewImage { nullptr };
-    wp::VideoPlayer* _videoPlayer { nullptr };
-    PlayVideoButton* _playVideoButton { nullptr };
-    wp::Text* _videoNameText { nullptr };
+    wp::UiRef<wp::Button> _backButton;
+    wp::UiRef<wp::RawImage> _previewImage;
+    wp::UiRef<wp::VideoPlayer> _videoPlayer;
+    wp::UiRef<PlayVideoButton> _playVideoButton;
+    wp::UiRef<wp::Text> _videoNameText;
 
     void OnInit(UIManager* uiManager) override;
     void SetData(const RecordData& data, std::function<void()> onBack = {});

@@ -43,8 +43,8 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
         // The button dies with this item, and the item with its listeners.
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_selectButton, &RecordVideoItem::OnSelect);
-    bind(_downloadButton, &RecordVideoItem::OnDownload);
+    bind(_selectButton.Get(), &RecordVideoItem::OnSelect);
+    bind(_downloadButton.Get(), &RecordVideoItem::OnDownload);
 }
 
 void RecordVideoItem::ShowStill(const wp::VideoStill& still)
@@ -82,8 +82,8 @@ void RecordVideoItem::OnSelect()
         if (action)
             action(data);
     };
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(open, "select_record");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit(open, "select_record");
     else
         open();
 }
@@ -100,7 +100,7 @@ void RecordVideoItem::SaveVideo(const std::string& sourcePath, const std::string
         wp::Log::Error("Video not found at path: {}", sourcePath);
         return;
     }
-    auto* gallery = GetRuntime().GetServices().Get<wp::Gallery>();
+    auto* gallery = GetRuntime().GetServices().Find<wp::Gallery>();
     if (!gallery) {
         wp::Log::Error("Video not saved: this device has no gallery");
         return;

@@ -46,7 +46,7 @@ bool Gone(const wp::UiRef<wp::Object>& ref) { return !ref.Get() || ref->IsDestro
 
 AdCover& AdCover::Of(wp::Runtime& runtime)
 {
-    if (auto* existing = runtime.GetServices().Get<AdCover>())
+    if (auto* existing = runtime.GetServices().Find<AdCover>())
         return *existing;
     auto created = std::make_shared<AdCover>();
     runtime.GetServices().Provide<AdCover>(created);

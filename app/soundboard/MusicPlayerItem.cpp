@@ -73,12 +73,12 @@ void MusicPlayerItem::OnSelectButtonClicked()
     if (!_content)
         return;
     if (!_isUnlocked()) {
-        if (!AdsManager::instance) {
+        if (!AdsManager::Find()) {
             wp::Log::Warning("Sound board: no ad manager, {} stays locked", _content->Name);
             return;
         }
         // Only the reward unlocks; a closed or missing ad leaves the entry as it was.
-        AdsManager::instance->ShowRewardVideo(WhileAlive([this] {
+        AdsManager::Get().ShowRewardVideo(WhileAlive([this] {
             _isUnlocked(true);
             if (auto* badge = _adGo.Get())
                 badge->SetActive(false);
@@ -87,8 +87,8 @@ void MusicPlayerItem::OnSelectButtonClicked()
         return;
     }
     auto choose = WhileAlive([this] { Choose(); });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(choose, "select_sound");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit(choose, "select_sound");
     else
         choose();
 }

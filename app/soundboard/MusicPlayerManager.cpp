@@ -38,7 +38,7 @@ void MusicPlayerManager::Awake()
         _audioSource = GetObject()->AddComponent<wp::AudioSource>();
     wp::AudioSource* source = _audioSource.Get();
     if (!source->OutputGroup())
-        if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+        if (auto* mixer = GetRuntime().GetServices().Find<wp::AudioMixer>())
             source->SetOutputGroup(&mixer->Sounds());
     source->SetLoop(false);
     source->SetObserver(WhileAlive([this](wp::AudioSource&, wp::AudioPlaybackEvent event) {

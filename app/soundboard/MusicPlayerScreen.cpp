@@ -28,8 +28,7 @@ namespace {
 
 void StopCollapReload()
 {
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
+    MRECCollapManager::Get().StopReloadCollap();
 }
 
 } // namespace
@@ -85,10 +84,9 @@ void MusicPlayerScreen::OnShow()
         scroll->SetVerticalNormalizedPosition(1);
     }
     // The home screen's MREC would cover the player controls; the board has its collapsible one.
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->ShowCollap();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
+    MRECCollapManager::Get().ShowCollap();
     ShowNative(true);
     if (_uiManager)
         _uiManager->ChangeCanvasCam(false);
@@ -211,8 +209,8 @@ void MusicPlayerScreen::OnMusicItemClicked(MusicPlayerItem* view)
     if (!view || !view->Content())
         return;
     const AudioClipContent entry = *view->Content();
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->LogSelectEvent("music", entry.Name);
+    if (auto* analytics = AnalyticsManager::Find())
+        analytics->LogSelectEvent("music", entry.Name);
     ClickFeedback::Play();
     if (auto* play = _playButton.Get())
         play->Play();
@@ -243,9 +241,9 @@ void MusicPlayerScreen::LeaveToHome()
         _musicPlayer->Pause();
     // The sound is paused, so the button must offer play again when the user comes back.
     ResetButtonPlay();
-    NativeFullScreen::EnsureInstance()->ResgiterCloseAction([] {
-        if (AdsManager::instance)
-            AdsManager::instance->ShowMRECsCustom();
+    NativeFullScreen::Get().ResgiterCloseAction([] {
+        if (auto* ads = AdsManager::Find())
+            ads->ShowMRECsCustom();
     });
 }
 
@@ -258,8 +256,8 @@ void MusicPlayerScreen::ClickSetting()
         return;
     if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
         settings->SubscribeCallback(WhileAlive([this] {
-            if (AdsManager::instance)
-                AdsManager::instance->HideMRECs();
+            if (auto* ads = AdsManager::Find())
+                ads->HideMRECs();
             ShowNative(true);
         }));
 }

@@ -27,6 +27,7 @@ class SliderMusic;
 // (LoadData) and keeps the slider and times current.
 class MusicPlayerScreen : public ScreenBase {
 public:
+    // Raw: an interface, which a UiRef cannot watch; the sound board's manager sets it and lives in the same scene.
     IMusicPlayer* _musicPlayer { nullptr };
     wp::UiRef<wp::Button> _backButton;
     wp::UiRef<wp::Button> _settingButton;
@@ -41,8 +42,10 @@ public:
     wp::UiRef<wp::ScrollRect> _scollRect;
     // The native-ad slot put after every third entry; an empty slot until a native ad fills it.
     wp::Template _nativeAdsLoadOnce;
-    MusicPlayerItem* _currentItem { nullptr };
+    wp::UiRef<MusicPlayerItem> _currentItem;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<MusicPlayerItem*> _items;
+    // Raw: ad slots this view clones under its own list; they go only with it.
     std::vector<wp::Object*> _nativeAdsLoadOnces;
 
     void OnInit(UIManager* uiManager) override;

@@ -85,7 +85,7 @@ std::filesystem::path DownloadManager::LocalPath(const std::string& name) const 
 
 bool DownloadManager::IsIdle() const { return _copyDone && _lazyDone && _inFlight.empty(); }
 
-wp::HttpClient* DownloadManager::Http() { return GetRuntime().GetServices().Get<wp::HttpClient>(); }
+wp::HttpClient* DownloadManager::Http() { return GetRuntime().GetServices().Find<wp::HttpClient>(); }
 
 void DownloadManager::Initiate()
 {
@@ -256,7 +256,7 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     // A device without a connection is not asked to reach a server (the shipped server folder,
     // a file:// address, needs none).
     const bool network = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (network && !wp::HasInternet(GetRuntime().GetServices().Get<wp::Reachability>())) {
+    if (network && !wp::HasInternet(GetRuntime().GetServices().Find<wp::Reachability>())) {
         After(0.f, [handler = std::move(handler)] { handler(false, "No internet connection"); }, wp::Clock::Real);
         return;
     }

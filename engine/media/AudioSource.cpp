@@ -40,7 +40,7 @@ void AudioSource::AttachToMixer()
     }
     if (!GetObject())
         return;
-    auto* mixer = GetRuntime().GetServices().Get<AudioMixer>();
+    auto* mixer = GetRuntime().GetServices().Find<AudioMixer>();
     if (!mixer)
         return;
     {

@@ -272,7 +272,7 @@ VideoTiming VideoPlayer::Timing() const
     if (_timing)
         return *_timing;
     if (GetObject())
-        if (auto* setting = GetRuntime().GetServices().Get<VideoTimingSetting>())
+        if (auto* setting = GetRuntime().GetServices().Find<VideoTimingSetting>())
             return setting->timing;
     return VideoTiming::Virtual;
 }

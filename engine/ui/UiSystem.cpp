@@ -134,7 +134,7 @@ namespace {
 
 UiSystem& UiSystem::Install(Runtime& runtime)
 {
-    if (auto* existing = runtime.GetServices().Get<UiSystem>())
+    if (auto* existing = runtime.GetServices().Find<UiSystem>())
         return *existing;
     auto ui = std::make_shared<UiSystem>(runtime);
     runtime.GetServices().Provide<UiSystem>(ui);
@@ -145,7 +145,7 @@ UiSystem& UiSystem::Install(Runtime& runtime)
     return *ui;
 }
 
-UiSystem* UiSystem::Find(Runtime& runtime) { return runtime.GetServices().Get<UiSystem>(); }
+UiSystem* UiSystem::Find(Runtime& runtime) { return runtime.GetServices().Find<UiSystem>(); }
 
 UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime), _input(std::make_shared<InputRouter>(*this)) { }
 

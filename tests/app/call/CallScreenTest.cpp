@@ -235,9 +235,9 @@ TEST(CallScreen, AClipMissingFromTheStoreRingsOnceDownloadedAndASecondTapMeanwhi
     };
     EXPECT_EQ(caption(0), "Connecting…");
     EXPECT_EQ(caption(1), "Call");
-    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("Vietnamese");
+    rig.rt.GetServices().Get<wp::Localization>().SetCurrentLanguage("Vietnamese");
     EXPECT_EQ(caption(0), "Đang kết nối…");
-    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("English");
+    rig.rt.GetServices().Get<wp::Localization>().SetCurrentLanguage("English");
     // Another caller while the first one's clip is on its way.
     rig.TapCall(1);
     EXPECT_FALSE(rig.popup->IsShowing());

@@ -218,7 +218,7 @@ TEST(MusicPlayerScreenButtons, WhileTheCollapsibleMrecIsOpenThePlayerRisesAboveI
     // Showing the board opens the collapsible MREC.
     rig.OpenBoard();
     rig.Seconds(0.5);
-    auto* collap = MRECCollapManager::EnsureInstance();
+    auto* collap = &MRECCollapManager::Get();
     ASSERT_TRUE(collap->IsOpen());
     const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*player);
     EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());
