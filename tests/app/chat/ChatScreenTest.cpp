@@ -10,6 +10,16 @@ namespace {
 
 using namespace chattest;
 
+// The rows the list shows, in their order on screen (rows kept for reuse are switched off).
+std::vector<ChatPreviewUIItem*> ShownRows(ChatRig& rig)
+{
+    std::vector<ChatPreviewUIItem*> rows;
+    for (auto& child : rig.screen->_listContainer->Children())
+        if (auto* row = child->GetComponent<ChatPreviewUIItem>(); row && child->ActiveSelf())
+            rows.push_back(row);
+    return rows;
+}
+
 TEST(ChatScreen, FirstVisitStartsOneConversationWithTheHandAndNoTimer)
 {
     ChatRig rig({}, { { "camera.permission", "denied" }, { "camera.answer", "none" } });
@@ -19,7 +29,7 @@ TEST(ChatScreen, FirstVisitStartsOneConversationWithTheHandAndNoTimer)
     EXPECT_FALSE(rig.screen->IsTimerRunning()) << "the timer waits for the first conversation to be left";
     auto* hand = rig.screen->_tfHandTutorial.Get();
     EXPECT_TRUE(hand->ActiveSelf());
-    EXPECT_EQ(hand->Parent(), rig.screen->_chatList[0]->GetObject());
+    EXPECT_EQ(hand->Parent(), rig.screen->RowOf(0)->GetObject());
     // It points at the row without covering what the row says: in the row's own space (a row of
     // 1000 × 170, the texts placed from its top-left corner), the hand keeps below the name and
     // left of the time.
@@ -29,7 +39,7 @@ TEST(ChatScreen, FirstVisitStartsOneConversationWithTheHandAndNoTimer)
         EXPECT_EQ(h.anchoredPosition.y, ChatScreen::kHandOffset.y);
         const float left = 500 + h.anchoredPosition.x - h.sizeDelta.x / 2, right = left + h.sizeDelta.x;
         const float top = 85 - h.anchoredPosition.y - h.sizeDelta.y / 2;
-        for (wp::Text* text : { rig.screen->_chatList[0]->_txtName.Get(), rig.screen->_chatList[0]->_txtChatTime.Get() }) {
+        for (wp::Text* text : { rig.screen->RowOf(0)->_txtName.Get(), rig.screen->RowOf(0)->_txtChatTime.Get() }) {
             const auto& t = std::as_const(*text->GetObject()).GetTransform();
             // Placed by their centre from the row's top-left corner.
             const float textLeft = t.anchoredPosition.x - t.sizeDelta.x / 2;
@@ -110,14 +120,13 @@ TEST(ChatScreen, AnIncomingMessageLiftsItsRowToTheTopAndMarksItUnread)
     ChatRig rig;
     rig.SeedHistory({ kWoodknocker, kCheddarzoom, kDrizzlewump });
     rig.screen->OnShow();
-    ASSERT_EQ(rig.screen->_chatList.size(), 3u);
+    ASSERT_EQ(ShownRows(rig).size(), 3u);
     // Rows show the history in order; their on-screen order is their sibling order.
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(rig.screen->_chatList[k]->Data().CharacterIndex, rig.User().ChatHistory[k].CharacterIndex);
+        EXPECT_EQ(ShownRows(rig)[k]->Data().CharacterIndex, rig.User().ChatHistory[k].CharacterIndex);
     for (int i = 0; i < 30; ++i) {
         rig.screen->SendNewRandomChat();
-        auto& front = *rig.screen->_listContainer->Children().front();
-        auto* row = front.GetComponent<ChatPreviewUIItem>();
+        auto* row = ShownRows(rig).front();
         ASSERT_NE(row, nullptr);
         auto* record = rig.History(row->Data().CharacterIndex);
         ASSERT_NE(record, nullptr);
@@ -125,7 +134,7 @@ TEST(ChatScreen, AnIncomingMessageLiftsItsRowToTheTopAndMarksItUnread)
         EXPECT_TRUE(row->_goNotRead->ActiveSelf());
         EXPECT_LE(record->LatestChatContent.size(), static_cast<size_t>(ChatHistoryItem::MAX_MESSAGE));
     }
-    EXPECT_EQ(rig.User().ChatHistory.size(), rig.screen->_chatList.size()) << "one row per conversation";
+    EXPECT_EQ(rig.User().ChatHistory.size(), ShownRows(rig).size()) << "one row per conversation";
 }
 
 TEST(ChatScreen, SearchMatchesNamesInAnyCase)
@@ -155,10 +164,11 @@ TEST(ChatScreen, BadStoredRecordsHideTheirRowOrTheirTimeWithoutCrashing)
     rig.User().ChatHistory[0].LastMessageTimeAsLong = "not a number";
     int64_t mark = wp::Log::Next();
     rig.screen->OnShow();
-    ASSERT_EQ(rig.screen->_chatList.size(), 2u);
-    EXPECT_TRUE(rig.screen->_chatList[0]->GetObject()->ActiveSelf());
-    EXPECT_EQ(rig.screen->_chatList[0]->_txtChatTime->GetText(), "");
-    EXPECT_FALSE(rig.screen->_chatList[1]->GetObject()->ActiveSelf());
+    ASSERT_EQ(ShownRows(rig).size(), 1u);
+    ASSERT_NE(rig.screen->RowOf(0), nullptr);
+    EXPECT_TRUE(rig.screen->RowOf(0)->GetObject()->ActiveSelf());
+    EXPECT_EQ(rig.screen->RowOf(0)->_txtChatTime->GetText(), "");
+    EXPECT_EQ(rig.screen->RowOf(1), nullptr) << "the record without a character has no row";
     bool logged = false;
     for (auto& line : wp::Log::Since(mark))
         logged = logged || line.text.find("character 999") != std::string::npos;
@@ -179,7 +189,7 @@ TEST(ChatScreen, AnInterstitialClosedAfterTheChatViewsAreGoneLeadsNowhere)
     };
     const Case cases[] = {
         { "chat_back_home", [](ChatRig& rig) { rig.screen->ClickBack(); } },
-        { "select_chat", [](ChatRig& rig) { rig.screen->OnChatClick(rig.screen->_chatList.front()); } },
+        { "select_chat", [](ChatRig& rig) { rig.screen->OnChatClick(rig.screen->RowOf(0)); } },
         { "back_from_chat", [](ChatRig& rig) { rig.Open(kWoodknocker); rig.content->ClickBack(); } },
         { "more_suggestion", [](ChatRig& rig) { rig.Open(kWoodknocker); rig.content->ClickMoreSuggestion(); } },
         { "click_chat_popup", [](ChatRig& rig) {
