@@ -2,7 +2,9 @@
 
 #include "app/home/GameController.h"
 #include "app/home/HomeScreen.h"
+#include "engine/automation/ObjectPath.h"
 #include "engine/core/Object.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 
@@ -222,3 +224,97 @@ TEST(ChatScreen, AnInterstitialClosedAfterTheChatViewsAreGoneLeadsNowhere)
 }
 
 } // namespace
+
+namespace {
+
+// A history far longer than the screen (the chat table has a few characters; records repeat
+// them), each record with a message of its own.
+void SeedLongHistory(ChatRig& rig, int records)
+{
+    for (int k = 0; k < records; ++k) {
+        ChatHistoryItem item;
+        item.CharacterIndex = (k * 7) % 9;
+        item.AddNewMessage("message " + std::to_string(k), true, false);
+        rig.User().ChatHistory.push_back(item);
+    }
+}
+
+// Every row on screen shows the record it is named after.
+void ExpectRowsOnTheirRecords(ChatRig& rig)
+{
+    size_t shown = 0;
+    for (ChatPreviewUIItem* row : ShownRows(rig)) {
+        const std::string& name = row->GetObject()->Name();
+        ASSERT_EQ(name.rfind("_cellItem (", 0), 0u) << name;
+        const size_t k = std::stoul(name.substr(11));
+        ASSERT_LT(k, rig.User().ChatHistory.size());
+        EXPECT_EQ(row->Data().LatestChatContent, rig.User().ChatHistory[k].LatestChatContent) << name;
+        EXPECT_EQ(row->Data().CharacterIndex, rig.User().ChatHistory[k].CharacterIndex) << name;
+        ++shown;
+    }
+    EXPECT_GE(shown, 2u);
+}
+
+} // namespace
+
+TEST(ChatScreenLongList, RowsFollowTheirRecordsScrollingBothWaysAndWhenAMessageArrivesWhileScrolledBack)
+{
+    ChatRig rig;
+    SeedLongHistory(rig, 200);
+    rig.screen->OnShow();
+    rig.screen->StopSendNewChat();
+    auto* scroll = rig.screen->_listContainer->Parent()->GetComponent<wp::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    const size_t builtAtTop = rig.screen->_chatList.size();
+    EXPECT_LE(builtAtTop, 20u) << "rows are built for the viewport, not for 200 records";
+    for (float at : { 1.f, 0.6f, 0.f, 0.3f, 1.f }) {
+        SCOPED_TRACE(at);
+        scroll->SetVerticalNormalizedPosition(at);
+        rig.Frames(2);
+        ExpectRowsOnTheirRecords(rig);
+    }
+    // A flick down and back, a frame at a time.
+    for (int i = 0; i <= 120; ++i) {
+        scroll->SetVerticalNormalizedPosition(i <= 60 ? 1 - i / 60.f : (i - 60) / 60.f);
+        rig.Frames(1);
+    }
+    ExpectRowsOnTheirRecords(rig);
+    EXPECT_LE(rig.screen->_chatList.size(), builtAtTop + 4) << "rows are reused as the list scrolls";
+
+    // Scrolled back in the list, a message comes in: its row goes to the top of the list, the
+    // rows in view still show their own records.
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    rig.Frames(2);
+    rig.screen->SendNewRandomChat();
+    rig.Frames(2);
+    ExpectRowsOnTheirRecords(rig);
+    scroll->SetVerticalNormalizedPosition(1);
+    rig.Frames(2);
+    ExpectRowsOnTheirRecords(rig);
+    ChatPreviewUIItem* top = ShownRows(rig).front();
+    EXPECT_FALSE(top->Data().LastSeen) << "the new message's row is first";
+    EXPECT_TRUE(top->_goNotRead->ActiveSelf());
+    size_t unread = 0;
+    for (auto& item : rig.User().ChatHistory)
+        unread += !item.LastSeen;
+    EXPECT_EQ(unread, 1u);
+}
+
+TEST(ChatScreenLongList, AnAutomationPathFindsARowOutOfViewWhereItStands)
+{
+    ChatRig rig;
+    SeedLongHistory(rig, 200);
+    rig.screen->OnShow();
+    rig.screen->StopSendNewChat();
+    rig.Frames(2);
+    wp::Object* row = wp::ObjectPath::Resolve(rig.rt, "//ChatScreen//_listContainer/_cellItem (150)");
+    ASSERT_NE(row, nullptr);
+    auto* item = row->GetComponent<ChatPreviewUIItem>();
+    EXPECT_EQ(item->Data().LatestChatContent, rig.User().ChatHistory[150].LatestChatContent);
+    // Rows of 170 and the three native slots of 180 above it, 22 between them, from 16 below the
+    // list's top.
+    const wp::Rect list = wp::RectTransformUtility::CanvasRect(*rig.screen->_listContainer.Get());
+    EXPECT_NEAR(wp::RectTransformUtility::CanvasRect(*row).y, list.y + 16 + 150 * (170 + 22) + 3 * (180 + 22), 0.5f);
+    EXPECT_EQ(wp::ObjectPath::Resolve(rig.rt, "//ChatScreen//_cellItem (150)//_txtName"), item->_txtName->GetObject());
+    EXPECT_EQ(wp::ObjectPath::Resolve(rig.rt, "//ChatScreen//_cellItem (200)"), nullptr);
+}
