@@ -61,19 +61,40 @@ void RecycledList::Measure()
     const float spacing = Spacing();
     const size_t n = _source.count ? _source.count() : 0;
     _tops.resize(n);
+    _before.resize(n + 1);
     _items.clear();
     _kept.clear();
-    float y = top;
+    float before = 0;
     for (size_t i = 0; i < n; ++i) {
         _items[KeyOf(i)] = i;
         if (_source.keep && _source.keep(i))
             _kept.push_back(i);
-        _tops[i] = y;
-        y += HeightOf(i);
-        if (i + 1 < n)
-            y += spacing;
+        _before[i] = before;
+        _tops[i] = top + before;
+        if (!_hidden.contains(KeyOf(i)))
+            before += HeightOf(i) + spacing;
     }
-    _bottom = y;
+    _before[n] = before;
+}
+
+float RecycledList::ExtentOf(size_t item) { return _hidden.contains(KeyOf(item)) ? 0 : HeightOf(item); }
+
+// A built object that switched itself off (an ad slot that got no ad) takes no room, as in a
+// list that builds every row; switched on again, it takes its room back.
+bool RecycledList::FollowHiding()
+{
+    bool changed = false;
+    for (const auto& [key, o] : _bound) {
+        const bool hidden = !o->ActiveSelf();
+        if (hidden != _hidden.contains(key)) {
+            if (hidden)
+                _hidden.insert(key);
+            else
+                _hidden.erase(key);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 // The items that meet the viewport widened by kAhead of its height on either side. The content
@@ -88,7 +109,7 @@ RecycledList::Window RecycledList::WindowAt()
     const float view = RectTransformUtility::RectSize(*viewport).y;
     const float from = scrolled - view * kAhead, to = scrolled + view * (1 + kAhead);
     size_t first = static_cast<size_t>(std::upper_bound(_tops.begin(), _tops.end(), from) - _tops.begin());
-    if (first > 0 && _tops[first - 1] + HeightOf(first - 1) > from)
+    if (first > 0 && _tops[first - 1] + ExtentOf(first - 1) > from)
         --first;
     size_t end = static_cast<size_t>(std::lower_bound(_tops.begin(), _tops.end(), to) - _tops.begin());
     return { first, std::max(first, end) };
@@ -104,6 +125,11 @@ bool RecycledList::FollowViewport()
 {
     if (_applying)
         return false;
+    if (FollowHiding()) {
+        Measure();
+        Apply(WindowAt(), false);
+        return true;
+    }
     const Window window = WindowAt();
     if (window == _window)
         return false;
@@ -164,11 +190,21 @@ void RecycledList::Release(size_t key)
     if (it == _bound.end())
         return;
     Object* o = it->second;
-    _lastKey[o] = key;
     _bound.erase(it);
     Pin(o, false);
     o->SetActive(false);
     o->SetName(kUnusedName);
+    // An object that keeps itself off (a slot that gave up) is not handed to another item: it
+    // goes, and its item keeps taking no room, as it would in a list that built every row.
+    if (_hidden.contains(key)) {
+        _kinds.erase(o);
+        _outOfLayout.erase(o);
+        _lastKey.erase(o);
+        --_made;
+        GetRuntime().Destroy(o);
+        return;
+    }
+    _lastKey[o] = key;
     _pools[_kinds[o]].push_back(o);
 }
 
@@ -186,7 +222,7 @@ void RecycledList::Place(Object* object, size_t item)
     auto* group = GetObject()->GetComponent<HorizontalOrVerticalLayoutGroup>();
     const Padding padding = group ? group->GetPadding() : Padding {};
     const float width = RectTransformUtility::RectSize(*GetObject()).x - padding.left - padding.right;
-    const float height = HeightOf(item);
+    const float height = ExtentOf(item);
     Transform t = std::as_const(*object).GetTransform();
     t.anchorMin = { 0, 1 };
     t.anchorMax = { 0, 1 };
@@ -237,6 +273,8 @@ void RecycledList::Apply(Window window, bool rebindAll)
     for (size_t i = window.first; i < window.end; ++i) {
         Object* o = Bound(i);
         if (!o) {
+            if (_hidden.contains(KeyOf(i)))
+                continue;
             o = Take(_source.kind(i), KeyOf(i));
             if (!o)
                 continue;
@@ -253,6 +291,8 @@ void RecycledList::Apply(Window window, bool rebindAll)
         outside.push_back(_items[key]);
     for (size_t i : _kept)
         if (!inWindow(i) && std::find(outside.begin(), outside.end(), i) == outside.end()) {
+            if (!Bound(i) && _hidden.contains(KeyOf(i)))
+                continue;
             if (!Bound(i)) {
                 Object* o = Take(_source.kind(i), KeyOf(i));
                 if (!o)
@@ -277,22 +317,16 @@ void RecycledList::Apply(Window window, bool rebindAll)
         _above = Spacer("RecycledAbove");
         _below = Spacer("RecycledBelow");
     }
+    // Each takes the room of the shown items it stands for with the spacing after each, but for
+    // the spacing the layout group puts after the spacer itself. With nothing shown in the window,
+    // the one above stands for the whole list.
     const float spacing = Spacing();
-    const bool before = n > 0 && window.first > 0;
-    const bool after = n > 0 && window.end < n;
-    float aboveHeight = 0, belowHeight = 0;
-    if (window.first == window.end) {
-        aboveHeight = n > 0 ? _bottom - _tops[0] : 0;
-    } else {
-        if (before)
-            aboveHeight = _tops[window.first] - _tops[0] - spacing;
-        if (after) {
-            const size_t last = window.end - 1;
-            belowHeight = _bottom - _tops[last] - HeightOf(last) - spacing;
-        }
-    }
-    const bool aboveOn = window.first == window.end ? n > 0 : before;
-    for (auto [spacer, on, height] : { std::tuple { _above, aboveOn, aboveHeight }, std::tuple { _below, after, belowHeight } }) {
+    const float above = _before[window.first], shown = _before[window.end] - above, below = _before[n] - _before[window.end];
+    const bool aboveOn = shown > 0 ? above > 0 : above + below > 0;
+    const bool belowOn = shown > 0 && below > 0;
+    const float aboveHeight = aboveOn ? (shown > 0 ? above : above + below) - spacing : 0;
+    const float belowHeight = belowOn ? below - spacing : 0;
+    for (auto [spacer, on, height] : { std::tuple { _above, aboveOn, aboveHeight }, std::tuple { _below, belowOn, belowHeight } }) {
         auto* size = spacer->GetComponent<LayoutElement>();
         if (size->PreferredHeight() != height)
             size->SetPreferredHeight(height);

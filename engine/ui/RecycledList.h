@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +68,7 @@ public:
     Object* Realize(size_t i);
     // The same for the item whose object would take this name; null when none would.
     Object* RealizeNamed(std::string_view name);
-    // Every object made so far, bound or pooled.
+    // The objects the list holds, bound or pooled.
     size_t BuiltCount() const { return _made; }
     // The item an object shows, or Count() when it is pooled or not one of this list's.
     size_t ItemOf(const Object* object) const;
@@ -90,12 +91,17 @@ private:
     float Spacing() const;
     float Height(int kind);
     float HeightOf(size_t item) { return Height(_source.kind(item)); }
+    // Its height, or 0 while its object keeps itself switched off.
+    float ExtentOf(size_t item);
+    bool FollowHiding();
 
     Source _source;
-    // The top of every item from the content's top, the padding included; _bottom is where the
-    // last one ends.
+    // The top of every item from the content's top, the padding included, and the room the shown
+    // items before each take (spacing after each included; one more entry: the whole list's).
     std::vector<float> _tops;
-    float _bottom { 0 };
+    std::vector<float> _before;
+    // Keys of the items whose objects switched themselves off.
+    std::set<size_t> _hidden;
     Window _window {};
     size_t KeyOf(size_t item) const { return _source.key ? _source.key(item) : item; }
     // The built objects by the key of what they show, and every key's item.

@@ -21,6 +21,16 @@ using namespace wp::test;
 
 namespace {
 
+// What an ad slot that got no ad does: it keeps itself switched off.
+struct GivesUp : Component {
+    bool gaveUp { false };
+    void OnEnable() override
+    {
+        if (gaveUp)
+            GetObject()->SetActive(false);
+    }
+};
+
 // Two lists of the same items side by side: one that builds every row (the reference layout) and
 // one that builds only the rows near its viewport. Items are rows of 100 with an ad slot of 60
 // after every fifth, spacing 10, padding 16 above and 24 below, in a viewport of 1000.
@@ -64,6 +74,8 @@ struct ListRig {
     {
         Object* o = rt.CreateObject("made", parent);
         o->AddComponent<LayoutElement>()->SetPreferredHeight(slot ? 60 : 100);
+        if (slot)
+            o->AddComponent<GivesUp>();
         return o;
     }
     std::string NameOf(size_t i) const { return (items[i].slot ? "Slot (" : "Row (") + items[i].text + ")"; }
@@ -123,6 +135,10 @@ struct ListRig {
             r.x -= 540;
             const bool inView = r.y + r.h > view.y && r.y < view.y + view.h;
             Object* o = list->Bound(i);
+            if (!reference->ActiveSelf()) {
+                EXPECT_TRUE(!o || !o->ActiveSelf()) << NameOf(i) << " keeps itself hidden";
+                continue;
+            }
             if (!o) {
                 EXPECT_FALSE(inView) << NameOf(i) << " is in view but not built";
                 continue;
@@ -254,4 +270,42 @@ TEST_F(RecycledListTest, APathToARowOutOfViewBuildsItWhereItStands)
     ScrollTo(0);
     ExpectLikeTheFullList();
     EXPECT_LE(list->BuiltCount(), built + 20);
+}
+
+// An object that switches itself off (an ad slot that got no ad) takes no room, as it takes none
+// in a list that builds every row; switched on again, it takes its room back. Once scrolled away
+// it goes, and its item keeps taking no room without being built again.
+TEST_F(RecycledListTest, AnItemThatHidesItselfTakesNoRoom)
+{
+    Fill(100);
+    Build();
+    ScrollTo(1);
+    const size_t slot = 5; // the first slot, after five rows
+    ASSERT_TRUE(items[slot].slot);
+    ASSERT_NE(list->Bound(slot), nullptr);
+    const float height = Height(list->GetObject());
+    auto hide = [&](bool hidden) {
+        list->Bound(slot)->GetComponent<GivesUp>()->gaveUp = hidden;
+        list->Bound(slot)->SetActive(!hidden);
+        full->Children()[slot]->SetActive(!hidden);
+        Frame();
+    };
+    hide(true);
+    EXPECT_FLOAT_EQ(Height(list->GetObject()), height - 70);
+    ExpectLikeTheFullList();
+    hide(false);
+    EXPECT_FLOAT_EQ(Height(list->GetObject()), height);
+    ExpectLikeTheFullList();
+
+    hide(true);
+    const size_t built = list->BuiltCount();
+    ScrollTo(0);
+    ExpectLikeTheFullList();
+    ScrollTo(1);
+    ExpectLikeTheFullList();
+    EXPECT_EQ(list->Bound(slot), nullptr) << "not built again";
+    for (size_t i = 0; i < items.size(); ++i)
+        if (auto* gives = list->Bound(i) ? list->Bound(i)->GetComponent<GivesUp>() : nullptr)
+            EXPECT_FALSE(gives->gaveUp) << NameOf(i) << " got the object that gave up";
+    EXPECT_LE(list->BuiltCount(), built);
 }
