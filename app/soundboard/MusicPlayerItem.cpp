@@ -56,9 +56,11 @@ void MusicPlayerItem::SetData(const AudioClipContent& content, OnSelect onMusicI
     if (auto* badge = _adGo.Get())
         badge->SetActive(!_isUnlocked());
     _onSelect = std::move(onMusicItemClicked);
-    if (auto* button = _selectButton.Get()) {
+    // A row reused for other entries keeps its one listener.
+    if (auto* button = _selectButton.Get(); button && !_listening) {
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this] { OnSelectButtonClicked(); }));
+        _listening = true;
     }
 }
 

@@ -64,7 +64,7 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     // under the interface, so a frame that hands it over draws the layers below in full.
     const size_t layers = withOverlay ? _list.canvases.size() : overlay;
     size_t fromCanvas = 0, fromItem = 0;
-    bool worldCovered = false;
+    bool worldCovered = false, covered = false;
     for (size_t k = layers; k-- > 0;) {
         if (k >= overlay && _viewPixels)
             continue;
@@ -72,7 +72,17 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
             fromCanvas = k;
             fromItem = *cover;
             worldCovered = k >= overlay;
+            covered = true;
             break;
+        }
+    }
+    // What covers the screen a person sees (a frame that leaves the interface out, for the
+    // recorder, tells nothing about it).
+    if (withOverlay) {
+        _cover = {};
+        if (covered) {
+            const UiDrawItem& item = _list.canvases[fromCanvas].items[fromItem];
+            _cover = { item.object, item.geometry.rect, item.alpha };
         }
     }
     // GL draws the 3D layer while the camera picture is drawn here; a 3D layer under an opaque
@@ -154,6 +164,14 @@ void FrameRenderer::Draw(Runtime& runtime)
     Sign(_drawn);
     _drawnValid = true;
     DrawWhole();
+    ReportCover(runtime);
+}
+
+// The layout pass leaves out what the cover hides while it stays as drawn.
+void FrameRenderer::ReportCover(Runtime& runtime) const
+{
+    if (UiSystem* ui = UiSystem::Find(runtime))
+        ui->SetCover(_cover.object, _cover.rect, _cover.alpha);
 }
 
 bool FrameRenderer::DrawIfChanged(Runtime& runtime)
@@ -166,6 +184,7 @@ bool FrameRenderer::DrawIfChanged(Runtime& runtime)
     std::swap(_drawn, _current);
     _drawnValid = true;
     DrawWhole();
+    ReportCover(runtime);
     return true;
 }
 

@@ -80,6 +80,7 @@ private:
     void Sign(FrameSignature& signature) const;
     void DrawPrepared(bool withOverlay);
     void DrawWhole();
+    void ReportCover(Runtime& runtime) const;
     void BeginWorld();
     WorldRenderer::Stats FinishWorld();
     void HandOverCameraView();
@@ -94,6 +95,12 @@ private:
     FrameSignature _drawn;   // of the last picture drawn on the screen
     FrameSignature _current; // of the one prepared
     bool _drawnValid { false };
+    // The item the last whole frame started from, when it covered the output.
+    struct Cover {
+        Object* object { nullptr };
+        Rect rect {};
+        float alpha { 0 };
+    } _cover;
     CanvasViewport _viewport;
     Stats _stats;
     std::vector<uint8_t>* _viewPixels { nullptr };
