@@ -9,6 +9,7 @@
 #include "engine/render/WorldTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <epoxy/gl.h>
@@ -96,29 +97,31 @@ void main() {
 }
 )";
 
-    // The resolved layer as SDL takes it: straight alpha, ARGB words (bytes B, G, R, A), rows
-    // top first, so it is read back straight into the SDL texture.
-    const char* kLayerVertex = R"(#version 300 es
-void main() {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
-    const char* kLayerFragment = R"(#version 300 es
-precision highp float;
-uniform sampler2D uLayer;
-uniform vec2 uSize;  // the layer's size in pixels
-uniform vec2 uUsed;  // the part of uLayer drawn, in its texture coordinates
-uniform vec2 uLimit; // the last texel centres of that part
-out vec4 oColor;
-void main() {
-    vec2 at = vec2(gl_FragCoord.x / uSize.x, 1.0 - gl_FragCoord.y / uSize.y) * uUsed;
-    vec4 c = texture(uLayer, min(at, uLimit));
-    vec3 straight = c.a > 0.0 ? min(c.rgb / c.a, vec3(1.0)) : vec3(0.0);
-    oColor = vec4(straight.b, straight.g, straight.r, c.a);
-}
-)";
+    // GL's premultiplied RGBA bytes to SDL's straight-alpha ARGB words. Most of a layer is
+    // either empty or opaque; only edges and translucent parts need the division.
+    void ToStraightArgb(const uint32_t* in, uint32_t* out, int count)
+    {
+        static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "RGBA bytes read as 0xAABBGGRR words");
+        static const auto reciprocal = [] {
+            std::array<uint32_t, 256> r {};
+            for (uint32_t a = 1; a < 256; ++a)
+                r[a] = (255u << 16) / a;
+            return r;
+        }();
+        for (int i = 0; i < count; ++i) {
+            const uint32_t v = in[i];
+            const uint32_t a = v >> 24;
+            if (a == 255) {
+                out[i] = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+            } else if (a == 0) {
+                out[i] = 0;
+            } else {
+                const uint32_t k = reciprocal[a];
+                auto straight = [&](uint32_t c) { return std::min<uint32_t>(255, (c * k + 0x8000u) >> 16); };
+                out[i] = a << 24 | straight(v & 0xFFu) << 16 | straight((v >> 8) & 0xFFu) << 8 | straight((v >> 16) & 0xFFu);
+            }
+        }
+    }
 
     int Headroom(int size) { return (size + size / 8 + 63) / 64 * 64; }
 
@@ -204,17 +207,17 @@ struct GlWorldRenderer::GpuMesh {
 };
 
 struct GlWorldRenderer::Gpu {
-    GLuint meshProgram { 0 }, blobProgram { 0 }, layerProgram { 0 };
-    GLuint emptyVao { 0 };
+    GLuint meshProgram { 0 }, blobProgram { 0 };
     GLuint quadVao { 0 }, quadVbo { 0 };
     GLuint msFbo { 0 }, msColor { 0 }, msDepth { 0 };
-    GLuint resolveFbo { 0 }, resolveColor { 0 }; // a texture, sampled by the layer pass
-    GLuint layerFbo { 0 }, layerColor { 0 };
+    GLuint resolveFbo { 0 }, resolveColor { 0 };
+    GLuint layerFbo { 0 }, layerColor { 0 }; // only for a drawing scaled up to the layer's size
     int width { 0 }, height { 0 }, layerWidth { 0 }, layerHeight { 0 };
     // A software rasteriser (llvmpipe) draws the multisampled scene at most this many pixels
     // and scales the layer up; a GPU draws it at full size.
     int pixelBudget { 0 };
     std::map<const Mesh*, GpuMesh> meshes;
+    std::vector<uint32_t> row; // the read-back's turning over
 
     ~Gpu() = default;
 
@@ -229,9 +232,6 @@ struct GlWorldRenderer::Gpu {
         ReleaseTargets();
         glDeleteProgram(meshProgram);
         glDeleteProgram(blobProgram);
-        glDeleteProgram(layerProgram);
-        glDeleteVertexArrays(1, &emptyVao);
-        layerProgram = emptyVao = 0;
         glDeleteVertexArrays(1, &quadVao);
         glDeleteBuffers(1, &quadVbo);
         meshProgram = blobProgram = quadVao = quadVbo = 0;
@@ -250,12 +250,12 @@ struct GlWorldRenderer::Gpu {
         width = height = layerWidth = layerHeight = 0;
     }
 
-    // A drawing at w × h (multisampled, then resolved into a texture) and a layer of
-    // layerW × layerH; a much smaller size gives the memory back.
+    // A drawing at w × h (multisampled, then resolved) and, when it is scaled up, a layer of
+    // layerW × layerH (0 × 0: none needed); a much smaller size gives the memory back.
     bool EnsureTargets(int w, int h, int layerW, int layerH)
     {
         auto fits = [](int want, int wantH, int have, int haveH) { return want <= have && wantH <= haveH && want * wantH * 3 > have * haveH; };
-        if (msFbo && fits(w, h, width, height) && fits(layerW, layerH, layerWidth, layerHeight))
+        if (msFbo && fits(w, h, width, height) && (layerW == 0 || (layerFbo && fits(layerW, layerH, layerWidth, layerHeight))))
             return true;
         ReleaseTargets();
         // Room to grow: a dancing character changes the area a little every frame.
@@ -285,6 +285,11 @@ struct GlWorldRenderer::Gpu {
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (layerW == 0) {
+            if (!ok)
+                ReleaseTargets();
+            return ok;
+        }
         glGenRenderbuffers(1, &layerColor);
         glBindRenderbuffer(GL_RENDERBUFFER, layerColor);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, layerW, layerH);
@@ -372,12 +377,10 @@ std::unique_ptr<GlWorldRenderer> GlWorldRenderer::Create(std::string& error)
         Gpu& g = *r->_gpu;
         g.meshProgram = Link(kMeshVertex, kMeshFragment, error);
         g.blobProgram = g.meshProgram ? Link(kBlobVertex, kBlobFragment, error) : 0;
-        g.layerProgram = g.blobProgram ? Link(kLayerVertex, kLayerFragment, error) : 0;
         const std::string rasteriser = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const bool software = rasteriser.find("llvmpipe") != std::string::npos || rasteriser.find("softpipe") != std::string::npos;
         g.pixelBudget = software ? kSoftwarePixelBudget : 0;
-        ok = g.layerProgram != 0;
-        glGenVertexArrays(1, &g.emptyVao);
+        ok = g.blobProgram != 0;
         const float corners[] = { -1, -1, 1, -1, -1, 1, 1, 1 };
         glGenVertexArrays(1, &g.quadVao);
         glBindVertexArray(g.quadVao);
@@ -501,7 +504,8 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
     const double pixels = static_cast<double>(area.w) * static_cast<double>(area.h);
     const double scale = g.pixelBudget > 0 && pixels > g.pixelBudget ? std::sqrt(g.pixelBudget / pixels) : 1.0;
     const int dw = std::max(1, static_cast<int>(std::ceil(area.w * scale))), dh = std::max(1, static_cast<int>(std::ceil(area.h * scale)));
-    if (!g.EnsureTargets(dw, dh, area.w, area.h)) {
+    const bool scaled = dw != area.w || dh != area.h;
+    if (!g.EnsureTargets(dw, dh, scaled ? area.w : 0, scaled ? area.h : 0)) {
         _failed = true;
         return;
     }
@@ -520,8 +524,9 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
     glViewport(0, 0, dw, dh);
-    glScissor(0, 0, dw, dh);
-    glEnable(GL_SCISSOR_TEST); // the targets may be larger than this drawing
+    // The whole target, though it may be larger than this drawing: a clear cut by a scissor is
+    // drawn as a quad over every sample (Mesa's state tracker), a whole one is a plain fill.
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClearDepthf(1);
     glDepthMask(GL_TRUE);
@@ -593,29 +598,34 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolveFbo);
-    glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.layerFbo);
-    glViewport(0, 0, area.w, area.h);
-    glScissor(0, 0, area.w, area.h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(g.layerProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.resolveColor);
-    glUniform1i(glGetUniformLocation(g.layerProgram, "uLayer"), 0);
-    glUniform2f(glGetUniformLocation(g.layerProgram, "uSize"), static_cast<float>(area.w), static_cast<float>(area.h));
-    const float tw = static_cast<float>(g.width), th = static_cast<float>(g.height);
-    glUniform2f(glGetUniformLocation(g.layerProgram, "uUsed"), static_cast<float>(dw) / tw, static_cast<float>(dh) / th);
-    glUniform2f(glGetUniformLocation(g.layerProgram, "uLimit"), (static_cast<float>(dw) - 0.5f) / tw, (static_cast<float>(dh) - 0.5f) / th);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.layerFbo);
+    // A column and a row more than drawn, cleared: what a smooth scaling reads past the edge.
+    const int rw = std::min(dw + 1, g.width), rh = std::min(dh + 1, g.height);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    GLuint read = g.resolveFbo;
+    if (scaled) {
+        // Drawn reduced: scaled up to the layer's size, smoothly.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.layerFbo);
+        glBlitFramebuffer(0, 0, dw, dh, 0, 0, area.w, area.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        read = g.layerFbo;
+    }
+    // Read straight into the layer's memory, then turned over (GL's rows come bottom first) and
+    // into straight-alpha ARGB on this thread, two rows at a time through one kept row.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, out.pitch / 4);
     glReadPixels(0, 0, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    g.row.resize(static_cast<size_t>(area.w));
+    auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out.pixels) + static_cast<ptrdiff_t>(y) * out.pitch); };
+    for (int top = 0, bottom = area.h - 1; top <= bottom; ++top, --bottom) {
+        uint32_t* t = rowAt(top);
+        uint32_t* b = rowAt(bottom);
+        std::memcpy(g.row.data(), t, g.row.size() * 4);
+        ToStraightArgb(b, t, area.w);
+        if (bottom != top)
+            ToStraightArgb(g.row.data(), b, area.w);
+    }
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         Log::Error("3D drawing failed (GL error {:#x})", e);
         _failed = true;
