@@ -5,6 +5,7 @@
 #include "engine/render/WorldRenderer.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,7 +117,7 @@ private:
     std::map<const Mesh*, std::pair<std::weak_ptr<Mesh>, std::pair<Vec3, Vec3>>> _bounds; // min, max
     std::vector<uint8_t> _pixels; // Render's read-back
     int _triangles { 0 };
-    bool _failed { false };
+    std::atomic<bool> _failed { false }; // set on the GL thread, read while a layer is in flight
     Layer _layers[2];
     int _inFlight { -1 }; // the layer GL is drawing (its texture locked)
     int _ready { -1 };    // the last one drawn, to lay over the target
