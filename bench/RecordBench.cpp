@@ -161,7 +161,7 @@ struct ARView {
                     recorder->ReleaseFrame(buffer);
             });
         const double asked = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-        frames->Draw(rt);
+        frames->DrawIfChanged(rt); // as the window draws its frames (the 3D layer a frame behind)
         return asked + (buffer ? frames->LastStats().cameraViewMs : 0.0);
     }
 

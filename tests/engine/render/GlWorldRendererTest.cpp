@@ -173,6 +173,43 @@ TEST_F(GlWorldRendererTest, ASphereShadesSmoothlyFromLitToDark)
     }
 }
 
+// The layer as SDL takes it, whether drawn at its size or (on llvmpipe, past its pixel budget)
+// reduced and scaled up: the right way up, edges smoothed with straight alpha (an edge pixel is
+// the surface's colour, partly transparent, not the colour darkened by its coverage), empty
+// where nothing is.
+TEST_F(GlWorldRendererTest, TheLayerComesUprightWithStraightAlphaAtEverySize)
+{
+    AddMesh(Mesh::Sphere(0.5f, { 0.9f, 0.5f, 0.2f, 1 }), { -0.6f, 0.6f, 3 }, {}, { 1, 1, 1, 1 });
+    for (int size : { 200, 900 }) {
+        SCOPED_TRACE(size);
+        Render(size);
+        const Rect view { 0, 0, static_cast<float>(size), static_cast<float>(size) };
+        auto centre = camera->WorldToViewportPoint({ -0.6f, 0.6f, 3 }, view);
+        ASSERT_TRUE(centre);
+        ASSERT_LT(centre->x, size / 2.f);
+        ASSERT_LT(centre->y, size / 2.f) << "the sphere is up and to the left";
+        const Pixel inside = At(static_cast<int>(centre->x), static_cast<int>(centre->y));
+        EXPECT_EQ(inside.a, 255);
+        EXPECT_GT(inside.r, inside.b + 60) << "its own orange";
+        EXPECT_EQ(At(size - 1 - static_cast<int>(centre->x), size - 1 - static_cast<int>(centre->y)).a, 0) << "mirrored: empty";
+        EXPECT_EQ(At(static_cast<int>(centre->x), size - 1 - static_cast<int>(centre->y)).a, 0) << "upside down: empty";
+        // Along the row through the centre, leftwards out of the sphere: the edge's pixels.
+        const int y = static_cast<int>(centre->y);
+        int partial = 0;
+        for (int x = static_cast<int>(centre->x); x >= 0; --x) {
+            const Pixel p = At(x, y);
+            if (p.a == 0)
+                break;
+            if (p.a < 255) {
+                ++partial;
+                EXPECT_GT(p.r, 90) << "straight, not premultiplied, at x " << x << " alpha " << p.a;
+                EXPECT_GT(p.r, p.b) << "the surface's colour at x " << x;
+            }
+        }
+        EXPECT_GE(partial, 1) << "a smoothed edge";
+    }
+}
+
 namespace {
 
 // An upright square facing the camera (on -z) at `centre`, `half` wide each side, with the
@@ -368,4 +405,56 @@ TEST_F(GroundShadowTest, TheShadowDarkensTheFloorUnderTheFeetAndMovesWithThem)
     // Without the ground plane asked for, no shadow.
     light->groundShadow = false;
     EXPECT_EQ(Draw(feet).count, 0);
+}
+
+// The window's frames: the layer shown is the one GL drew while the main thread went on, so a
+// move shows a frame later, the frame after a move is drawn even though nothing else changed
+// (to show it), and then quiet frames draw nothing. A screenshot's drawing shows the scene as it
+// is at once.
+TEST_F(GroundShadowTest, WindowFramesShowTheLayerAFrameBehindAndCatchUpOnce)
+{
+    std::string error;
+    if (!GlWorldRenderer::Create(error))
+        GTEST_SKIP() << "no OpenGL ES 3 here: " << error;
+    const Rect view { 0, 0, kWidth, kHeight };
+    auto shadeNow = [&] {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->ReadPixels(px, w, h));
+        int count = 0;
+        float sx = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                if (std::abs(p[0] - p[2]) < 6 && std::abs(p[0] - p[1]) < 6 && p[0] < 140) {
+                    ++count;
+                    sx += static_cast<float>(x);
+                }
+            }
+        return count ? sx / static_cast<float>(count) : -1.f;
+    };
+    auto place = [&](Vec3 feet) { character->GetTransform().localPosition = { feet.x, feet.y + 0.25f, feet.z }; };
+    const Vec3 left { -0.3f, 0, 2.0f }, right { 0.3f, 0, 2.0f }, middle { 0, 0, 2.0f };
+    const float leftX = camera->WorldToViewportPoint(left, view)->x, rightX = camera->WorldToViewportPoint(right, view)->x;
+    const float middleX = camera->WorldToViewportPoint(middle, view)->x;
+
+    place(left);
+    ASSERT_TRUE(frames->DrawIfChanged(rt));
+    EXPECT_NEAR(shadeNow(), leftX, 14) << "the first frame waits for its own layer";
+    EXPECT_FALSE(frames->DrawIfChanged(rt)) << "nothing moved, nothing pending";
+
+    place(right);
+    ASSERT_TRUE(frames->DrawIfChanged(rt));
+    EXPECT_NEAR(shadeNow(), leftX, 14) << "a frame behind: still the last layer";
+    ASSERT_TRUE(frames->DrawIfChanged(rt)) << "drawn again to show the new layer";
+    EXPECT_NEAR(shadeNow(), rightX, 14);
+    EXPECT_FALSE(frames->DrawIfChanged(rt));
+    EXPECT_FALSE(frames->DrawIfChanged(rt));
+
+    place(middle);
+    frames->Draw(rt);
+    EXPECT_NEAR(shadeNow(), middleX, 14) << "a screenshot shows the scene as it is";
+    frames->Invalidate();
+    ASSERT_TRUE(frames->DrawIfChanged(rt));
+    EXPECT_NEAR(shadeNow(), middleX, 14) << "after a screenshot's drawing the window goes on from this scene";
 }
