@@ -60,7 +60,8 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
         }
         const fs::path picture = app.DataDir().parent_path() / (app.DataDir().filename().string() + "-frame.png");
         wp::test::Monkey monkey(app, seed);
-        double afterFirstMinute = 0, nextPicture = 0;
+        double afterFirstMinute = 0, anonAfterFirstMinute = 0, fileAfterFirstMinute = 0, nextPicture = 0;
+        double nextTrace = 600;
         int steps = 0;
         try {
             while (monkey.Seconds() < seconds) {
@@ -70,8 +71,19 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
                     app.Send({ { "cmd", "screenshot" }, { "file", picture.string() } });
                     nextPicture = monkey.Seconds() + 5;
                 }
-                if (afterFirstMinute == 0 && monkey.Seconds() >= 60)
+                if (afterFirstMinute == 0 && monkey.Seconds() >= 60) {
                     afterFirstMinute = wp::bench::StatusMB(pid, "VmRSS:");
+                    anonAfterFirstMinute = wp::bench::StatusMB(pid, "RssAnon:");
+                    fileAfterFirstMinute = wp::bench::StatusMB(pid, "RssFile:");
+                }
+                // Where the growth happens: a steady climb is a store without a bound, a step a
+                // screen or a library seen for the first time.
+                if (monkey.Seconds() >= nextTrace) {
+                    fmt::print(stderr, "{:4.0f} min: {:.1f} MB ({:.1f} anonymous, {:.1f} file)\n", monkey.Seconds() / 60,
+                        wp::bench::StatusMB(pid, "VmRSS:"), wp::bench::StatusMB(pid, "RssAnon:"),
+                        wp::bench::StatusMB(pid, "RssFile:"));
+                    nextTrace += 600;
+                }
             }
         } catch (const std::exception& e) {
             state.SkipWithError((std::string("the app stopped answering: ") + e.what()).c_str());
@@ -81,11 +93,21 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
         state.counters["after_first_minute_MB"] = afterFirstMinute;
         state.counters["at_end_MB"] = atEnd;
         state.counters["growth_MB"] = atEnd - afterFirstMinute;
+        // Anonymous memory is the app's own (heap, GL buffers); file pages are libraries' code
+        // and data mapped in as new paths first run.
+        state.counters["anon_growth_MB"] = wp::bench::StatusMB(pid, "RssAnon:") - anonAfterFirstMinute;
+        state.counters["file_growth_MB"] = wp::bench::StatusMB(pid, "RssFile:") - fileAfterFirstMinute;
         state.counters["growth_budget_MB"] = kGrowthBudgetMB;
         state.counters["within_budget"] = atEnd - afterFirstMinute <= kGrowthBudgetMB ? 1 : 0;
         state.counters["peak_MB"] = wp::bench::StatusMB(pid, "VmHWM:");
         state.counters["virtual_minutes"] = monkey.Seconds() / 60;
         state.counters["steps"] = steps;
+        // The app's records of what it did (bounded: the oldest go) as the protocol gives them.
+        const auto events = app.Send({ { "cmd", "events" }, { "since", 0 } });
+        const auto logs = app.Send({ { "cmd", "logs" }, { "since", 0 } });
+        state.counters["events_kept"] = static_cast<double>(events["events"].size());
+        state.counters["events_next"] = events.value("next", 0.0);
+        state.counters["log_lines_kept"] = static_cast<double>(logs["lines"].size());
         app.Quit();
         std::error_code ec;
         fs::remove(picture, ec);

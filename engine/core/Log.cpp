@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <deque>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -8,11 +9,14 @@ namespace wp {
 namespace {
     struct Capture {
         std::mutex mutex;
-        std::vector<LogLine> lines;
+        std::deque<LogLine> lines;
+        size_t bytes { 0 };
         int64_t next { 0 };
         bool console { true };
         std::shared_ptr<spdlog::logger> logger;
     };
+
+    size_t CaptureCost(const LogLine& line) { return sizeof(LogLine) + line.text.size(); }
 
     Capture& State()
     {
@@ -56,6 +60,11 @@ void Log::Write(LogLevel level, std::string text)
         }
     }
     c.lines.push_back({ c.next++, level, std::move(text) });
+    c.bytes += CaptureCost(c.lines.back());
+    while (c.bytes > Log::kCaptureBudget && c.lines.size() > 1) {
+        c.bytes -= CaptureCost(c.lines.front());
+        c.lines.pop_front();
+    }
 }
 
 std::vector<LogLine> Log::Since(int64_t since)
@@ -91,6 +100,7 @@ void Log::ClearCapture()
     auto& c = State();
     std::lock_guard lock(c.mutex);
     c.lines.clear();
+    c.bytes = 0;
 }
 
 void Log::SetConsoleEnabled(bool enabled)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <fmt/format.h>
 #include <mutex>
@@ -18,9 +19,12 @@ struct LogLine {
 };
 
 // The one logger of the app. Lines go to spdlog (standard error) and to a capture buffer that
-// tests and the automation `logs` command read.
+// tests and the automation `logs` command read; the buffer keeps the newest lines within
+// kCaptureBudget bytes (a long session logs without end), numbers are never reused.
 class Log {
 public:
+    static constexpr size_t kCaptureBudget = 512 * 1024;
+
     static void Write(LogLevel level, std::string text);
 
     template <typename... Args>

@@ -32,6 +32,13 @@ void FrameRenderer::Prepare(Runtime& runtime)
     _viewport = CanvasViewport::Fit(_renderer.OutputWidth(), _renderer.OutputHeight(), Canvas::ReferenceSize());
     _world.Collect(runtime);
     const Camera3D* camera = _world.CollectedCamera();
+    // GL lives as long as a 3D scene does: leaving it gives back the context with its targets,
+    // shaders and llvmpipe's threads (tens of MB on a machine without a GPU). The next scene
+    // makes a new one. A GL that failed stays, so that it is not tried again every frame.
+    if (!camera && _gl && !_gl->Failed()) {
+        _gl.reset();
+        _glTried = false;
+    }
     _background = camera ? camera->backgroundColor : Color { 0, 0, 0, 1 };
     _list.canvases.clear();
     if (UiSystem* ui = UiSystem::Find(runtime))

@@ -67,6 +67,9 @@ public:
     // layout find the pictures before anything was drawn.
     void SyncPictureFolder(Runtime& runtime);
 
+    // A GL context is held (from the first 3D scene drawn until a frame without a 3D camera).
+    bool HoldsGl() const { return _gl != nullptr; }
+
     Renderer& GetRenderer() { return _renderer; }
     UiRenderer& Ui() { return _ui; }
     WorldRenderer& World() { return _world; }
