@@ -1,14 +1,17 @@
 // Memory growth over a long random session: the seeded monkey of the soak test (taps, drags,
 // holds, typing, pauses, knob flips across every screen) drives the real headless binary, which
 // also draws a picture every few seconds as a window would. Resident memory is read after the
-// first virtual minute and at the end; the budget is growth ≤ 10 MB. WP_SOAK_MINUTES (default 20)
-// and WP_SOAK_SEED vary the run.
+// first virtual minute and at the end; the budget is growth ≤ 2 MB over 60 virtual minutes
+// (WP_SOAK_MINUTES=60). The growth is also given split into anonymous memory and file pages, and
+// as the rise of the anonymous floor (first against last ten minutes). WP_SOAK_MINUTES (default
+// 20) and WP_SOAK_SEED vary the run.
 #include "bench/BenchSupport.h"
 #include "tests/support/AppProcess.h"
 #include "tests/support/Monkey.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -21,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kGrowthBudgetMB = 10;
+constexpr double kGrowthBudgetMB = 2;
 
 double EnvNumber(const char* name, double fallback)
 {
@@ -62,6 +65,10 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
         wp::test::Monkey monkey(app, seed);
         double afterFirstMinute = 0, anonAfterFirstMinute = 0, fileAfterFirstMinute = 0, nextPicture = 0;
         double nextTrace = 600;
+        // The lowest anonymous memory over the first and the last ten minutes: the screen open at
+        // one moment (a call popup, a playing video) moves a single reading by several MB, while
+        // a store that grows without bound lifts the floor.
+        double firstFloor = 1e9, lastFloor = 1e9;
         int steps = 0;
         try {
             while (monkey.Seconds() < seconds) {
@@ -75,6 +82,13 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
                     afterFirstMinute = wp::bench::StatusMB(pid, "VmRSS:");
                     anonAfterFirstMinute = wp::bench::StatusMB(pid, "RssAnon:");
                     fileAfterFirstMinute = wp::bench::StatusMB(pid, "RssFile:");
+                }
+                if (monkey.Seconds() >= 60) {
+                    const double anon = wp::bench::StatusMB(pid, "RssAnon:");
+                    if (monkey.Seconds() < 660)
+                        firstFloor = std::min(firstFloor, anon);
+                    if (monkey.Seconds() >= seconds - 600)
+                        lastFloor = std::min(lastFloor, anon);
                 }
                 // Where the growth happens: a steady climb is a store without a bound, a step a
                 // screen or a library seen for the first time.
@@ -96,6 +110,8 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
         // Anonymous memory is the app's own (heap, GL buffers); file pages are libraries' code
         // and data mapped in as new paths first run.
         state.counters["anon_growth_MB"] = wp::bench::StatusMB(pid, "RssAnon:") - anonAfterFirstMinute;
+        if (seconds >= 1260)
+            state.counters["anon_floor_growth_MB"] = lastFloor - firstFloor;
         state.counters["file_growth_MB"] = wp::bench::StatusMB(pid, "RssFile:") - fileAfterFirstMinute;
         state.counters["growth_budget_MB"] = kGrowthBudgetMB;
         state.counters["within_budget"] = atEnd - afterFirstMinute <= kGrowthBudgetMB ? 1 : 0;
