@@ -32,13 +32,8 @@ void FrameRenderer::Prepare(Runtime& runtime)
     _viewport = CanvasViewport::Fit(_renderer.OutputWidth(), _renderer.OutputHeight(), Canvas::ReferenceSize());
     _world.Collect(runtime);
     const Camera3D* camera = _world.CollectedCamera();
-    // GL lives as long as a 3D scene does: leaving it gives back the context with its targets,
-    // shaders and llvmpipe's threads (tens of MB on a machine without a GPU). The next scene
-    // makes a new one. A GL that failed stays, so that it is not tried again every frame.
-    if (!camera && _gl && !_gl->Failed()) {
-        _gl.reset();
-        _glTried = false;
-    }
+    if (!camera)
+        LetGlGo();
     _background = camera ? camera->backgroundColor : Color { 0, 0, 0, 1 };
     _list.canvases.clear();
     if (UiSystem* ui = UiSystem::Find(runtime))
@@ -83,9 +78,11 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
         }
     }
     // GL draws the 3D layer while the camera picture is drawn here; a 3D layer under an opaque
-    // full-screen view is not drawn at all.
+    // full-screen view is not drawn at all, and its GL is let go until it shows again.
     if (!worldCovered)
         BeginWorld();
+    else
+        LetGlGo();
     auto drawCanvases = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const UiCanvasDraw& c = _list.canvases[i];
@@ -110,6 +107,18 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     }
     _stats.ui = _ui.FrameStats();
     _renderer.EndFrame();
+}
+
+void FrameRenderer::LetGlGo()
+{
+    // GL is held only while a 3D scene shows: the context with its targets, shaders and
+    // llvmpipe's threads is some 45 MB on a machine without a GPU, and a new one takes about
+    // 40 ms on the first frame the scene shows again. A GL that failed stays, so that it is not
+    // tried again every frame.
+    if (_gl && !_gl->Failed()) {
+        _gl.reset();
+        _glTried = false;
+    }
 }
 
 void FrameRenderer::BeginWorld()

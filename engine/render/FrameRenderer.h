@@ -67,7 +67,8 @@ public:
     // layout find the pictures before anything was drawn.
     void SyncPictureFolder(Runtime& runtime);
 
-    // A GL context is held (from the first 3D scene drawn until a frame without a 3D camera).
+    // A GL context is held: from a frame that draws a 3D scene to one without a 3D camera or
+    // with the scene under an opaque full-screen view.
     bool HoldsGl() const { return _gl != nullptr; }
 
     Renderer& GetRenderer() { return _renderer; }
@@ -85,6 +86,7 @@ private:
     void DrawWhole();
     void BeginWorld();
     WorldRenderer::Stats FinishWorld();
+    void LetGlGo();
     void HandOverCameraView();
 
     Renderer& _renderer;

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera3D.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/GlWorldRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -578,13 +579,20 @@ TEST_F(UiRendererTest, AnOpaqueFullScreenViewHidesWhatIsUnderIt)
              sheet->GetObject()->GetTransform().sizeDelta = { -2, 0 };
          } },
     };
+    std::string glError;
+    const bool glHere = GlWorldRenderer::Create(glError) != nullptr;
     for (const Case& c : lettingThrough) {
         c.change();
         TakeShot();
         EXPECT_EQ(host->Frames().LastStats().ui.covered, 0) << c.what;
         EXPECT_GT(host->Frames().LastStats().world.triangles, 0) << c.what;
+        EXPECT_EQ(host->Frames().HoldsGl(), glHere) << c.what;
     }
     sheet->GetObject()->GetTransform().sizeDelta = { 0, 0 };
+    // Covered again: the scene's GL (where there is one) is let go until the scene shows.
+    TakeShot();
+    EXPECT_EQ(host->Frames().LastStats().world.triangles, 0);
+    EXPECT_FALSE(host->Frames().HoldsGl());
 
     // What the recorder takes lies under the interface: drawn in full while it is taken.
     std::vector<uint8_t> view;
