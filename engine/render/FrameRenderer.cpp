@@ -31,6 +31,7 @@ void FrameRenderer::Prepare(Runtime& runtime)
     SyncPictureFolder(runtime);
     _viewport = CanvasViewport::Fit(_renderer.OutputWidth(), _renderer.OutputHeight(), Canvas::ReferenceSize());
     _world.Collect(runtime);
+    _now = runtime.GetTime().unscaledTime;
     const Camera3D* camera = _world.CollectedCamera();
     if (!camera)
         LetGlGo();
@@ -79,9 +80,11 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     }
     // GL draws the 3D layer while the camera picture is drawn here; a 3D layer under an opaque
     // full-screen view is not drawn at all, and its GL is let go until it shows again.
+    // A recording goes on under a covering view (an incoming call over the AR screen) and takes
+    // the layers below on most frames: GL stays while camera views were taken lately.
     if (!worldCovered)
         BeginWorld();
-    else
+    else if (_now - _viewTakenAt >= kCoveredGlGraceSeconds)
         LetGlGo();
     auto drawCanvases = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
@@ -217,6 +220,7 @@ void FrameRenderer::HandOverCameraView()
     _viewTaken = nullptr;
     int w = 0, h = 0;
     const bool ok = _renderer.ReadPixels(ScreenViewArea(), *pixels, w, h, _viewOrder);
+    _viewTakenAt = _now;
     if (taken)
         taken(ok, w, h);
     _stats.cameraViewMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -230,6 +234,7 @@ bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std:
     CanvasViewport screen = _viewport;
     Prepare(runtime);
     DrawPrepared(false);
+    _viewTakenAt = _now;
     int w = 0, h = 0;
     bool ok = _renderer.ReadPixels(rgba, w, h, order);
     _renderer.EndOffscreen();

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 
 #include <SDL_image.h>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -601,6 +602,14 @@ TEST_F(UiRendererTest, AnOpaqueFullScreenViewHidesWhatIsUnderIt)
     ASSERT_EQ(view.size(), 540u * 960u * 4u);
     EXPECT_EQ(view[(480 * 540 + 20) * 4 + 1], 255) << "the camera picture in the taken view";
     EXPECT_GT(host->Frames().LastStats().world.triangles, 0);
+    // A recording under the covering view takes the layers below on most frames: GL stays while
+    // views are taken, and goes once none was for a while.
+    TakeShot();
+    EXPECT_EQ(host->Frames().LastStats().world.triangles, 0);
+    EXPECT_EQ(host->Frames().HoldsGl(), glHere) << "a view was taken just now";
+    host->RunFrames(static_cast<int>(std::ceil(FrameRenderer::kCoveredGlGraceSeconds * 60)) + 1);
+    TakeShot();
+    EXPECT_FALSE(host->Frames().HoldsGl());
 
     // The same picture as the popup alone gives.
     camera->SetActive(false);
