@@ -45,4 +45,19 @@ void BM_Advance10kTweens(benchmark::State& state)
 }
 BENCHMARK(BM_Advance10kTweens)->Unit(benchmark::kMicrosecond);
 
+// What a test polling `events` after each step asks for: the last few of a long session's events
+// (100,000 emitted, most of them no longer in memory).
+void BM_EventsSinceRecent(benchmark::State& state)
+{
+    wp::EventLog events;
+    for (int i = 0; i < 100'000; ++i)
+        events.Emit("sound", { { "action", "play" }, { "id", "tap" + std::to_string(i % 40) }, { "channel", i % 4 }, { "loop", false } });
+    for (auto _ : state) {
+        auto recent = events.Since(events.Next() - 20);
+        benchmark::DoNotOptimize(recent);
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_EventsSinceRecent)->Unit(benchmark::kMicrosecond);
+
 } // namespace

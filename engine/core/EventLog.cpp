@@ -1,6 +1,6 @@
 #include "engine/core/EventLog.h"
 
-#include <algorithm>
+#include "engine/core/Log.h"
 
 namespace wp {
 
@@ -8,50 +8,62 @@ void EventLog::Emit(const std::string& kind, nlohmann::json fields)
 {
     std::lock_guard lock(_mutex);
     nlohmann::json e = nlohmann::json::object();
-    e["n"] = _first + static_cast<int64_t>(_events.size());
+    e["n"] = _events.Next();
     e["kind"] = kind;
     if (fields.is_object())
         for (auto& [k, v] : fields.items())
             e[k] = v;
     // Invalid UTF-8 in a field is replaced rather than thrown on: an event is never lost to it.
-    _events.push_back({ kind, e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) });
-    _bytes += Cost(_events.back());
-    while (_bytes > _budget && _events.size() > 1) {
-        _bytes -= Cost(_events.front());
-        _events.pop_front();
-        ++_first;
-    }
+    if (auto error = _events.Append(e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+        Log::Warning("Event log: {}; older events stay in memory", *error);
 }
 
-std::vector<nlohmann::json> EventLog::Since(int64_t since) const
+std::vector<nlohmann::json> EventLog::Since(int64_t since, int64_t* next) const
 {
     std::lock_guard lock(_mutex);
     std::vector<nlohmann::json> out;
-    for (size_t i = static_cast<size_t>(std::max<int64_t>(since - _first, 0)); i < _events.size(); ++i)
-        out.push_back(nlohmann::json::parse(_events[i].text));
+    _events.Visit(since, [&](int64_t, const std::string& text) {
+        out.push_back(nlohmann::json::parse(text));
+        return true;
+    });
+    if (next)
+        *next = _events.Next();
     return out;
 }
 
 std::vector<nlohmann::json> EventLog::OfKind(const std::string& kind, int64_t since) const
 {
     std::lock_guard lock(_mutex);
+    // Every event of that kind has this text at its top level: the others are passed over unparsed.
+    const std::string key = "\"kind\":" + nlohmann::json(kind).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::vector<nlohmann::json> out;
-    for (size_t i = static_cast<size_t>(std::max<int64_t>(since - _first, 0)); i < _events.size(); ++i)
-        if (_events[i].kind == kind)
-            out.push_back(nlohmann::json::parse(_events[i].text));
+    _events.Visit(since, [&](int64_t, const std::string& text) {
+        if (text.find(key) != std::string::npos) {
+            auto e = nlohmann::json::parse(text);
+            if (e["kind"] == kind)
+                out.push_back(std::move(e));
+        }
+        return true;
+    });
     return out;
 }
 
 int64_t EventLog::Next() const
 {
     std::lock_guard lock(_mutex);
-    return _first + static_cast<int64_t>(_events.size());
+    return _events.Next();
 }
 
 size_t EventLog::KeptBytes() const
 {
     std::lock_guard lock(_mutex);
-    return _bytes;
+    return _events.MemoryBytes();
+}
+
+int64_t EventLog::Spilled() const
+{
+    std::lock_guard lock(_mutex);
+    return _events.Spilled();
 }
 
 } // namespace wp

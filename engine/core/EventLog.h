@@ -1,7 +1,9 @@
 #pragma once
+#include "engine/core/SpillingLog.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,36 +13,36 @@ namespace wp {
 
 // What the app did that a person would notice (sounds, ads, toasts, requests, ...), in order.
 // Services append here; the automation `events` command and tests read it. Events are kept as
-// their JSON text (a parsed object costs several times as much) and only the newest within a
-// byte budget: a long session would otherwise grow by every tap and sound. The oldest go first;
-// numbers are never reused, so `Since` with an old number starts at the oldest one kept.
+// their JSON text (a parsed object costs several times as much); memory holds the newest within
+// a byte budget and the older ones go to a spill file (SpillingLog), so a long session stays
+// small and `Since` still answers every event from any number on.
 class EventLog {
 public:
-    // About 8,000 events of a usual size: hours of use.
+    // About 8,000 events of a usual size in memory: a test polling recent events never reads the file.
     static constexpr size_t kDefaultBudget = 1024 * 1024;
 
-    explicit EventLog(size_t budgetBytes = kDefaultBudget) : _budget(budgetBytes) { }
+    // spillFolder: where the spill file is made (empty: the system's temporary folder).
+    explicit EventLog(size_t budgetBytes = kDefaultBudget, std::filesystem::path spillFolder = {})
+        : _events(budgetBytes, std::move(spillFolder))
+    {
+    }
 
     // fields: an object of the event's own fields (AUTOMATION.md); "n" and "kind" are added.
     void Emit(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
-    std::vector<nlohmann::json> Since(int64_t since) const;
+    // Every event with n >= since, in order; next (when given) is Next() as of the same moment,
+    // so a reader asking from it next time misses nothing emitted in between.
+    std::vector<nlohmann::json> Since(int64_t since, int64_t* next = nullptr) const;
     std::vector<nlohmann::json> OfKind(const std::string& kind, int64_t since = 0) const;
     int64_t Next() const;
-    // What the kept events take (their texts and bookkeeping), at most the budget.
+    // What the events kept in memory take (their texts, bookkeeping, the spill index): the budget
+    // at most, unless the spill file could not be written.
     size_t KeptBytes() const;
+    // How many of the events are in the spill file.
+    int64_t Spilled() const;
 
 private:
-    struct Kept {
-        std::string kind;
-        std::string text;
-    };
-    static size_t Cost(const Kept& e) { return sizeof(Kept) + e.kind.size() + e.text.size(); }
-
     mutable std::mutex _mutex;
-    std::deque<Kept> _events;
-    int64_t _first { 0 }; // the number of _events.front()
-    size_t _bytes { 0 };
-    size_t _budget;
+    SpillingLog _events;
 };
 
 } // namespace wp
