@@ -118,7 +118,8 @@ void BM_SoakMemoryGrowth(benchmark::State& state)
         state.counters["peak_MB"] = wp::bench::StatusMB(pid, "VmHWM:");
         state.counters["virtual_minutes"] = monkey.Seconds() / 60;
         state.counters["steps"] = steps;
-        // The app's records of what it did (bounded: the oldest go) as the protocol gives them.
+        // The app's records of what it did as the protocol gives them: all of them, the older ones read back
+        // from the spill files.
         const auto events = app.Send({ { "cmd", "events" }, { "since", 0 } });
         const auto logs = app.Send({ { "cmd", "logs" }, { "since", 0 } });
         state.counters["events_kept"] = static_cast<double>(events["events"].size());
