@@ -27,6 +27,8 @@ SpillingLog::~SpillingLog()
 
 std::optional<std::string> SpillingLog::Append(std::string record)
 {
+    // A text built by appending has up to twice its size reserved.
+    record.shrink_to_fit();
     _memoryBytes += Cost(record);
     _memory.push_back(std::move(record));
     if (MemoryBytes() <= _budget || _memory.size() <= 1 || (_retryAbove && MemoryBytes() <= _retryAbove))

@@ -52,7 +52,12 @@ public:
     size_t Budget() const { return _budget; }
 
 private:
-    static size_t Cost(const std::string& record) { return sizeof(std::string) + record.size(); }
+    // What a record takes on the heap: its string, and past the short-string buffer the block
+    // malloc gives for its text (16-byte steps, 8 bytes of header).
+    static size_t Cost(const std::string& record)
+    {
+        return sizeof(std::string) + (record.size() < 16 ? 0 : (record.size() + 1 + 8 + 15) / 16 * 16);
+    }
     std::optional<std::string> Spill();
     bool OpenFile(std::string& error);
 
