@@ -2,6 +2,7 @@
 #include "engine/core/Runtime.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -44,5 +45,24 @@ void BM_Advance10kTweens(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10'000);
 }
 BENCHMARK(BM_Advance10kTweens)->Unit(benchmark::kMicrosecond);
+
+// What a test polling `events` after each step asks for: the last few of a long session's events
+// (100,000 emitted, most of them no longer in memory).
+void BM_EventsSinceRecent(benchmark::State& state)
+{
+    const size_t heapBefore = ::mallinfo2().uordblks;
+    wp::EventLog events;
+    for (int i = 0; i < 100'000; ++i)
+        events.Emit("sound", { { "action", "play" }, { "id", "tap" + std::to_string(i % 40) }, { "channel", i % 4 }, { "loop", false } });
+    for (auto _ : state) {
+        auto recent = events.Since(events.Next() - 20);
+        benchmark::DoNotOptimize(recent);
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+    // What the 100,000 events hold on the heap, against what the log counts for them.
+    state.counters["heap_kB"] = static_cast<double>(::mallinfo2().uordblks - heapBefore) / 1024;
+    state.counters["kept_kB"] = static_cast<double>(events.KeptBytes()) / 1024;
+}
+BENCHMARK(BM_EventsSinceRecent)->Unit(benchmark::kMicrosecond);
 
 } // namespace

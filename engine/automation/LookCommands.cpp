@@ -60,16 +60,18 @@ void RegisterLookCommands(CommandRegistry& registry)
     registry.Add("logs", [](const nlohmann::json& req, AutomationContext&) {
         auto since = static_cast<int64_t>(OptionalNumber(req, "since", 0));
         nlohmann::json lines = nlohmann::json::array();
-        for (auto& l : Log::Since(since))
+        int64_t next = 0;
+        for (auto& l : Log::Since(since, &next))
             lines.push_back({ { "n", l.n }, { "level", LogLevelName(l.level) }, { "text", l.text } });
-        return nlohmann::json { { "lines", lines }, { "next", Log::Next() } };
+        return nlohmann::json { { "lines", lines }, { "next", next } };
     });
     registry.Add("events", [](const nlohmann::json& req, AutomationContext& ctx) {
         auto since = static_cast<int64_t>(OptionalNumber(req, "since", 0));
+        int64_t next = 0;
         nlohmann::json events = nlohmann::json::array();
-        for (auto& e : ctx.runtime.Events().Since(since))
-            events.push_back(e);
-        return nlohmann::json { { "events", events }, { "next", ctx.runtime.Events().Next() } };
+        for (auto& e : ctx.runtime.Events().Since(since, &next))
+            events.push_back(std::move(e));
+        return nlohmann::json { { "events", events }, { "next", next } };
     });
     registry.Add("screenshot", [](const nlohmann::json& req, AutomationContext& ctx) {
         std::string file = RequireString(req, "file");

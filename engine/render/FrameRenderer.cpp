@@ -31,7 +31,10 @@ void FrameRenderer::Prepare(Runtime& runtime)
     SyncPictureFolder(runtime);
     _viewport = CanvasViewport::Fit(_renderer.OutputWidth(), _renderer.OutputHeight(), Canvas::ReferenceSize());
     _world.Collect(runtime);
+    _now = runtime.GetTime().unscaledTime;
     const Camera3D* camera = _world.CollectedCamera();
+    if (!camera)
+        LetGlGo();
     _background = camera ? camera->backgroundColor : Color { 0, 0, 0, 1 };
     _list.canvases.clear();
     if (UiSystem* ui = UiSystem::Find(runtime))
@@ -87,12 +90,17 @@ void FrameRenderer::DrawPrepared(bool withOverlay, WorldTiming timing)
     }
     // GL draws the 3D layer while the camera picture is drawn here (or, a frame behind, while the
     // main thread goes on to the next frame); a 3D layer under an opaque full-screen view is not
-    // drawn at all.
+    // drawn at all, and its GL is let go until it shows again. A recording goes on under a
+    // covering view (an incoming call over the AR screen) and takes the layers below on most
+    // frames: GL stays while camera views were taken lately.
     const bool pipelined = timing == WorldTiming::FrameBehind && !worldCovered && StartGl();
-    if (worldCovered)
+    if (worldCovered) {
         DropPipelinedWorld();
-    else if (!pipelined)
+        if (_now - _viewTakenAt >= kCoveredGlGraceSeconds)
+            LetGlGo();
+    } else if (!pipelined) {
         BeginWorld();
+    }
     auto drawCanvases = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const UiCanvasDraw& c = _list.canvases[i];
@@ -119,6 +127,19 @@ void FrameRenderer::DrawPrepared(bool withOverlay, WorldTiming timing)
     }
     _stats.ui = _ui.FrameStats();
     _renderer.EndFrame();
+}
+
+void FrameRenderer::LetGlGo()
+{
+    // GL is held only while a 3D scene shows: the context with its targets, shaders and
+    // llvmpipe's threads is some 45 MB on a machine without a GPU, and a new one takes about
+    // 40 ms on the first frame the scene shows again. A GL that failed stays, so that it is not
+    // tried again every frame.
+    if (_gl && !_gl->Failed()) {
+        _gl.reset();
+        _glTried = false;
+        _worldStartedValid = false;
+    }
 }
 
 bool FrameRenderer::StartGl()
@@ -252,6 +273,7 @@ void FrameRenderer::HandOverCameraView()
     _viewTaken = nullptr;
     int w = 0, h = 0;
     const bool ok = _renderer.ReadPixels(ScreenViewArea(), *pixels, w, h, _viewOrder);
+    _viewTakenAt = _now;
     if (taken)
         taken(ok, w, h);
     _stats.cameraViewMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -265,6 +287,7 @@ bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std:
     CanvasViewport screen = _viewport;
     Prepare(runtime);
     DrawPrepared(false, WorldTiming::ThisFrame);
+    _viewTakenAt = _now;
     int w = 0, h = 0;
     bool ok = _renderer.ReadPixels(rgba, w, h, order);
     _renderer.EndOffscreen();

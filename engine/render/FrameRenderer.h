@@ -67,6 +67,13 @@ public:
     // layout find the pictures before anything was drawn.
     void SyncPictureFolder(Runtime& runtime);
 
+    // A 3D scene under an opaque full-screen view lets its GL go once no camera view was taken
+    // for this long (the runtime's unscaled time).
+    static constexpr double kCoveredGlGraceSeconds = 1.0;
+    // A GL context is held: from a frame that draws a 3D scene to one without a 3D camera or
+    // with the scene under an opaque full-screen view (after kCoveredGlGraceSeconds).
+    bool HoldsGl() const { return _gl != nullptr; }
+
     Renderer& GetRenderer() { return _renderer; }
     UiRenderer& Ui() { return _ui; }
     WorldRenderer& World() { return _world; }
@@ -89,6 +96,7 @@ private:
     WorldRenderer::Stats DrawWorldFrameBehind();
     void DropPipelinedWorld();
     WorldRenderer::Stats FinishWorld();
+    void LetGlGo();
     void HandOverCameraView();
 
     Renderer& _renderer;
@@ -96,6 +104,8 @@ private:
     WorldRenderer _world; // collects the 3D scene; draws it when there is no GL
     std::unique_ptr<GlWorldRenderer> _gl;
     bool _glTried { false };
+    double _now { 0 }; // the runtime's unscaled time of the frame prepared
+    double _viewTakenAt { -1e9 }; // when a camera view was last taken
     UiDrawList _list;
     Color _background {};
     FrameSignature _drawn;   // of the last picture drawn on the screen

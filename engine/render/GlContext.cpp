@@ -14,7 +14,7 @@ namespace {
     // or fewer they take the core the main thread needs while the GL thread draws the next frame
     // (measured on 2 cores: a window's AR frame p99 1.9 / 3.0 ms at 540x960 / 1080x1920 without
     // them, 6.6 / 9.6 ms with two); the GL thread then draws by itself. A value set by the user
-    // stands. Read once, when the display is made.
+    // stands. Read when a display is made.
     void ChooseSoftwareThreads()
     {
         cpu_set_t cpus;
@@ -24,35 +24,49 @@ namespace {
         ::setenv("LP_NUM_THREADS", "0", 0);
     }
 
-    // One display for the process: eglTerminate would end it for every context at once.
-    EGLDisplay SharedDisplay(std::string& error)
+    // One display for the process, initialised while some context lives: eglTerminate ends it
+    // for every context at once, so the last context to go terminates it. That gives back what
+    // the driver keeps per display (llvmpipe's compiled shader variants, ~10 MB); the driver
+    // library itself stays loaded.
+    std::mutex displayMutex;
+    EGLDisplay sharedDisplay = EGL_NO_DISPLAY;
+    int displayUsers = 0;
+
+    EGLDisplay AcquireDisplay(std::string& error)
     {
-        static std::once_flag once;
-        static EGLDisplay display = EGL_NO_DISPLAY;
-        static std::string why;
-        std::call_once(once, [] {
+        std::lock_guard lock(displayMutex);
+        if (displayUsers == 0) {
             ChooseSoftwareThreads();
             // The extension entry point: libepoxy resolves the core one only once a display exists.
             EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
             EGLint major = 0, minor = 0;
             if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) {
-                why = fmt::format("no surfaceless EGL display (EGL error {:#x})", eglGetError());
-                return;
+                error = fmt::format("no surfaceless EGL display (EGL error {:#x})", eglGetError());
+                return EGL_NO_DISPLAY;
             }
-            display = d;
-        });
-        error = why;
-        return display;
+            sharedDisplay = d;
+        }
+        ++displayUsers;
+        return sharedDisplay;
+    }
+
+    void ReleaseDisplay()
+    {
+        std::lock_guard lock(displayMutex);
+        if (--displayUsers == 0) {
+            eglTerminate(sharedDisplay);
+            sharedDisplay = EGL_NO_DISPLAY;
+        }
     }
 }
 
 std::unique_ptr<GlContext> GlContext::Create(std::string& error)
 {
-    EGLDisplay display = SharedDisplay(error);
-    if (display == EGL_NO_DISPLAY)
+    EGLDisplay shared = AcquireDisplay(error);
+    if (shared == EGL_NO_DISPLAY)
         return nullptr;
     std::unique_ptr<GlContext> gl(new GlContext());
-    gl->_display = display;
+    gl->_display = shared;
     gl->_thread = std::thread([raw = gl.get()] { raw->Loop(); });
     std::unique_lock lock(gl->_mutex);
     gl->_done.wait(lock, [&] { return gl->_ready; });
@@ -128,6 +142,8 @@ GlContext::~GlContext()
     _wake.notify_one();
     if (_thread.joinable())
         _thread.join();
+    if (_display)
+        ReleaseDisplay();
 }
 
 } // namespace wp

@@ -79,6 +79,35 @@ TEST_F(AutomationServerTest, LogsAndEventsArePagedBySequenceNumber)
     EXPECT_EQ(r["events"][0]["n"], 0);
 }
 
+// A long session: most events and log lines are in the spill files by now, and a client asking
+// from an old number still gets every one from there on.
+TEST_F(AutomationServerTest, LogsAndEventsFromAnOldNumberAnswerEveryEntrySince)
+{
+    const int64_t events = 20'000;
+    for (int64_t i = 0; i < events; ++i)
+        rt.Events().Emit("sound", { { "action", "play" }, { "id", "tap" }, { "i", i } });
+    ASSERT_GT(rt.Events().Spilled(), events / 2);
+    for (int64_t since : { int64_t { 0 }, rt.Events().Spilled() - 1, events - 1 }) {
+        auto r = Send(nlohmann::json { { "cmd", "events" }, { "since", since } }.dump());
+        ASSERT_EQ(r["events"].size(), static_cast<size_t>(events - since));
+        EXPECT_EQ(r["events"].front()["n"], since);
+        EXPECT_EQ(r["events"].back()["i"], events - 1);
+        EXPECT_EQ(r["next"], events);
+    }
+
+    Log::SetConsoleEnabled(false);
+    const int64_t mark = Log::Next();
+    const int lines = static_cast<int>(2 * Log::kCaptureBudget / 100);
+    for (int i = 0; i < lines; ++i)
+        Log::Info("line {} {}", i, std::string(90, 'x'));
+    Log::SetConsoleEnabled(true);
+    auto r = Send(nlohmann::json { { "cmd", "logs" }, { "since", mark } }.dump());
+    ASSERT_EQ(r["lines"].size(), static_cast<size_t>(lines));
+    EXPECT_EQ(r["lines"].front()["n"], mark);
+    EXPECT_EQ(r["lines"].front()["text"], "line 0 " + std::string(90, 'x'));
+    EXPECT_EQ(r["next"], mark + lines);
+}
+
 TEST_F(AutomationServerTest, QuitIsRepliedBeforeTheAppStops)
 {
     auto r = Send(R"({"cmd":"quit"})");

@@ -458,3 +458,27 @@ TEST_F(GroundShadowTest, WindowFramesShowTheLayerAFrameBehindAndCatchUpOnce)
     ASSERT_TRUE(frames->DrawIfChanged(rt));
     EXPECT_NEAR(shadeNow(), middleX, 14) << "after a screenshot's drawing the window goes on from this scene";
 }
+
+// GL is held only while a 3D scene is shown: a frame without a 3D camera lets the context go (its
+// targets, shaders and llvmpipe's threads), and the scene coming back draws through a new one,
+// shadow and all, as often as it comes and goes.
+TEST_F(GroundShadowTest, LeavingTheSceneLetsGlGoAndComingBackDrawsItAgain)
+{
+    std::string error;
+    if (!GlWorldRenderer::Create(error))
+        GTEST_SKIP() << "no OpenGL ES 3 here: " << error;
+    const Vec3 feet { -0.2f, 0, 2.0f };
+    const Shade first = Draw(feet);
+    ASSERT_GT(first.count, 20);
+    ASSERT_TRUE(frames->HoldsGl());
+    for (int round = 0; round < 2; ++round) {
+        camera->GetObject()->SetActive(false);
+        frames->Draw(rt);
+        EXPECT_FALSE(frames->HoldsGl()) << "round " << round;
+        camera->GetObject()->SetActive(true);
+        const Shade again = Draw(feet);
+        EXPECT_TRUE(frames->HoldsGl());
+        EXPECT_EQ(again.count, first.count) << "round " << round;
+        EXPECT_EQ(again.darkest, first.darkest);
+    }
+}

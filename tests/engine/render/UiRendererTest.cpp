@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera3D.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/GlWorldRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
 #include <SDL_image.h>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -582,13 +584,20 @@ TEST_F(UiRendererTest, AnOpaqueFullScreenViewHidesWhatIsUnderIt)
              sheet->GetObject()->GetTransform().sizeDelta = { -2, 0 };
          } },
     };
+    std::string glError;
+    const bool glHere = GlWorldRenderer::Create(glError) != nullptr;
     for (const Case& c : lettingThrough) {
         c.change();
         TakeShot();
         EXPECT_EQ(host->Frames().LastStats().ui.covered, 0) << c.what;
         EXPECT_GT(host->Frames().LastStats().world.triangles, 0) << c.what;
+        EXPECT_EQ(host->Frames().HoldsGl(), glHere) << c.what;
     }
     sheet->GetObject()->GetTransform().sizeDelta = { 0, 0 };
+    // Covered again: the scene's GL (where there is one) is let go until the scene shows.
+    TakeShot();
+    EXPECT_EQ(host->Frames().LastStats().world.triangles, 0);
+    EXPECT_FALSE(host->Frames().HoldsGl());
 
     // What the recorder takes lies under the interface: drawn in full while it is taken.
     std::vector<uint8_t> view;
@@ -597,6 +606,14 @@ TEST_F(UiRendererTest, AnOpaqueFullScreenViewHidesWhatIsUnderIt)
     ASSERT_EQ(view.size(), 540u * 960u * 4u);
     EXPECT_EQ(view[(480 * 540 + 20) * 4 + 1], 255) << "the camera picture in the taken view";
     EXPECT_GT(host->Frames().LastStats().world.triangles, 0);
+    // A recording under the covering view takes the layers below on most frames: GL stays while
+    // views are taken, and goes once none was for a while.
+    TakeShot();
+    EXPECT_EQ(host->Frames().LastStats().world.triangles, 0);
+    EXPECT_EQ(host->Frames().HoldsGl(), glHere) << "a view was taken just now";
+    host->RunFrames(static_cast<int>(std::ceil(FrameRenderer::kCoveredGlGraceSeconds * 60)) + 1);
+    TakeShot();
+    EXPECT_FALSE(host->Frames().HoldsGl());
 
     // The same picture as the popup alone gives.
     camera->SetActive(false);
