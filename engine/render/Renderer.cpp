@@ -305,6 +305,8 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
     // RGBA frames are stored in the renderer's own ARGB layout (swizzled on upload): the software
     // renderer copies those several times faster than any other layout.
     Uint32 pixelFormat = format == StreamingFormat::Yuv420 ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_ARGB8888;
+    if (format == StreamingFormat::Rgbx32 && ScreenPixelFormat() == SDL_PIXELFORMAT_RGB888)
+        pixelFormat = SDL_PIXELFORMAT_RGB888;
     SDL_Texture* texture = SDL_CreateTexture(_renderer, pixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture) {
         Log::Error("Cannot create a {}x{} texture: {}", width, height, SDL_GetError());
@@ -324,14 +326,15 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
 bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitch)
 {
     SDL_Texture* t = Texture(texture);
-    if (!t || !pixels || _slots[texture.index].format != StreamingFormat::Rgba32)
+    if (!t || !pixels || _slots[texture.index].format == StreamingFormat::Yuv420)
         return false;
     const Slot& slot = _slots[texture.index];
     void* dst = nullptr;
     int dstPitch = 0;
     if (SDL_LockTexture(t, nullptr, &dst, &dstPitch) != 0)
         return false;
-    // RGBA bytes read as a little-endian word are 0xAABBGGRR; ARGB8888 is 0xAARRGGBB.
+    // RGBA bytes read as a little-endian word are 0xAABBGGRR; ARGB8888 is 0xAARRGGBB (and RGB888
+    // the same with the top byte unused).
     static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the swizzle below assumes a little-endian machine");
     std::vector<Uint32>& row = _swizzleRow;
     row.resize(static_cast<size_t>(slot.width));
@@ -469,6 +472,15 @@ SDL_Texture* Renderer::ScratchTarget(Uint32 format, int width, int height)
         return scratch.texture;
     _scratch.erase(format);
     return nullptr;
+}
+
+Uint32 Renderer::ScreenPixelFormat() const
+{
+    if (_surface)
+        return _surface->format->format;
+    if (SDL_Window* window = SDL_RenderGetWindow(_renderer))
+        return SDL_GetWindowPixelFormat(window);
+    return SDL_PIXELFORMAT_UNKNOWN;
 }
 
 Uint32 Renderer::OutputPixelFormat() const

@@ -46,6 +46,8 @@ public:
     SDL_Texture* ScratchTarget(Uint32 format, int width, int height);
     // The pixel format of what is drawn into now (the window, the surface or the offscreen target).
     Uint32 OutputPixelFormat() const;
+    // The pixel format of the window or surface, whatever the current target.
+    Uint32 ScreenPixelFormat() const;
     // Pixel size of what is drawn into (the offscreen target while one is set).
     int OutputWidth() const;
     int OutputHeight() const;

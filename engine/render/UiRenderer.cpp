@@ -208,12 +208,29 @@ SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, V
         const uint8_t* p = source->Pixels();
         if (!p)
             return nullptr;
+        // Camera and video frames are opaque: copying them beats blending, and they are kept in
+        // the screen's own layout. A source that turns translucent (or opaque) gets a texture in
+        // the other layout.
+        const size_t n = static_cast<size_t>(source->Width()) * static_cast<size_t>(source->Height());
+        bool opaque = true;
+        for (size_t i = 0; i < n; ++i)
+            if (p[i * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+        if (it != _uploads.end() && it->second.opaque != opaque) {
+            _renderer.DestroyTexture(it->second.handle);
+            _uploads.erase(it);
+            it = _uploads.end();
+        }
         if (it == _uploads.end()) {
             Upload u;
             u.owner = source;
             u.width = source->Width();
             u.height = source->Height();
-            u.handle = _renderer.CreateStreamingTexture(u.width, u.height, StreamingFormat::Rgba32, TextureRetention::Reloadable);
+            u.opaque = opaque;
+            u.handle = _renderer.CreateStreamingTexture(u.width, u.height, opaque ? StreamingFormat::Rgbx32 : StreamingFormat::Rgba32,
+                TextureRetention::Reloadable);
             if (!u.handle.Valid())
                 return nullptr;
             it = _uploads.emplace(source.get(), u).first;
@@ -221,14 +238,6 @@ SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, V
         Upload& u = it->second;
         _renderer.UpdateTexture(u.handle, p, u.width * 4);
         u.version = source->Version();
-        // Camera and video frames are opaque: copying them beats blending.
-        size_t n = static_cast<size_t>(u.width) * static_cast<size_t>(u.height);
-        u.opaque = true;
-        for (size_t i = 0; i < n; ++i)
-            if (p[i * 4 + 3] != 255) {
-                u.opaque = false;
-                break;
-            }
         // The renderer's copy is what is drawn from now on.
         source->ReleasePixels();
     }
