@@ -239,6 +239,15 @@ TextureHandle Renderer::LoadPictureFile(const std::filesystem::path& file, const
                 break;
             }
     }
+    // An opaque picture goes into a screen without alpha (a window's XRGB) in the screen's own
+    // layout: copies and smooth enlargements then go straight onto it, without converting each
+    // pixel (or, scaled, a stretch into a scratch picture first).
+    if (opaque && _software && ScreenPixelFormat() == SDL_PIXELFORMAT_RGB888) {
+        if (SDL_Surface* screenLayout = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+            SDL_FreeSurface(surface);
+            surface = screenLayout;
+        }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
     int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
