@@ -332,7 +332,7 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
     return handle;
 }
 
-bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitch)
+bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitch, bool* opaque)
 {
     SDL_Texture* t = Texture(texture);
     if (!t || !pixels || _slots[texture.index].format == StreamingFormat::Yuv420)
@@ -347,16 +347,20 @@ bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitc
     static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the swizzle below assumes a little-endian machine");
     std::vector<Uint32>& row = _swizzleRow;
     row.resize(static_cast<size_t>(slot.width));
+    Uint32 alphas = 0xFF000000u;
     for (int y = 0; y < slot.height; ++y) {
         const auto* in = reinterpret_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst) + static_cast<ptrdiff_t>(y) * dstPitch);
         std::memcpy(row.data(), in, row.size() * 4);
         for (size_t x = 0; x < row.size(); ++x) {
             Uint32 v = row[x];
+            alphas &= v;
             out[x] = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
         }
     }
     SDL_UnlockTexture(t);
+    if (opaque)
+        *opaque = (alphas & 0xFF000000u) == 0xFF000000u;
     return true;
 }
 

@@ -72,8 +72,10 @@ public:
     // ---- textures updated every frame
     TextureHandle CreateStreamingTexture(int width, int height, StreamingFormat format = StreamingFormat::Rgba32,
         TextureRetention retention = TextureRetention::Kept);
-    // Whole-texture update: RGBA32 rows `pitch` bytes apart.
-    bool UpdateTexture(TextureHandle texture, const void* pixels, int pitch);
+    // Whole-texture update: RGBA32 rows `pitch` bytes apart. `opaque`, when given, tells whether
+    // every pixel's alpha was 255 (learnt in the same pass). An Rgbx32 texture in a layout
+    // without alpha keeps none of it.
+    bool UpdateTexture(TextureHandle texture, const void* pixels, int pitch, bool* opaque = nullptr);
     // Whole-texture update of a Yuv420 texture from its three planes.
     bool UpdateYuvTexture(TextureHandle texture, const uint8_t* y, int yPitch, const uint8_t* u, int uPitch,
         const uint8_t* v, int vPitch);

@@ -209,34 +209,34 @@ SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, V
         if (!p)
             return nullptr;
         // Camera and video frames are opaque: copying them beats blending, and they are kept in
-        // the screen's own layout. A source that turns translucent (or opaque) gets a texture in
-        // the other layout.
-        const size_t n = static_cast<size_t>(source->Width()) * static_cast<size_t>(source->Height());
-        bool opaque = true;
-        for (size_t i = 0; i < n; ++i)
-            if (p[i * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
-        if (it != _uploads.end() && it->second.opaque != opaque) {
-            _renderer.DestroyTexture(it->second.handle);
-            _uploads.erase(it);
-            it = _uploads.end();
-        }
-        if (it == _uploads.end()) {
+        // the screen's own layout. Whether they are is learnt while uploading; a source that
+        // turns out translucent (or opaque) gets a texture in the other layout, uploaded again.
+        auto upload = [&](bool opaquePixels) {
             Upload u;
             u.owner = source;
             u.width = source->Width();
             u.height = source->Height();
-            u.opaque = opaque;
-            u.handle = _renderer.CreateStreamingTexture(u.width, u.height, opaque ? StreamingFormat::Rgbx32 : StreamingFormat::Rgba32,
+            u.opaque = opaquePixels;
+            u.handle = _renderer.CreateStreamingTexture(u.width, u.height, opaquePixels ? StreamingFormat::Rgbx32 : StreamingFormat::Rgba32,
                 TextureRetention::Reloadable);
             if (!u.handle.Valid())
-                return nullptr;
+                return false;
             it = _uploads.emplace(source.get(), u).first;
+            return true;
+        };
+        if (it == _uploads.end() && !upload(false))
+            return nullptr;
+        bool allOpaque = false;
+        _renderer.UpdateTexture(it->second.handle, p, it->second.width * 4, &allOpaque);
+        if (allOpaque != it->second.opaque) {
+            _renderer.DestroyTexture(it->second.handle);
+            _uploads.erase(it);
+            it = _uploads.end();
+            if (!upload(allOpaque))
+                return nullptr;
+            _renderer.UpdateTexture(it->second.handle, p, it->second.width * 4);
         }
         Upload& u = it->second;
-        _renderer.UpdateTexture(u.handle, p, u.width * 4);
         u.version = source->Version();
         // The renderer's copy is what is drawn from now on.
         source->ReleasePixels();
