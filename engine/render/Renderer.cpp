@@ -487,6 +487,86 @@ SDL_Texture* Renderer::ScratchTarget(Uint32 format, int width, int height)
     return nullptr;
 }
 
+void Renderer::StretchInto(SDL_Texture* target, SDL_Texture* texture, const SDL_Rect& src, int width, int height)
+{
+    SDL_Texture* current = SDL_GetRenderTarget(_renderer);
+    SDL_Rect viewport {}, clip {};
+    SDL_RenderGetViewport(_renderer, &viewport);
+    const bool clipped = SDL_RenderIsClipEnabled(_renderer);
+    SDL_RenderGetClipRect(_renderer, &clip);
+    Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaMod(texture, &alpha);
+    SDL_GetTextureBlendMode(texture, &blend);
+
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(_renderer, target);
+    const SDL_Rect area { 0, 0, width, height };
+    SDL_RenderCopy(_renderer, texture, &src, &area);
+    SDL_SetRenderTarget(_renderer, current);
+    if (current)
+        SDL_RenderSetViewport(_renderer, &viewport);
+    SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(texture, red, green, blue);
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, blend);
+}
+
+SDL_Texture* Renderer::StretchedPicture(TextureHandle picture, const SDL_Rect& src, int width, int height)
+{
+    SDL_Texture* texture = Texture(picture);
+    const size_t bytes = static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4;
+    if (!texture || !_software || width <= 0 || height <= 0 || bytes > kStretchedBudget / 4)
+        return nullptr;
+    const StretchKey key { picture.index, picture.generation, src.x, src.y, src.w, src.h, width, height };
+    auto [it, fresh] = _stretched.try_emplace(key);
+    Stretched& stretched = it->second;
+    if (stretched.texture) {
+        stretched.lastUsed = _frame;
+        return stretched.texture;
+    }
+    const bool askedLastFrame = !fresh && stretched.lastUsed == _frame - 1;
+    stretched.lastUsed = _frame;
+    if (!askedLastFrame)
+        return nullptr;
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    stretched.texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!stretched.texture)
+        return nullptr;
+    StretchInto(stretched.texture, texture, src, width, height);
+    stretched.bytes = bytes;
+    _stretchedBytes += bytes;
+    return stretched.texture;
+}
+
+void Renderer::TrimStretched()
+{
+    auto drop = [&](std::map<StretchKey, Stretched>::iterator it) {
+        if (it->second.texture)
+            SDL_DestroyTexture(it->second.texture);
+        _stretchedBytes -= it->second.bytes;
+        return _stretched.erase(it);
+    };
+    for (auto it = _stretched.begin(); it != _stretched.end();) {
+        const StretchKey& k = it->first;
+        const bool pictureGone = k.index >= _slots.size() || _slots[k.index].generation != k.generation || !_slots[k.index].texture;
+        it = pictureGone || _frame - it->second.lastUsed > 60 ? drop(it) : std::next(it);
+    }
+    while (_stretchedBytes > kStretchedBudget) {
+        auto oldest = _stretched.end();
+        for (auto it = _stretched.begin(); it != _stretched.end(); ++it)
+            if (it->second.texture && (oldest == _stretched.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == _stretched.end())
+            break;
+        drop(oldest);
+    }
+}
+
 Uint32 Renderer::ScreenPixelFormat() const
 {
     if (_surface)
@@ -510,6 +590,11 @@ Uint32 Renderer::OutputPixelFormat() const
 
 void Renderer::DropScratch()
 {
+    for (auto& [key, stretched] : _stretched)
+        if (stretched.texture)
+            SDL_DestroyTexture(stretched.texture);
+    _stretched.clear();
+    _stretchedBytes = 0;
     for (auto& [format, scratch] : _scratch)
         SDL_DestroyTexture(scratch.texture);
     _scratch.clear();
@@ -565,6 +650,7 @@ void Renderer::EndFrame()
             ++it;
         }
     }
+    TrimStretched();
     ++_frame;
     _text->Age();
 }
