@@ -16,11 +16,11 @@ void RegisterAppCommands(wp::CommandRegistry& registry)
     RegisterViewCommands(registry);
     RegisterReachCommands(registry);
     registry.AddStateField("mode", [] {
-        return std::string(GameController::Find() ? ToString(GameController::EnsureInstance()->CurrentMode()) : "None");
+        return std::string(GameController::Find() ? ToString(GameController::Get().CurrentMode()) : "None");
     });
     // The cameras the phone reports and whether the camera permission is granted.
     registry.AddStateField("cameras", [] {
-        auto* cameras = wp::Runtime::Current().GetServices().Get<wp::CameraService>();
+        auto* cameras = wp::Runtime::Current().GetServices().Find<wp::CameraService>();
         nlohmann::json names = nlohmann::json::array();
         if (cameras)
             for (auto& device : cameras->Devices())
@@ -28,7 +28,7 @@ void RegisterAppCommands(wp::CommandRegistry& registry)
         return names;
     });
     registry.AddStateField("camera_permission", [] {
-        auto* permissions = wp::Runtime::Current().GetServices().Get<wp::PermissionService>();
+        auto* permissions = wp::Runtime::Current().GetServices().Find<wp::PermissionService>();
         return permissions && permissions->HasCameraPermission();
     });
 }

@@ -75,7 +75,7 @@ void BuildLoadingScene(wp::Runtime& rt)
     AddService<AppOpenAdManager>(rt, "AppOpenAdManager");
     AddService<GDPRManager>(rt, "GDPRManager");
     auto* notifications = AddService<NotificationManager>(rt, "NotificationManager");
-    if (auto* content = rt.GetServices().Get<ContentService>())
+    if (auto* content = rt.GetServices().Find<ContentService>())
         notifications->data = content->content.Notifications;
     notifications->contents = settings.NotificationContents;
     notifications->title = settings.AppDisplayName;
@@ -93,7 +93,7 @@ void BuildLoadingScene(wp::Runtime& rt)
 void BuildHomeScene(wp::Runtime& rt)
 {
     const auto& settings = AppSettings::Current();
-    auto* content = rt.GetServices().Get<ContentService>();
+    auto* content = rt.GetServices().Find<ContentService>();
 
     // The audio manager comes first: the game controller asks for music on the same first frame.
     auto* audio = rt.CreateObject("AudioManager")->AddComponent<AudioManager>();

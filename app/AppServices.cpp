@@ -79,9 +79,8 @@ void ProvidePlatformServices(wp::Runtime& rt, wp::Knobs& knobs)
     services.Provide<wp::ConsentService>(consent);
 
     auto localization = std::make_shared<wp::Localization>();
-    std::string error;
-    if (!localization->LoadFile(rt.GetPaths().contentPath / "localization.json", &error))
-        wp::Log::Error("Localisation table not loaded: {}", error);
+    if (auto loaded = localization->LoadFile(rt.GetPaths().contentPath / "localization.json"); !loaded)
+        wp::Log::Error("Localisation table not loaded: {}", loaded.error());
     services.Provide<wp::Localization>(localization);
 }
 

@@ -1,6 +1,9 @@
 // The AR mode: a whole AR frame in the software renderer (a 1280×720 camera picture with new
 // pixels every frame, the dancing character from the content pack, the AR screen's interface),
-// and one fixed step of a character walking under the joystick, with its heap allocations.
+// drawn as the window draws its frames (the 3D layer by GL a frame behind, while the main thread
+// goes on) and as a screenshot or the headless recorder draws one (the layer of this very frame,
+// waited for), and one fixed step of a character walking under the joystick, with its heap
+// allocations.
 #include "app/ar/ARRoot.h"
 #include "app/ar/CharacterDanceController.h"
 #include "app/ar/CharacterManager.h"
@@ -29,6 +32,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <sys/resource.h>
+#include <thread>
 
 namespace {
 std::atomic<long> g_allocations { 0 };
@@ -52,6 +57,14 @@ double Percentile(std::vector<double>& v, double p)
         return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+double ProcessCpuMs()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // The AR part of the home scene from the built content, with the AR screen over it.
@@ -82,6 +95,7 @@ struct ARScene {
 void BM_ARScreenFrame(benchmark::State& state)
 {
     int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const bool window = state.range(2) != 0;
     ARScene scene;
     auto camera = std::make_shared<wp::PixelTexture>(1280, 720);
     scene.record->_previewImage->SetTexture(camera);
@@ -91,6 +105,10 @@ void BM_ARScreenFrame(benchmark::State& state)
     frames.Draw(scene.rt);
     std::vector<double> ms;
     uint8_t shade = 0;
+    // The window paces its frames (60 a second): GL draws the layer in what is left of a frame.
+    const auto begin = std::chrono::steady_clock::now();
+    int64_t frame = 0;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         // A new camera frame and the dance moving on (outside the timing: the camera and the
         // frame's update do that, not drawing).
@@ -104,14 +122,21 @@ void BM_ARScreenFrame(benchmark::State& state)
             px[i + 3] = 255;
         }
         scene.rt.Step(1.0 / 60);
+        if (window)
+            std::this_thread::sleep_until(begin + std::chrono::microseconds(++frame * 1'000'000 / 60));
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        frames.Draw(scene.rt);
+        if (window)
+            frames.DrawIfChanged(scene.rt);
+        else
+            frames.Draw(scene.rt);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["p50_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
     state.counters["triangles"] = frames.LastStats().world.triangles;
+    // Every thread's (llvmpipe draws on threads of its own), the new camera pixels included.
+    state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(std::max<size_t>(1, ms.size()));
 }
 
 // One fixed step of the character on show while the stick is held half right and up.
@@ -147,5 +172,13 @@ void BM_CharacterFixedStep(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ARScreenFrame)->Args({ 540, 960 })->Args({ 1080, 1920 })->Unit(benchmark::kMillisecond)->MinTime(2);
+// Arguments: the output's size, and 1 for the window's frames (paced at 60 a second), 0 for a
+// screenshot's (one after the other).
+BENCHMARK(BM_ARScreenFrame)
+    ->Args({ 540, 960, 1 })
+    ->Args({ 1080, 1920, 1 })
+    ->Args({ 540, 960, 0 })
+    ->Args({ 1080, 1920, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK(BM_CharacterFixedStep)->Unit(benchmark::kMicrosecond);

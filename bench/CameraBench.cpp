@@ -83,12 +83,12 @@ void BM_CameraPictureToScreen(benchmark::State& state)
     } else {
         t.StretchToParent();
     }
-    std::string error;
-    auto picture = CameraDeviceReader::Open("Bench camera", { "lavfi", kSource, {} }, 30, {}, &error);
-    if (!picture) {
-        state.SkipWithError(error.c_str());
+    auto opened = CameraDeviceReader::Open("Bench camera", { "lavfi", kSource, {} }, 30, {});
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
         return;
     }
+    auto picture = *opened;
     auto live = std::static_pointer_cast<LiveCameraPicture>(picture);
     view->AddComponent<RawImage>()->SetTexture(picture);
     auto renderer = Renderer::ForSurface(width, height);
@@ -124,12 +124,12 @@ void BM_CameraConversionCpu(benchmark::State& state)
     int runs = 0;
     for (auto _ : state) {
         double before = ProcessCpuMs();
-        std::string error;
-        auto picture = CameraDeviceReader::Open("Bench camera", { "lavfi", graph, {} }, 30, {}, &error);
-        if (!picture) {
-            state.SkipWithError(error.c_str());
+        auto opened = CameraDeviceReader::Open("Bench camera", { "lavfi", graph, {} }, 30, {});
+        if (!opened) {
+            state.SkipWithError(opened.error().c_str());
             return;
         }
+        auto picture = *opened;
         auto live = std::static_pointer_cast<LiveCameraPicture>(picture);
         WaitForNewPicture(*live, uint64_t(pictures) - 1);
         picture->Stop();

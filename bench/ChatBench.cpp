@@ -66,7 +66,7 @@ struct ChatScene {
         rt.GetPaths().contentPath = content;
         rt.Prefs().Open(data / "prefs.json");
         auto localization = std::make_shared<wp::Localization>();
-        localization->LoadFile(content / "localization.json");
+        (void)localization->LoadFile(content / "localization.json");
         rt.GetServices().Provide<wp::Localization>(localization);
         wp::UiSystem::Install(rt);
         RegisterAppTemplates(rt);
@@ -130,7 +130,7 @@ ChatHistoryItem FreshConversation(int n)
 void BM_OpenConversation(benchmark::State& state)
 {
     ChatScene scene(1);
-    auto* content = scene.screen->_singleChatContent;
+    auto* content = scene.screen->_singleChatContent.Get();
     scene.screen->ShowSingleChat();
     auto* ui = wp::UiSystem::Find(scene.rt);
     for (auto _ : state) {
@@ -146,7 +146,7 @@ BENCHMARK(BM_OpenConversation)->Unit(benchmark::kMicrosecond);
 void BM_OpenConversationWithFonts(benchmark::State& state)
 {
     ChatScene scene(1, true);
-    auto* content = scene.screen->_singleChatContent;
+    auto* content = scene.screen->_singleChatContent.Get();
     scene.screen->ShowSingleChat();
     auto* ui = wp::UiSystem::Find(scene.rt);
     const bool draw = state.range(0) != 0;

@@ -71,9 +71,9 @@ struct FeedApp {
             host->RunFrames(1);
         host->RunFrames(30);
         host->Settle(10); // shipped clips copied into the store
-        DataManager::Find()->GetData<UserData>()->UserSaveData().IsDoneVideoCall = true;
-        UIManager::Find()->CloseCurrentScreen();
-        screen = UIManager::Find()->ShowScreen<ZezIzaScreen>();
+        DataManager::Get().GetData<UserData>()->UserSaveData().IsDoneVideoCall = true;
+        UIManager::Get().CloseCurrentScreen();
+        screen = UIManager::Get().ShowScreen<ZezIzaScreen>();
         host->RunFrames(2);
     }
     // The phone services the feed's way meets (the window-only ones are left out).
@@ -90,7 +90,7 @@ struct FeedApp {
         services.Provide<AdService>(std::make_shared<LocalAdService>(rt, HouseAdInventory::Defaults()));
         services.Provide<Toasts>(std::make_shared<ToastOverlay>(rt));
         auto localization = std::make_shared<Localization>();
-        localization->LoadFile(rt.GetPaths().contentPath / "localization.json");
+        (void)localization->LoadFile(rt.GetPaths().contentPath / "localization.json");
         services.Provide<Localization>(localization);
     }
     ~FeedApp()

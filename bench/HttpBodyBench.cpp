@@ -100,9 +100,9 @@ void BM_ProbeClip(benchmark::State& state)
             clips.push_back(file);
     size_t i = 0;
     for (auto _ : state) {
-        auto reason = wp::ProbeVideoFile(clips[i++ % clips.size()]);
-        if (!reason.empty())
-            state.SkipWithError(reason.c_str());
+        auto probed = wp::ProbeVideoFile(clips[i++ % clips.size()]);
+        if (!probed)
+            state.SkipWithError(probed.error().c_str());
     }
 }
 BENCHMARK(BM_ProbeClip)->Unit(benchmark::kMicrosecond);

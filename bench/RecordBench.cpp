@@ -102,7 +102,7 @@ struct ARView {
 
     void StartSound(Mp4Recorder& recorder)
     {
-        if (!rt.GetServices().Get<AudioMixer>()) {
+        if (!rt.GetServices().Find<AudioMixer>()) {
             rt.GetServices().Provide<AudioMixer>(mixer);
             std::vector<float> song(static_cast<size_t>(kAudioSampleRate) * 2 * 4);
             for (size_t i = 0; i < song.size(); ++i)
@@ -161,7 +161,7 @@ struct ARView {
                     recorder->ReleaseFrame(buffer);
             });
         const double asked = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-        frames->Draw(rt);
+        frames->DrawIfChanged(rt); // as the window draws its frames (the 3D layer a frame behind)
         return asked + (buffer ? frames->LastStats().cameraViewMs : 0.0);
     }
 

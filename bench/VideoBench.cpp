@@ -81,16 +81,15 @@ void BM_DecodeToRgba(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        std::string error;
         VideoDecoderOptions options;
         options.threads = threads;
-        auto decoder = VideoDecoder::Open(LongClip(), error, options);
+        auto decoder = VideoDecoder::Open(LongClip(), options);
         if (!decoder) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(decoder.error().c_str());
             return;
         }
         VideoFrame frame;
-        while (decoder->Next(frame, error))
+        for (auto got = (*decoder)->Next(frame); got && *got; got = (*decoder)->Next(frame))
             ++pictures;
         benchmark::DoNotOptimize(frame.rgba.data());
         seconds += Seconds(start);
@@ -135,12 +134,15 @@ void BM_PresentPicture(benchmark::State& state)
     image->SetTexture(texture);
 
     // Two real decoded pictures, shown in turn so that every frame uploads.
-    std::string error;
-    auto decoder = VideoDecoder::Open(ShippedClip(), error);
+    auto decoder = VideoDecoder::Open(ShippedClip());
+    if (!decoder) {
+        state.SkipWithError(decoder.error().c_str());
+        return;
+    }
     std::shared_ptr<VideoFrame> frames[2] = { std::make_shared<VideoFrame>(), std::make_shared<VideoFrame>() };
-    decoder->Next(*frames[0], error);
+    (void)(*decoder)->Next(*frames[0]);
     for (int i = 0; i < 15; ++i)
-        decoder->Next(*frames[1], error);
+        (void)(*decoder)->Next(*frames[1]);
 
     auto renderer = Renderer::ForSurface(width, height);
     FrameRenderer drawing(*renderer);

@@ -41,7 +41,7 @@ void TimeVideoCall(wp::CommandRegistry& registry, std::FILE* out)
             return shoot(request, ctx);
         using Clock = std::chrono::steady_clock;
         auto* popup = ctx.runtime.FindObjectOfType<SingleCallPopup>();
-        VideoCallStep* step = popup ? popup->_videoCallStep : nullptr;
+        VideoCallStep* step = popup ? popup->_videoCallStep.Get() : nullptr;
         wp::VideoPlayer* player = step && step->_videoController ? step->_videoController->Player() : nullptr;
         if (!player) {
             std::fprintf(out, "%s\n", nlohmann::json { { "error", "no video call on the screen" } }.dump().c_str());

@@ -25,7 +25,8 @@ function(wp_app_layers)
 endfunction()
 
 # The include check runs in every build, before any app library compiles: an include against
-# the order fails the build, naming the file, the include and both layers.
+# the order fails the build, naming the file, the include and both layers; so do files of one
+# layer that include each other in a circle, named with the includes that close it.
 file(GLOB_RECURSE wp_app_layer_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp)
 set(wp_app_layers_stamp ${CMAKE_BINARY_DIR}/app-layers.checked)

@@ -10,24 +10,23 @@ bool SwitchOn(const std::function<bool()>& stored) { return !stored || stored();
 
 AudioManager::SoundChannel* AudioHelper::PlaySound(ESound soundKey, SoundOptions options)
 {
-    auto* manager = AudioManager::EnsureInstance();
-    if (!manager || !SwitchOn(manager->GetStoredSwitches().isSoundOn))
+    auto& manager = AudioManager::Get();
+    if (!SwitchOn(manager.GetStoredSwitches().isSoundOn))
         return nullptr;
-    return manager->PlaySound(soundKey, options);
+    return manager.PlaySound(soundKey, options);
 }
 
 AudioManager::MusicChannel* AudioHelper::PlayMusic(EMusic musicKey)
 {
-    auto* manager = AudioManager::EnsureInstance();
-    if (!manager || !SwitchOn(manager->GetStoredSwitches().isMusicOn))
+    auto& manager = AudioManager::Get();
+    if (!SwitchOn(manager.GetStoredSwitches().isMusicOn))
         return nullptr;
-    return manager->PlayMusic(musicKey, 1);
+    return manager.PlayMusic(musicKey, 1);
 }
 
 AudioManager::SoundChannel* AudioHelper::PlaySoundIfNotPlaying(ESound soundKey)
 {
-    auto* manager = AudioManager::EnsureInstance();
-    if (!manager || manager->IsSoundPlaying(soundKey))
+    if (AudioManager::Get().IsSoundPlaying(soundKey))
         return nullptr;
     return PlaySound(soundKey);
 }
@@ -42,12 +41,10 @@ AudioManager::SoundChannel* AudioHelper::PlayRandomSound(const std::vector<ESoun
 
 void AudioHelper::StopSound(ESound soundKey)
 {
-    if (auto* manager = AudioManager::EnsureInstance())
-        manager->StopSound(soundKey);
+    AudioManager::Get().StopSound(soundKey);
 }
 
 void AudioHelper::StopMusic(EMusic musicKey)
 {
-    if (auto* manager = AudioManager::EnsureInstance())
-        manager->StopMusic(musicKey);
+    AudioManager::Get().StopMusic(musicKey);
 }

@@ -301,9 +301,9 @@ void AudioManager::TakeDecodedSound(ESound key, uint64_t load)
     wp::AudioLoadResult result = it->second.result.get();
     _pendingSounds.erase(it);
     if (result)
-        _soundClipDic[key] = result.clip;
+        _soundClipDic[key] = *result;
     else
-        Log::Error("{}", result.error);
+        Log::Error("{}", result.error());
 }
 
 void AudioManager::ResolveDeferredSound(ESound key)
@@ -322,9 +322,9 @@ void AudioManager::ResolveDeferredSound(ESound key)
             ToString(key), deferred->second.mode);
     auto result = wp::AudioDecoder::Load(GetRuntime().GetPaths().contentPath / "sounds" / deferred->second.file);
     if (result)
-        _soundClipDic[key] = result.clip;
+        _soundClipDic[key] = *result;
     else
-        Log::Error("{}", result.error);
+        Log::Error("{}", result.error());
 }
 
 void AudioManager::DropSoundClip(ESound key)
@@ -354,9 +354,9 @@ std::map<std::string, std::shared_ptr<const AudioClip>> AudioManager::LoadClipFi
     for (auto& [file, future] : pending) {
         auto result = future.get();
         if (result)
-            clips.emplace(file, result.clip);
+            clips.emplace(file, *result);
         else
-            Log::Error("{}", result.error);
+            Log::Error("{}", result.error());
     }
     return clips;
 }
@@ -394,7 +394,7 @@ AudioManager::MusicChannel* AudioManager::TakeMusicChannel()
         return free;
     auto* group = _musicAudioMixerGroup;
     if (!group)
-        if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+        if (auto* mixer = GetRuntime().GetServices().Find<wp::AudioMixer>())
             group = &mixer->Music();
     const int index = static_cast<int>(_musicChannels.size());
     _musicChannels.push_back(std::make_unique<MusicChannel>(NewSource(group), kMusicPool, index, Weak()));
@@ -409,7 +409,7 @@ AudioManager::SoundChannel* AudioManager::TakeSoundChannel()
         return free;
     auto* group = _soundAudioMixerGroup;
     if (!group)
-        if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+        if (auto* mixer = GetRuntime().GetServices().Find<wp::AudioMixer>())
             group = &mixer->Sounds();
     const int index = static_cast<int>(_soundChannels.size());
     _soundChannels.push_back(std::make_unique<SoundChannel>(NewSource(group), kSoundPool, index, Weak()));

@@ -4,23 +4,26 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeName.h"
 
+#include <cstdlib>
+
 // Base of every app service with one reachable instance. The service provides itself to the
 // runtime's Services in its creation step (the last one to wake is the instance) and withdraws
 // when it is destroyed; nothing static is kept. Initiate() is the service's one-time
-// setup; it can run twice for one instance (found by EnsureInstance before its own creation
+// setup; it can run twice for one instance (found by Get() before its own creation
 // step, or created there), so it must tolerate that.
 template <typename T>
 class MonoSingleton : public wp::Component {
 public:
-    // The awake instance of the current runtime, or null. Never creates anything.
-    static T* Find() { return wp::Runtime::HasCurrent() ? wp::Runtime::Current().GetServices().Get<T>() : nullptr; }
+    // Where a missing service is an answer: the awake instance of the current runtime, or null.
+    // Never creates anything.
+    static T* Find() { return wp::Runtime::HasCurrent() ? wp::Runtime::Current().GetServices().Find<T>() : nullptr; }
 
-    // The instance, else the one in the loaded scenes that has not woken yet, else a temporary one
-    // created here with a warning. Use Find() where a missing service is an answer.
-    static T* EnsureInstance()
+    // Where a missing service is a bug: the instance, else the one in the loaded scenes that has
+    // not woken yet, else a temporary one created here with a warning.
+    static T& Get()
     {
         if (T* found = Find())
-            return found;
+            return *found;
         auto& runtime = wp::Runtime::Current();
         T* instance = runtime.FindObjectOfType<T>();
         if (instance) {
@@ -35,11 +38,11 @@ public:
             instance = Find();
             if (!instance) {
                 wp::Log::Error("Problem during the creation of {}", name);
-                return nullptr;
+                std::abort();
             }
         }
         static_cast<MonoSingleton<T>*>(instance)->Initiate();
-        return instance;
+        return *instance;
     }
 
 protected:

@@ -10,7 +10,7 @@ template <typename T>
 bool ProvideSurvivingInstance(T* self)
 {
     wp::Runtime& runtime = self->GetRuntime();
-    T* existing = runtime.GetServices().template Get<T>();
+    T* existing = runtime.GetServices().template Find<T>();
     if (existing && existing != self) {
         runtime.Destroy(self->GetObject());
         return false;

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Reachability.h"
 
+#include "app/ads/AdRetry.h"
 #include "app/ads/AnalyticsManager.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/DirectAdsManager.h"
@@ -44,8 +45,6 @@ std::string LowerFirst(std::string text)
 }
 
 } // namespace
-
-double AdsManager::RetryDelay(int n) { return std::pow(2.0, std::min(6, std::max(0, n))); }
 
 // ---------------------------------------------------------------- start
 
@@ -90,9 +89,24 @@ void AdsManager::Awake()
         SetDone();
 }
 
+void AdsManager::Start()
+{
+    if (!_provided)
+        return;
+    // The app-open ad stays away while this manager runs without ads.
+    if (AppOpenAdManager* appOpen = AppOpenAdManager::Find())
+        appOpen->showsOff = [weak = Weak(), this] { return weak.lock() && settings.Debug; };
+    // One banner at the bottom: the mediation one makes way for the direct network's.
+    if (DirectAdsManager* direct = DirectAdsManager::Find())
+        _directBannerConnection = direct->bannerLoaded.Connect([this] { HideBanner(); });
+}
+
 void AdsManager::OnDestroy()
 {
     // Events of a destroyed manager go nowhere, even before its memory goes.
+    if (AppOpenAdManager* appOpen = AppOpenAdManager::Find())
+        appOpen->showsOff = {};
+    _directBannerConnection = {};
     _initializedConnection = {};
     _interstitialConnections.clear();
     _rewardedConnections.clear();
@@ -115,7 +129,7 @@ wp::AdService* AdsManager::Service() const
 {
     if (_connectedService)
         return _connectedService;
-    return GetRuntime().GetServices().Get<wp::AdService>();
+    return GetRuntime().GetServices().Find<wp::AdService>();
 }
 
 void AdsManager::Invoke(void (AdsManager::*method)(), double seconds)
@@ -223,7 +237,7 @@ void AdsManager::LoadInterstitial()
     auto* s = Service();
     if (!s || !s->IsInitialized()) {
         ++_interstitialRetryAttempt;
-        Invoke(&AdsManager::LoadInterstitial, RetryDelay(_interstitialRetryAttempt));
+        Invoke(&AdsManager::LoadInterstitial, AdRetry::Delay(_interstitialRetryAttempt));
         return;
     }
     if (s->IsInterstitialReady(settings.InterstitialAdUnitId)) {
@@ -308,7 +322,7 @@ void AdsManager::StartIntervalWait()
 
 wp::Routine AdsManager::IntervalWait()
 {
-    int seconds = RemoteConfigControl::instance ? RemoteConfigControl::instance->ads_interval : kDefaultAdsInterval;
+    int seconds = RemoteConfigControl::Find() ? RemoteConfigControl::Get().ads_interval : kDefaultAdsInterval;
     co_await wp::WaitSecondsRealtime(seconds);
     _doneAdsInterval = true;
 }
@@ -317,8 +331,8 @@ wp::Routine AdsManager::IntervalWait()
 
 void AdsManager::AfterInterstitial(const std::string& position, Action then, InterstitialOptions options)
 {
-    if (instance)
-        instance->ShowAdUnit(std::move(then), position, std::move(options));
+    if (auto* ads = Find())
+        ads->ShowAdUnit(std::move(then), position, std::move(options));
     else if (then)
         then();
 }
@@ -360,8 +374,8 @@ void AdsManager::ShowAdUnit(Action actionDone, const std::string& position, Inte
         s->ShowInterstitial(settings.InterstitialAdUnitId, position);
         return;
     }
-    if (DirectAdsManager::instance)
-        DirectAdsManager::instance->ShowAdInter(std::move(actionDone));
+    if (auto* direct = DirectAdsManager::Find())
+        direct->ShowAdInter(std::move(actionDone));
     else if (actionDone)
         actionDone();
 }
@@ -392,7 +406,7 @@ void AdsManager::OnInterstitialLoaded()
 void AdsManager::OnInterstitialLoadFailed()
 {
     ++_interstitialRetryAttempt;
-    Invoke(&AdsManager::LoadInterstitial, RetryDelay(_interstitialRetryAttempt));
+    Invoke(&AdsManager::LoadInterstitial, AdRetry::Delay(_interstitialRetryAttempt));
     LogAdsEvent("inter_ad", "InterstitialAdLoadFailedEvent");
 }
 
@@ -507,7 +521,7 @@ void AdsManager::OnRewardedLoaded()
 void AdsManager::OnRewardedLoadFailed()
 {
     ++_rewardedRetryAttempt;
-    Invoke(&AdsManager::LoadRewardedAd, RetryDelay(_rewardedRetryAttempt));
+    Invoke(&AdsManager::LoadRewardedAd, AdRetry::Delay(_rewardedRetryAttempt));
     LogAdsEvent("reward_ad", "RewardedVideoAdLoadFailedEvent");
 }
 
@@ -546,7 +560,7 @@ void AdsManager::OnBannerLoaded(const std::string& adUnitId)
 void AdsManager::OnBannerLoadFailed(const wp::AdError& error)
 {
     ++_bannerRetryAttempt;
-    Invoke(&AdsManager::DelayInitBanner, RetryDelay(_bannerRetryAttempt));
+    Invoke(&AdsManager::DelayInitBanner, AdRetry::Delay(_bannerRetryAttempt));
     LogAdsEvent("banner_ad", "banner_load_fail", error.message);
 }
 
@@ -555,7 +569,7 @@ void AdsManager::OnBannerLoadFailed(const wp::AdError& error)
 void AdsManager::ShowMrec(MrecPlacement placement)
 {
     auto* s = Service();
-    bool allowed = RemoteConfigControl::instance ? RemoteConfigControl::instance->show_mrec : true;
+    bool allowed = RemoteConfigControl::Find() ? RemoteConfigControl::Get().show_mrec : true;
     if (s && !settings.Debug && allowed)
         s->ShowMRec(settings.MrecAdUnitId);
     // The place is set even when the MREC stays hidden, so a later show comes up there.
@@ -609,7 +623,7 @@ void AdsManager::OnMrecLoadFailed(const wp::AdError&)
 {
     _mrecLoaded = false;
     ++_mrecsRetryAttempt;
-    Invoke(&AdsManager::DelayInitMrecs, RetryDelay(_mrecsRetryAttempt));
+    Invoke(&AdsManager::DelayInitMrecs, AdRetry::Delay(_mrecsRetryAttempt));
 }
 
 // ---------------------------------------------------------------- reporting
@@ -625,7 +639,7 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
             { "value", info.revenue },
             { "currency", std::string("USD") },
         };
-        if (auto* analytics = GetRuntime().GetServices().Get<wp::AnalyticsService>()) {
+        if (auto* analytics = GetRuntime().GetServices().Find<wp::AnalyticsService>()) {
             analytics->LogEvent("ad_impression", parameters);
             analytics->LogEvent("ad_impression_abi", parameters);
         }
@@ -643,7 +657,7 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
             { "value", RevenueText(info.revenue) },
             { "currency", "USD" },
         };
-        if (auto* attribution = GetRuntime().GetServices().Get<wp::AttributionService>())
+        if (auto* attribution = GetRuntime().GetServices().Find<wp::AttributionService>())
             attribution->LogAdRevenue(report);
     } catch (const std::exception& e) {
         wp::Log::Error("Ad revenue report failed: {}", e.what());
@@ -652,13 +666,13 @@ void AdsManager::ReportRevenue(const wp::AdInfo& info)
 
 void AdsManager::LogAdsEvent(const std::string& eventName, const std::string& placement, const std::string& error)
 {
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->LogAdsEvent(eventName, placement, error);
+    if (auto* analytics = AnalyticsManager::Find())
+        analytics->LogAdsEvent(eventName, placement, error);
 }
 
 void AdsManager::SendAttribution(const std::string& eventName)
 {
-    if (auto* attribution = GetRuntime().GetServices().Get<wp::AttributionService>())
+    if (auto* attribution = GetRuntime().GetServices().Find<wp::AttributionService>())
         attribution->SendEvent(eventName, {});
 }
 
@@ -666,7 +680,7 @@ void AdsManager::SendAttribution(const std::string& eventName)
 
 void AdsManager::ShowMessage(const std::string& msg)
 {
-    if (auto* toasts = GetRuntime().GetServices().Get<wp::Toasts>())
+    if (auto* toasts = GetRuntime().GetServices().Find<wp::Toasts>())
         toasts->Show(msg);
     else
         wp::Log::Warning("No toast service for: {}", msg);
@@ -674,7 +688,7 @@ void AdsManager::ShowMessage(const std::string& msg)
 
 bool AdsManager::CheckInternet() const
 {
-    return wp::HasInternet(GetRuntime().GetServices().Get<wp::Reachability>());
+    return wp::HasInternet(GetRuntime().GetServices().Find<wp::Reachability>());
 }
 
 bool AdsManager::IsNoAds() const { return GetRuntime().Prefs().GetInt("Noads", 0) != 0; }

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"
 #include "engine/core/Routine.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/platform/AdService.h"
 
 #include <functional>
@@ -22,11 +22,9 @@ struct InterstitialOptions {
 // The app's mediation ads: keeps one interstitial and one rewarded ad loaded (with a retry
 // back-off), paces interstitials by the remotely configured interval, shows the banner and the
 // MREC where the screens ask, and reports every ad event to analytics and attribution.
-class AdsManager : public wp::Component {
+class AdsManager : public wp::Component, public wp::ServiceAccess<AdsManager> {
 public:
     using Action = std::function<void()>;
-
-    static constexpr wp::ServiceRef<AdsManager> instance {};
 
     // Taken from the app settings (AdsDebug, the ad unit ids, the mediation account) when the
     // manager is made; the scene may change them before the creation step.
@@ -124,11 +122,12 @@ public:
     void ShowMessage(const std::string& msg);
     bool CheckInternet() const;
     bool IsNoAds() const;
-    // Back-off before retry number n (n >= 1): 2^min(6, n) seconds.
-    static double RetryDelay(int n);
 
 protected:
     void Awake() override;
+    // The direct network's managers are made beside this one, in any order: by the first frame
+    // all of them are there to connect to.
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -213,6 +212,7 @@ private:
     std::vector<wp::Connection> _bannerConnections;
     std::vector<wp::Connection> _mrecConnections;
     wp::Connection _initializedConnection;
+    wp::Connection _directBannerConnection;
     wp::AdService* _connectedService { nullptr };
     bool _sdkInitialized { false };
     bool _mrecLoaded { false };

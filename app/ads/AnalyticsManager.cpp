@@ -20,7 +20,7 @@ void AnalyticsManager::OnDestroy()
 void AnalyticsManager::Send(const std::string& name, const std::vector<wp::AnalyticsParameter>& parameters)
 {
     try {
-        auto* service = GetRuntime().GetServices().Get<wp::AnalyticsService>();
+        auto* service = GetRuntime().GetServices().Find<wp::AnalyticsService>();
         if (!service) {
             wp::Log::Error("Analytics event {} not logged: no analytics service.", name);
             return;

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/platform/AnalyticsService.h"
 
 #include <string>
@@ -9,10 +9,8 @@
 // Turns the app's analytics calls into named events of the analytics service. A failing call is
 // logged (error level) and otherwise ignored: the caller is never told. Survives scene changes;
 // a second instance removes itself.
-class AnalyticsManager : public wp::Component {
+class AnalyticsManager : public wp::Component, public wp::ServiceAccess<AnalyticsManager> {
 public:
-    static constexpr wp::ServiceRef<AnalyticsManager> instance {};
-
     bool ISGunMode() const { return isGunMode; }
     void SetISGunMode(bool on) { isGunMode = on; }
 

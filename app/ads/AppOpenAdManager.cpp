@@ -1,6 +1,5 @@
 #include "app/ads/AppOpenAdManager.h"
 
-#include "app/ads/AdsManager.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/data/AppSettings.h"
 #include "engine/core/Log.h"
@@ -47,7 +46,7 @@ void AppOpenAdManager::OnDestroy()
 
 wp::AdNetworkService* AppOpenAdManager::Network() const
 {
-    auto* network = GetRuntime().GetServices().Get<wp::AdNetworkService>();
+    auto* network = GetRuntime().GetServices().Find<wp::AdNetworkService>();
     if (network && network != _connected)
         const_cast<AppOpenAdManager*>(this)->Connect(*network);
     return network;
@@ -131,10 +130,9 @@ void AppOpenAdManager::ShowAdIfAvailable(std::function<void()> done)
         if (done)
             done();
     };
-    AdsManager* ads = AdsManager::instance;
-    if (ads && ads->settings.Debug)
+    if (showsOff && showsOff())
         return goOn();
-    if (RemoteConfigControl::instance && !RemoteConfigControl::instance->app_open_on_off)
+    if (RemoteConfigControl::Find() && !RemoteConfigControl::Get().app_open_on_off)
         return goOn();
     // A show in progress keeps its own caller: a second request goes on at once.
     auto* network = Network();
@@ -188,7 +186,7 @@ void AppOpenAdManager::OnPaid(double value)
 
 void AppOpenAdManager::OnApplicationPause(bool paused)
 {
-    if (instance != this)
+    if (Find() != this)
         return;
     wp::Log::Error("=== CHECK {}{}{}{}", Word(!paused), Word(ConfigResumeApp.load()), Word(!ResumeFromAds), Word(!isStart));
     if (!paused && ConfigResumeApp && !ResumeFromAds && !isStart)

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/core/Tween.h"
 
 #include <atomic>
@@ -15,10 +15,8 @@ class AdNetworkService;
 // The app-open ad of the direct network: kept loaded, shown at the end of the loading scene and
 // whenever the app comes back to the foreground, unless the user is returning from another
 // full-screen ad or a system dialog (ResumeFromAds).
-class AppOpenAdManager : public wp::Component {
+class AppOpenAdManager : public wp::Component, public wp::ServiceAccess<AppOpenAdManager> {
 public:
-    static constexpr wp::ServiceRef<AppOpenAdManager> instance {};
-
     // A show that hears nothing from the network within this many seconds of real time counts
     // as failed, so whoever waits for it (the loading scene) goes on.
     static constexpr float ShowTimeoutSeconds = 5;
@@ -42,6 +40,9 @@ public:
     // True from the ad's opened event to its closed or failed-to-show event.
     std::atomic<bool> isShowingAd { false };
     int tierIndex { 1 };
+    // Given by the ads manager: true while it runs without ads (debug), when no app-open ad is
+    // shown either.
+    std::function<bool()> showsOff {};
 
     // done runs exactly once: at once when no ad is shown (also while another show is in
     // progress), else when the ad closes, fails to show, reports its revenue or hears nothing

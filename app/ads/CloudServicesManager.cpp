@@ -8,7 +8,7 @@
 
 void CloudServicesManager::Awake()
 {
-    _isDuplicate = instance && instance != this;
+    _isDuplicate = Find() && Find() != this;
     ProvideSurvivingInstance(this);
 }
 
@@ -34,7 +34,7 @@ wp::Routine CloudServicesManager::CheckDependencies()
             if (self && !self->IsDestroyed())
                 static_cast<CloudServicesManager*>(self.get())->OnDependencyStatus(status);
         };
-        if (auto* cloud = GetRuntime().GetServices().Get<wp::CloudServices>())
+        if (auto* cloud = GetRuntime().GetServices().Find<wp::CloudServices>())
             cloud->CheckAndFixDependenciesAsync(answer);
         else // no cloud services at all: every check answers later, like a real one that finds nothing
             GetRuntime().Dispatcher().Post([answer] { answer(wp::DependencyStatus::UnavailableMissing); });
@@ -51,10 +51,10 @@ void CloudServicesManager::OnDependencyStatus(wp::DependencyStatus status)
     }
     wp::Log::Error("Cloud services are ready.");
     isInitialized = true;
-    if (auto* cloud = GetRuntime().GetServices().Get<wp::CloudServices>())
+    if (auto* cloud = GetRuntime().GetServices().Find<wp::CloudServices>())
         cloud->CreateDefaultApp();
-    if (RemoteConfigControl::instance)
-        RemoteConfigControl::instance->InitializeRemoteConfig();
+    if (auto* remote = RemoteConfigControl::Find())
+        remote->InitializeRemoteConfig();
     else
         wp::Log::Error("No RemoteConfigControl to start.");
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/CloudServices.h"
 
@@ -8,10 +8,8 @@
 // dependencies are in place, then starts remote configuration. From its first frame it asks once
 // per callRate seconds, at most maxTime / 1 times, without waiting for earlier answers; the first
 // "available" answer ends the asking. Survives scene changes; a second instance removes itself.
-class CloudServicesManager : public wp::Component {
+class CloudServicesManager : public wp::Component, public wp::ServiceAccess<CloudServicesManager> {
 public:
-    static constexpr wp::ServiceRef<CloudServicesManager> instance {};
-
     wp::DependencyStatus dependencyStatus { wp::DependencyStatus::UnavailableOther };
     bool isInitialized { false };
     float callRate { 1.0f };

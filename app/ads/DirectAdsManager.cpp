@@ -1,6 +1,6 @@
 #include "app/ads/DirectAdsManager.h"
 
-#include "app/ads/AdsManager.h"
+#include "app/ads/AdRetry.h"
 #include "app/ads/AppOpenAdManager.h"
 #include "app/ads/RemoteConfigControl.h"
 #include "app/data/AppSettings.h"
@@ -22,7 +22,7 @@ constexpr int kDefaultAdsInterval = 25;
 
 int AdsInterval()
 {
-    return RemoteConfigControl::instance ? RemoteConfigControl::instance->ads_interval : kDefaultAdsInterval;
+    return RemoteConfigControl::Find() ? RemoteConfigControl::Get().ads_interval : kDefaultAdsInterval;
 }
 
 // A value in a "{0}" format: the shortest text that reads back as the same double.
@@ -60,7 +60,7 @@ void DirectAdsManager::OnDestroy()
 
 wp::AdNetworkService* DirectAdsManager::Network()
 {
-    auto* network = GetRuntime().GetServices().Get<wp::AdNetworkService>();
+    auto* network = GetRuntime().GetServices().Find<wp::AdNetworkService>();
     if (!network || network == _connected)
         return network;
     _connections.clear();
@@ -101,7 +101,7 @@ void DirectAdsManager::OnLoadFailed(const std::string& message)
 {
     wp::Log::Error("interstitial ad failed to load an ad with error : {}", message);
     ++interstitialRetryAttempt;
-    After(static_cast<float>(AdsManager::RetryDelay(interstitialRetryAttempt)), [this] { LoadInterstitialAd(); },
+    After(static_cast<float>(AdRetry::Delay(interstitialRetryAttempt)), [this] { LoadInterstitialAd(); },
         wp::Clock::Game);
 }
 
@@ -285,16 +285,15 @@ void DirectAdsManager::HideBanner()
 void DirectAdsManager::OnBannerLoaded()
 {
     bannerRetryAttempt = 0;
-    // One banner at the bottom: the mediation one makes way.
-    if (AdsManager::instance)
-        AdsManager::instance->HideBanner();
+    // One banner at the bottom: the mediation one makes way (the ads manager listens).
+    bannerLoaded.Emit();
 }
 
 void DirectAdsManager::OnBannerLoadFailed(const std::string& message)
 {
     wp::Log::Error("================================Banner view failed to load an ad with error : {}", message);
     ++bannerRetryAttempt;
-    After(static_cast<float>(AdsManager::RetryDelay(bannerRetryAttempt)), [this] { ReloadBanner(); }, wp::Clock::Game);
+    After(static_cast<float>(AdRetry::Delay(bannerRetryAttempt)), [this] { ReloadBanner(); }, wp::Clock::Game);
 }
 
 void DirectAdsManager::OnBannerOpened()
@@ -317,7 +316,7 @@ void DirectAdsManager::OnAdPaid(double value)
             { "value", value },
             { "currency", std::string("USD") },
         };
-        if (auto* analytics = GetRuntime().GetServices().Get<wp::AnalyticsService>()) {
+        if (auto* analytics = GetRuntime().GetServices().Find<wp::AnalyticsService>()) {
             analytics->LogEvent("ad_impression", parameters);
             analytics->LogEvent("ad_impression_abi", parameters);
         }
@@ -335,7 +334,7 @@ void DirectAdsManager::OnAdPaid(double value)
             { "value", ValueText(value) },
             { "currency", "USD" },
         };
-        if (auto* attribution = GetRuntime().GetServices().Get<wp::AttributionService>())
+        if (auto* attribution = GetRuntime().GetServices().Find<wp::AttributionService>())
             attribution->LogAdRevenue(report);
     } catch (const std::exception& e) {
         wp::Log::Error("Banner revenue report failed: {}", e.what());

@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
+#include "engine/core/Signal.h"
 
 #include <functional>
 #include <string>
@@ -14,10 +15,8 @@ class AdNetworkService;
 // The direct ad network's interstitial: kept loaded (with a retry back-off) as the fallback for
 // the mediation interstitial, paced by a gate of its own with the same remote interval. It also
 // offers a collapsible banner at the bottom of the screen (no screen starts it).
-class DirectAdsManager : public wp::Component {
+class DirectAdsManager : public wp::Component, public wp::ServiceAccess<DirectAdsManager> {
 public:
-    static constexpr wp::ServiceRef<DirectAdsManager> instance {};
-
     DirectAdsManager();
 
     // ---- settings (from the app settings)
@@ -59,6 +58,8 @@ public:
     void CreateBannerView();
     void SetCollapInterval();
     bool HasBannerView() const { return _bannerView; }
+    // A banner of this network came in (the mediation banner is to make way).
+    wp::Signal<> bannerLoaded;
     bool HasPendingAction() const { return static_cast<bool>(_actionFullAds); }
 
 protected:

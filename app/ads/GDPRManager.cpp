@@ -5,7 +5,7 @@
 
 wp::ConsentService* GDPRManager::Service() const
 {
-    return GetRuntime().GetServices().Get<wp::ConsentService>();
+    return GetRuntime().GetServices().Find<wp::ConsentService>();
 }
 
 template <typename F>
@@ -27,13 +27,13 @@ void GDPRManager::Start()
         return;
     }
     service->RequestConsentInfoUpdate({ .tagForUnderAgeOfConsent = false },
-        Guarded([](GDPRManager* self, wp::ConsentError error) { self->OnConsentInfoUpdated(error); }));
+        Guarded([](GDPRManager* self, wp::ConsentResult result) { self->OnConsentInfoUpdated(result); }));
 }
 
-void GDPRManager::OnConsentInfoUpdated(const wp::ConsentError& error)
+void GDPRManager::OnConsentInfoUpdated(const wp::ConsentResult& result)
 {
-    if (error) {
-        wp::Log::Error("Consent information could not be updated: {}", *error);
+    if (!result) {
+        wp::Log::Error("Consent information could not be updated: {}", result.error());
         return;
     }
     if (auto* service = Service(); service && service->IsConsentFormAvailable())
@@ -45,26 +45,27 @@ void GDPRManager::LoadConsentForm()
     auto* service = Service();
     if (!service)
         return;
-    service->LoadConsentForm(Guarded([](GDPRManager* self, std::shared_ptr<wp::ConsentForm> form,
-                                         wp::ConsentError error) { self->OnLoadConsentForm(std::move(form), error); }));
+    service->LoadConsentForm(Guarded([](GDPRManager* self, wp::Expected<std::shared_ptr<wp::ConsentForm>> form) {
+        self->OnLoadConsentForm(std::move(form));
+    }));
 }
 
-void GDPRManager::OnLoadConsentForm(std::shared_ptr<wp::ConsentForm> form, const wp::ConsentError& error)
+void GDPRManager::OnLoadConsentForm(wp::Expected<std::shared_ptr<wp::ConsentForm>> form)
 {
-    if (error) {
-        wp::Log::Error("Consent form could not be loaded: {}", *error);
+    if (!form) {
+        wp::Log::Error("Consent form could not be loaded: {}", form.error());
         return;
     }
-    _consentForm = std::move(form);
+    _consentForm = std::move(*form);
     auto* service = Service();
     if (_consentForm && service && service->GetConsentStatus() == wp::ConsentStatus::Required)
-        _consentForm->Show(Guarded([](GDPRManager* self, wp::ConsentError e) { self->OnShowForm(e); }));
+        _consentForm->Show(Guarded([](GDPRManager* self, wp::ConsentResult r) { self->OnShowForm(r); }));
 }
 
-void GDPRManager::OnShowForm(const wp::ConsentError& error)
+void GDPRManager::OnShowForm(const wp::ConsentResult& result)
 {
-    if (error) {
-        wp::Log::Error("Consent form could not be shown: {}", *error);
+    if (!result) {
+        wp::Log::Error("Consent form could not be shown: {}", result.error());
         return;
     }
     // A fresh form is kept ready; it is shown again only while consent is still required.

@@ -12,10 +12,10 @@ public:
     // The loaded consent form, or none.
     const std::shared_ptr<wp::ConsentForm>& ConsentForm() const { return _consentForm; }
 
-    void OnConsentInfoUpdated(const wp::ConsentError& error);
+    void OnConsentInfoUpdated(const wp::ConsentResult& result);
     void LoadConsentForm();
-    void OnLoadConsentForm(std::shared_ptr<wp::ConsentForm> form, const wp::ConsentError& error);
-    void OnShowForm(const wp::ConsentError& error);
+    void OnLoadConsentForm(wp::Expected<std::shared_ptr<wp::ConsentForm>> form);
+    void OnShowForm(const wp::ConsentResult& result);
 
 protected:
     void Start() override;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 #include <optional>
@@ -19,8 +20,8 @@ public:
     double closeAfterSeconds { 3 };
     double watchSeconds { 0 };                      // 0: nothing to watch to the end
     std::optional<double> autoCloseSeconds {};
-    wp::Button* closeButton { nullptr };
-    wp::Text* countdown { nullptr };
+    wp::UiRef<wp::Button> closeButton;
+    wp::UiRef<wp::Text> countdown;
     wp::Signal<> onWatched;
     wp::Signal<> onAutoClose;
     // Set by whoever grants the reward when onWatched runs; the countdown then says so.

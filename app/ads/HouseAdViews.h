@@ -23,12 +23,14 @@ public:
     static constexpr int ToastsSortingOrder = 32000;
 
     struct FullScreen {
+        // Raw: what the builder has just made, for the caller to wire up at once; nothing keeps it.
         wp::Object* root { nullptr };
         wp::Button* close { nullptr };
         wp::Button* cta { nullptr };
         wp::Text* countdown { nullptr };
     };
     struct Box {
+        // Raw: what the builder has just made, for the caller to wire up at once; nothing keeps it.
         wp::Object* root { nullptr };
         wp::Button* body { nullptr };
         wp::Button* cta { nullptr };

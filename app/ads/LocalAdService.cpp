@@ -13,6 +13,7 @@
 #include "engine/platform/Knobs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,7 @@ LocalAdService::~LocalAdService() = default;
 
 // ---------------------------------------------------------------- shared
 
-wp::Knobs* LocalAdService::Knobs() const { return _runtime.GetServices().Get<wp::Knobs>(); }
+wp::Knobs* LocalAdService::Knobs() const { return _runtime.GetServices().Find<wp::Knobs>(); }
 
 bool LocalAdService::Fill(const std::string& format) const
 {
@@ -168,7 +169,7 @@ double LocalAdService::LoadSeconds(const std::string& format) const
 
 bool LocalAdService::Online() const
 {
-    return wp::HasInternet(_runtime.GetServices().Get<wp::Reachability>());
+    return wp::HasInternet(_runtime.GetServices().Find<wp::Reachability>());
 }
 
 void LocalAdService::Emit(const std::string& format, const std::string& action, nlohmann::json extra) const

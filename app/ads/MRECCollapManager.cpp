@@ -33,21 +33,21 @@ float Sanitised(int remote, float fallback)
 
 } // namespace
 
-MRECCollapManager* MRECCollapManager::I()
+MRECCollapManager& MRECCollapManager::Get()
 {
-    if (MRECCollapManager* found = instance)
-        return found;
+    if (MRECCollapManager* found = Find())
+        return *found;
     auto& runtime = wp::Runtime::Current();
     if (auto* found = runtime.FindObjectOfType<MRECCollapManager>())
-        return found;
+        return *found;
     auto* holder = runtime.CreateObject("MRECCollapManager");
-    return holder->AddComponent<MRECCollapManager>();
+    return *holder->AddComponent<MRECCollapManager>();
 }
 
 void MRECCollapManager::Awake()
 {
     // The first instance is the one that stays; later ones are not made the instance.
-    if (instance)
+    if (Find())
         return;
     GetRuntime().GetServices().Provide<MRECCollapManager>(this, weak_from_this());
     GetRuntime().DontDestroyOnLoad(GetObject());
@@ -64,7 +64,7 @@ void MRECCollapManager::OnDestroy()
 {
     GetRuntime().GetServices().Withdraw<MRECCollapManager>(this);
     if (_mrecView)
-        GetRuntime().Destroy(_mrecView);
+        GetRuntime().Destroy(_mrecView.Get());
 }
 
 namespace {
@@ -73,7 +73,7 @@ namespace {
 wp::Rect OpenMrecRect(wp::Runtime& rt)
 {
     float density = 3;
-    if (auto* service = rt.GetServices().Get<wp::AdService>())
+    if (auto* service = rt.GetServices().Find<wp::AdService>())
         density = service->ScreenDensity();
     float w = AdsManager::MRECX_DP * density, h = AdsManager::MRECY_DP * density;
     return { (wp::Canvas::kReferenceWidth - w) / 2, wp::Canvas::kReferenceHeight - h, w, h };
@@ -91,7 +91,7 @@ void MRECCollapManager::BuildOverlay()
     // bottom centre), so it covers no part of the ad.
     wp::Rect mrec = OpenMrecRect(rt);
     float w = mrec.w, left = mrec.x, top = mrec.y;
-    wp::Object* close = rt.CreateObject("Close", _mrecView);
+    wp::Object* close = rt.CreateObject("Close", _mrecView.Get());
     HouseAdViews::Place(*close, { left + w - kCloseSide, top - kCloseSide - kCloseGap, kCloseSide, kCloseSide });
     auto* panel = close->AddComponent<wp::Image>();
     panel->SetColor({ 0.1f, 0.1f, 0.14f, 0.85f });
@@ -117,22 +117,22 @@ void MRECCollapManager::SetOverlay(bool shown)
 
 float MRECCollapManager::LifeTime()
 {
-    RemoteConfigControl* remote = RemoteConfigControl::instance;
+    RemoteConfigControl* remote = RemoteConfigControl::Find();
     return Sanitised(remote ? remote->mrec_collap_life_time : 0, DefaultLifeTime);
 }
 
 float MRECCollapManager::ReloadTime()
 {
-    RemoteConfigControl* remote = RemoteConfigControl::instance;
+    RemoteConfigControl* remote = RemoteConfigControl::Find();
     return Sanitised(remote ? remote->mrec_collap_reload_time : 0, DefaultReloadTime);
 }
 
 void MRECCollapManager::ShowCollap()
 {
-    AdsManager* ads = AdsManager::instance;
+    AdsManager* ads = AdsManager::Find();
     if (!ads || ads->settings.Debug)
         return;
-    bool allowed = !RemoteConfigControl::instance || RemoteConfigControl::instance->show_mrec;
+    bool allowed = !RemoteConfigControl::Find() || RemoteConfigControl::Get().show_mrec;
     if (allowed && ads->IsMrecLoaded()) {
         _open = true;
         SetOverlay(true);
@@ -152,13 +152,13 @@ void MRECCollapManager::HideCollap()
 {
     SetOverlay(false);
     _open = false;
-    if (AdsManager* ads = AdsManager::instance)
+    if (AdsManager* ads = AdsManager::Find())
         ads->HideMRECsAndShowBanner();
 }
 
 void MRECCollapManager::StopReloadCollap()
 {
-    AdsManager* ads = AdsManager::instance;
+    AdsManager* ads = AdsManager::Find();
     // An MREC this manager opened would otherwise stay over the next screen for good, with no
     // close button and no timer left to collapse it.
     if (ads && _open)
@@ -175,7 +175,7 @@ void MRECCollapManager::HideAndStopCollap()
 {
     SetOverlay(false);
     _open = false;
-    if (AdsManager* ads = AdsManager::instance) {
+    if (AdsManager* ads = AdsManager::Find()) {
         ads->HideMRECs();
         ads->ShowBanner();
     }

@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -13,10 +14,10 @@ class Object;
 // seconds, with a close button over it (the overlay `_mrecView`), until a screen stops it.
 class MRECCollapManager : public wp::Component {
 public:
-    static constexpr wp::ServiceRef<MRECCollapManager> instance {};
+    // The live instance, or null.
+    static MRECCollapManager* Find() { return wp::ServiceAccess<MRECCollapManager>::Find(); }
     // The live instance; found in the open scenes or created on first use.
-    static MRECCollapManager* I();
-    static MRECCollapManager* EnsureInstance() { return I(); }
+    static MRECCollapManager& Get();
 
     static constexpr float DefaultLifeTime = 5;
     static constexpr float DefaultReloadTime = 25;
@@ -34,7 +35,7 @@ public:
 
     bool IsOpen() const { return _open; }
     bool IsRunning() const { return _reloadCollapRoutine.IsActive(); }
-    wp::Button* CloseButton() const { return _btnClose; }
+    wp::Button* CloseButton() const { return _btnClose.Get(); }
 
     // The overlay's name (for automation paths) and its close button's.
     static constexpr const char* OverlayName = "MRECCollap";
@@ -56,8 +57,8 @@ private:
     void BuildOverlay();
     void SetOverlay(bool shown);
 
-    wp::Object* _mrecView { nullptr };
-    wp::Button* _btnClose { nullptr };
+    wp::UiRef<wp::Object> _mrecView;
+    wp::UiRef<wp::Button> _btnClose;
     bool _open { false };
     wp::ScopedTween _showCollapRoutine;
     wp::ScopedTween _reloadCollapRoutine;

@@ -61,7 +61,7 @@ void NativeAdsLoader::Start()
 
 bool NativeAdsLoader::ApplyRemoteSwitch()
 {
-    RemoteConfigControl* remote = RemoteConfigControl::instance;
+    RemoteConfigControl* remote = RemoteConfigControl::Find();
     bool on = !remote || remote->native_ad_on_off;
     if (!on && GetObject()->ActiveSelf())
         GetObject()->SetActive(false);
@@ -77,7 +77,7 @@ void NativeAdsLoader::Load()
 {
     if (FollowsRemoteSwitch() && !ApplyRemoteSwitch())
         return;
-    auto* network = GetRuntime().GetServices().Get<wp::AdNetworkService>();
+    auto* network = GetRuntime().GetServices().Find<wp::AdNetworkService>();
     _loader = network ? network->CreateNativeAdLoader(idNative) : nullptr;
     if (!_loader) {
         wp::Log::Error("No native ads for {}: the ad network serves none", idNative);
@@ -219,7 +219,7 @@ void NativeAdsLoader::OnPaid(const wp::AdValue& value, const wp::AdResponseInfo&
             { "value", amount },
             { "currency", std::string("USD") },
         };
-        if (auto* analytics = GetRuntime().GetServices().Get<wp::AnalyticsService>())
+        if (auto* analytics = GetRuntime().GetServices().Find<wp::AnalyticsService>())
             analytics->LogEvent("ad_impression", parameters);
         wp::Log::Error("=====Native Ad Impression {}", ValueText(amount));
         wp::AdRevenueReport report;
@@ -236,7 +236,7 @@ void NativeAdsLoader::OnPaid(const wp::AdValue& value, const wp::AdResponseInfo&
             { "value", ValueText(amount) },
             { "currency", "USD" },
         };
-        if (auto* attribution = GetRuntime().GetServices().Get<wp::AttributionService>())
+        if (auto* attribution = GetRuntime().GetServices().Find<wp::AttributionService>())
             attribution->LogAdRevenue(report);
     } catch (const std::exception& e) {
         wp::Log::Error("Native ad revenue report failed: {}", e.what());

@@ -5,7 +5,6 @@
 #include "app/ads/NativeAdsLoadOnce.h"
 #include "app/ads/NativeBanner.h"
 #include "app/ads/NativeMREC.h"
-#include "app/ads/NativeFullScreen.h"
 #include "app/ads/NativeFullScreenItem.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
@@ -246,7 +245,7 @@ NativeAdsViews::BigParts NativeAdsViews::BuildBig(Object* root, float w, float h
 
 Object* NativeAdsViews::BuildFullScreenItem(Object* parent)
 {
-    Object* root = UiBuild::Child(parent, NativeFullScreen::ItemName);
+    Object* root = UiBuild::Child(parent, NativeFullScreenItem::ObjectName);
     auto* item = root->AddComponent<NativeFullScreenItem>();
     // The backdrop takes every touch: nothing of the app behind the view can be tapped.
     UiBuild::AddFill(UiBuild::Child(root, "Backdrop"), UiBuild::Hex(0x140c26, 0.94f))->SetRaycastTarget(true);

@@ -34,6 +34,7 @@ public:
 
 private:
     struct BigParts {
+        // Raw: what the builder has just made, for the caller to wire up at once; nothing keeps it.
         NativeAds* view;
         wp::Object* vertical;
         wp::Object* horizontal;

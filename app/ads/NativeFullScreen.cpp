@@ -26,7 +26,7 @@ wp::Object* NativeFullScreen::Holder()
 
 void NativeFullScreen::ShowAds()
 {
-    RemoteConfigControl* remote = RemoteConfigControl::instance;
+    RemoteConfigControl* remote = RemoteConfigControl::Find();
     if (remote && !remote->native_ad_inter_on_off) {
         wp::Log::Info("Full-screen native ads are off");
         ClearAction();
@@ -36,7 +36,7 @@ void NativeFullScreen::ShowAds()
         GetRuntime().Destroy(shown->GetObject());
     _nativeFullScreenItemCache = nullptr;
     if (!_nativeFullScreenItem)
-        _nativeFullScreenItem = wp::Template(ItemName, [](wp::Object* parent) { return NativeAdsViews::BuildFullScreenItem(parent); });
+        _nativeFullScreenItem = wp::Template(NativeFullScreenItem::ObjectName, [](wp::Object* parent) { return NativeAdsViews::BuildFullScreenItem(parent); });
     wp::Object* copy = _nativeFullScreenItem.Clone(GetRuntime(), Holder());
     auto* item = copy ? copy->GetComponent<NativeFullScreenItem>() : nullptr;
     if (!item && copy)
@@ -53,6 +53,10 @@ void NativeFullScreen::ShowAds()
     if (!fresh && _actionFrame >= 0)
         wp::Log::Info("A close action registered in an earlier frame is dropped");
     item->CloseAction.push_back(fresh ? _actionCallback : [] { });
+    item->onClosed = [] {
+        if (NativeFullScreen* full = Find())
+            full->ClearAction();
+    };
 }
 
 void NativeFullScreen::ResgiterCloseAction(std::function<void()> action)

@@ -19,14 +19,13 @@ public:
     wp::Template _nativeFullScreenItem;
 
     static constexpr const char* HolderName = "NativeFullScreenHolder";
-    static constexpr const char* ItemName = "NativeFullScreenItem";
 
     // Shows a fresh copy of the view, which runs the registered callback when closed. Shows
     // nothing when native_ad_inter_on_off is off, and then drops the registered callback, so it
     // cannot run at a later, unrelated close.
     void ShowAds();
     // ShowAds of the instance, made when the scene has none (what follows an interstitial).
-    static void ShowAfterInterstitial() { EnsureInstance()->ShowAds(); }
+    static void ShowAfterInterstitial() { Get().ShowAds(); }
     // Makes action the only callback for the close of the view shown next. A registration that no
     // view takes up within the same frame (no interstitial came, or no native view followed it)
     // is dropped.

@@ -1,7 +1,6 @@
 #include "app/ads/NativeFullScreenItem.h"
 
 #include "app/ads/MRECCollapManager.h"
-#include "app/ads/NativeFullScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -16,7 +15,7 @@ void NativeFullScreenItem::Start()
     }
     _buttonsTimer = After(CloseButtonsAfterSeconds, [this] { ShowButtons(); }, wp::Clock::Real);
     // The view covers the screen: the collapsible MREC must not open over it.
-    if (MRECCollapManager* collap = MRECCollapManager::instance)
+    if (MRECCollapManager* collap = MRECCollapManager::Find())
         collap->HideAndStopCollap();
 }
 
@@ -42,6 +41,6 @@ void NativeFullScreenItem::Close()
     for (auto& action : actions)
         if (action)
             action();
-    if (NativeFullScreen* full = NativeFullScreen::Find())
-        full->ClearAction();
+    if (onClosed)
+        onClosed();
 }

@@ -16,13 +16,18 @@ class Button;
 class NativeFullScreenItem : public wp::Component {
 public:
     static constexpr float CloseButtonsAfterSeconds = 3;
+    // The name of the view's root object.
+    static constexpr const char* ObjectName = "NativeFullScreenItem";
 
     wp::UiRef<wp::Button> _closeBtn;
     wp::UiRef<wp::Button> _closeBtnTimeout;
     // Run once, in order, when the view is closed.
     std::vector<std::function<void()>> CloseAction;
+    // Run after CloseAction, given by the full-screen native that shows the view: it forgets its
+    // callback then.
+    std::function<void()> onClosed;
 
-    // Hides the view and runs CloseAction; the full-screen native then forgets its callback.
+    // Hides the view, runs CloseAction, then onClosed.
     void Close();
     bool IsClosed() const { return _closed; }
 

@@ -52,7 +52,7 @@ void NativeHolder::OnDestroy()
 
 float NativeHolder::Interval()
 {
-    RemoteConfigControl* remote = RemoteConfigControl::instance;
+    RemoteConfigControl* remote = RemoteConfigControl::Find();
     float seconds = remote ? static_cast<float>(remote->ads_interval) : kDefaultInterval;
     // A remote 0 would make a fresh banner every frame.
     return seconds > 0 ? seconds : kDefaultInterval;

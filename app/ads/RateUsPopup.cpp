@@ -103,7 +103,7 @@ wp::Routine RateUsPopup::Rating(int rateCount)
         _btnRate->SetInteractable(false);
     if (_btnLater)
         _btnLater->SetInteractable(false);
-    const double stay = AnswerRating(rateCount, reviewClient);
+    const double stay = AnswerRating(rateCount, reviewClient.Get());
     co_await wp::WaitSeconds(stay);
     co_await wp::WaitSeconds(0.15);
     OnHide();

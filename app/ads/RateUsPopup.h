@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/PopupBase.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 #include <vector>
@@ -17,14 +18,15 @@ class ReviewClient;
 class RateUsPopup : public PopupBase {
 public:
     // ---- the view (from the template)
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Button*> _btnArray {};
     std::vector<wp::Image*> _imgArray {};
     std::string _goldStar { "star_gold" };
     std::string _silverStar { "star_silver" };
-    ReviewClient* reviewClient { nullptr };
-    wp::Button* _btnRate { nullptr };
+    wp::UiRef<ReviewClient> reviewClient;
+    wp::UiRef<wp::Button> _btnRate;
     // Closes the prompt without an answer.
-    wp::Button* _btnLater { nullptr };
+    wp::UiRef<wp::Button> _btnLater;
 
     // ---- state
     // Set at start, never read: ReviewClient takes the store id from the settings itself.

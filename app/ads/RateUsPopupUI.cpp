@@ -40,7 +40,7 @@ void RateUsPopupUI::SetShown(bool shown)
     // Through the canvas group the object stays enabled, so a review routine already on its way
     // is not cut off when the prompt goes.
     if (_group)
-        FrameWorkUtility::SetActive(_group, shown);
+        FrameWorkUtility::SetActive(_group.Get(), shown);
     else
         GetObject()->SetActive(shown);
 }
@@ -105,7 +105,7 @@ wp::Routine RateUsPopupUI::Rating(int rateCount)
 {
     _rating = true;
     SetStarsInteractable(false);
-    const double stay = RateUsPopup::AnswerRating(rateCount, _reviewClient);
+    const double stay = RateUsPopup::AnswerRating(rateCount, _reviewClient.Get());
     co_await wp::WaitSeconds(stay);
     co_await wp::WaitSeconds(0.15);
     SetShown(false);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 #include <vector>
@@ -23,13 +24,14 @@ public:
     static constexpr int ReviewFromStar = 4;
 
     // ---- the view (from the template)
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Button*> _btnArray {};
     std::vector<wp::Image*> _imgArray {};
     std::string _goldStar { "star_gold" };
     std::string _silverStar { "star_silver" };
-    ReviewClient* _reviewClient { nullptr };
+    wp::UiRef<ReviewClient> _reviewClient;
     // The show/hide switch of the prompt; without one the object itself is switched off.
-    wp::CanvasGroup* _group { nullptr };
+    wp::UiRef<wp::CanvasGroup> _group;
 
     // ---- state
     // Set at start, never read: ReviewClient takes the store id from the settings itself.

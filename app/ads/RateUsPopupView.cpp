@@ -7,6 +7,7 @@
 #include "app/shell/UiBuild.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Text.h"
@@ -129,6 +130,6 @@ wp::Object* RateUsPopupView::BuildPrompt(wp::Object* parent)
     prompt->_btnArray = stars.buttons;
     prompt->_imgArray = stars.images;
     // Hidden until its first open.
-    FrameWorkUtility::SetActive(prompt->_group, false);
+    FrameWorkUtility::SetActive(prompt->_group.Get(), false);
     return root;
 }

@@ -61,7 +61,7 @@ void RemoteConfigControl::OnDestroy()
 
 wp::RemoteConfigService* RemoteConfigControl::Service() const
 {
-    return GetRuntime().GetServices().Get<wp::RemoteConfigService>();
+    return GetRuntime().GetServices().Find<wp::RemoteConfigService>();
 }
 
 void RemoteConfigControl::InitializeRemoteConfig()

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "engine/core/ServiceRef.h"
+#include "engine/core/ServiceAccess.h"
 #include "engine/platform/RemoteConfigService.h"
 
 #include <functional>
@@ -13,7 +13,7 @@
 // OnFetchDone.
 //
 // Each key below is both the remote key and the preference key; booleans are stored as 1 or 0.
-class RemoteConfigControl : public wp::Component {
+class RemoteConfigControl : public wp::Component, public wp::ServiceAccess<RemoteConfigControl> {
 public:
     static constexpr const char* KeyAppOpenOnOff = "app_open_on_off";
     static constexpr const char* KeyAdsInterval = "ads_interval";
@@ -24,8 +24,7 @@ public:
     static constexpr const char* KeyNativeAdIntroOnOff = "native_ad_intro_on_off";
     static constexpr const char* KeyNativeAdInterOnOff = "native_ad_inter_on_off";
 
-    // The live instance: the one created last, until it is destroyed.
-    static constexpr wp::ServiceRef<RemoteConfigControl> instance {};
+    // Find() and Get() answer the one created last, until it is destroyed.
 
     // Runs after every fetch completion, whatever its outcome.
     std::function<void()> OnFetchDone {};

@@ -13,7 +13,7 @@ void ReviewClient::StartRequestReview() { StartRoutine(RequestReview()); }
 
 wp::Routine ReviewClient::RequestReview()
 {
-    auto* review = GetRuntime().GetServices().Get<wp::ReviewService>();
+    auto* review = GetRuntime().GetServices().Find<wp::ReviewService>();
     if (!review) {
         OpenStorePage();
         co_return;
@@ -56,7 +56,7 @@ void ReviewClient::OpenStorePage()
         wp::Log::Error("No application identifier set: the store page is not opened");
         return;
     }
-    auto* opener = GetRuntime().GetServices().Get<wp::SystemOpener>();
+    auto* opener = GetRuntime().GetServices().Find<wp::SystemOpener>();
     if (!opener) {
         wp::Log::Error("No system opener: the store page is not opened");
         return;

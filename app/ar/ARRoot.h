@@ -15,6 +15,7 @@ class CharacterManager;
 class ARRoot {
 public:
     struct Parts {
+        // Raw: what the builder has just made, for the caller to wire up at once; nothing keeps it.
         wp::Object* root { nullptr };
         CharacterManager* characters { nullptr };
         wp::RawImage* preview { nullptr };

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/ar/Character3DContent.h"
 #include "engine/core/Component.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 
@@ -13,9 +14,9 @@ class Object;
 // One character's icon in the selection panel, with the mark of the chosen one.
 class Character3DItem : public wp::Component {
 public:
-    wp::Button* _selectButton { nullptr };
-    wp::Object* _selectGo { nullptr };
-    wp::Image* _icon { nullptr };
+    wp::UiRef<wp::Button> _selectButton;
+    wp::UiRef<wp::Object> _selectGo;
+    wp::UiRef<wp::Image> _icon;
 
     const Character3DContent& Content() const { return _content; }
 

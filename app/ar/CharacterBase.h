@@ -34,6 +34,7 @@ protected:
     void StopPlaying() { IsPlayingAnimation = false; }
 
 private:
+    // Raw: the controller's own animator; the controller owns these states, so it outlives them.
     wp::Animator* _animator;
     CharacterState _state;
     CharacterType _type;

@@ -154,7 +154,7 @@ namespace {
 wp::Vec3 MarkerPosition(const wp::Object* marker) { return marker ? wp::WorldTransform::Position(*marker) : wp::Vec3 {}; }
 } // namespace
 
-float CharacterDanceController::MinX() const { return std::min(MarkerPosition(_minPos).x, MarkerPosition(_maxPos).x); }
-float CharacterDanceController::MaxX() const { return std::max(MarkerPosition(_minPos).x, MarkerPosition(_maxPos).x); }
-float CharacterDanceController::MinZ() const { return std::min(MarkerPosition(_minPos).z, MarkerPosition(_maxPos).z); }
-float CharacterDanceController::MaxZ() const { return std::max(MarkerPosition(_minPos).z, MarkerPosition(_maxPos).z); }
+float CharacterDanceController::MinX() const { return std::min(MarkerPosition(_minPos.Get()).x, MarkerPosition(_maxPos.Get()).x); }
+float CharacterDanceController::MaxX() const { return std::max(MarkerPosition(_minPos.Get()).x, MarkerPosition(_maxPos.Get()).x); }
+float CharacterDanceController::MinZ() const { return std::min(MarkerPosition(_minPos.Get()).z, MarkerPosition(_maxPos.Get()).z); }
+float CharacterDanceController::MaxZ() const { return std::max(MarkerPosition(_minPos.Get()).z, MarkerPosition(_maxPos.Get()).z); }

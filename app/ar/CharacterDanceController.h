@@ -4,6 +4,7 @@
 #include "app/ar/IMovement.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiRef.h"
 
 #include <map>
 #include <memory>
@@ -25,11 +26,12 @@ class Object;
 class CharacterDanceController : public wp::Component {
 public:
     // ---- scene settings
+    // Raw: on this character's own object, so it lives exactly as long as the controller.
     wp::Animator* _animator { nullptr };
-    wp::Object* _minPos { nullptr };
-    wp::Object* _maxPos { nullptr };
+    wp::UiRef<wp::Object> _minPos;
+    wp::UiRef<wp::Object> _maxPos;
     float _speed { 1 };
-    wp::Camera3D* _camera { nullptr };
+    wp::UiRef<wp::Camera3D> _camera;
 
     // Builds the states for this character and starts idle (the "Idle" trigger fires).
     void Init(wp::Joystick* joystick, CharacterType type);
@@ -64,7 +66,7 @@ protected:
     void OnDisable() override;
 
 private:
-    wp::Joystick* _joystick { nullptr };
+    wp::UiRef<wp::Joystick> _joystick;
     wp::Vec3 _joystickDirection {};
     wp::Vec3 _forwardDirection {};
     float _joystickAngle { 0 };
@@ -74,5 +76,6 @@ private:
     bool _isActive { false };
     std::optional<CharacterType> _type;
     std::map<CharacterState, std::unique_ptr<IMovement>> _characterStates;
+    // Raw: one of _characterStates, which this controller owns.
     IMovement* _currentMovement { nullptr };
 };

@@ -3,6 +3,7 @@
 #include "app/ar/CharacterDanceController.h"
 #include "engine/core/Object.h"
 #include "engine/render/WorldTransform.h"
+#include "engine/ui/Joystick.h"
 
 void CharacterManager::Awake()
 {

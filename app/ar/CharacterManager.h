@@ -2,6 +2,7 @@
 #include "app/ar/Character3DContent.h"
 #include "app/ar/CharacterSaveConfig.h"
 #include "app/ar/CharacterState.h"
+#include "engine/ui/UiRef.h"
 #include "framework/MonoSingleton.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ public:
     void Show();
     void PlayAnimation(CharacterState state);
 
-    CharacterDanceController* CurrentCharacter() const { return _currentCharacter; }
+    CharacterDanceController* CurrentCharacter() const { return _currentCharacter.Get(); }
 
 protected:
     void Awake() override;
@@ -42,6 +43,6 @@ protected:
 private:
     const Character3DContent* EntryOf(CharacterType type) const;
 
-    wp::Joystick* _fixedJoystick { nullptr };
-    CharacterDanceController* _currentCharacter { nullptr };
+    wp::UiRef<wp::Joystick> _fixedJoystick;
+    wp::UiRef<CharacterDanceController> _currentCharacter;
 };

@@ -12,7 +12,7 @@ void CharacterPanel::OnInit()
     if (!_chactacter3DConfig || !_container || !_itemTemplate)
         return;
     for (const auto& entry : _chactacter3DConfig->GetConfigs()) {
-        wp::Object* copy = _itemTemplate.Clone(GetRuntime(), _container);
+        wp::Object* copy = _itemTemplate.Clone(GetRuntime(), _container.Get());
         auto* item = copy ? copy->GetComponent<Character3DItem>() : nullptr;
         if (!item)
             continue;

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 
@@ -18,12 +19,12 @@ class Text;
 // recorder stamps its frames with, so the limit holds at any game time scale (0 included).
 class RecordButton : public wp::Component {
 public:
-    wp::Object* _recordOnImageGo { nullptr };
-    wp::Object* _recordOffImageGo { nullptr };
-    wp::Image* _recordLimitImage { nullptr };
-    wp::Text* _timerText { nullptr };
+    wp::UiRef<wp::Object> _recordOnImageGo;
+    wp::UiRef<wp::Object> _recordOffImageGo;
+    wp::UiRef<wp::Image> _recordLimitImage;
+    wp::UiRef<wp::Text> _timerText;
     float _recordLimit { 10 };
-    wp::Button* _button { nullptr };
+    wp::UiRef<wp::Button> _button;
     wp::UiEvent<> onStartRecord;
     wp::UiEvent<> onStopRecord;
 

@@ -20,13 +20,13 @@ void ScalerButton::OnShowButtonClicked()
     _isShowing = !_isShowing;
     if (!_rectButton)
         return;
-    wp::KillTweens(_rectButton);
+    wp::KillTweens(_rectButton.Get());
     // The slide belongs to the button's rect; its end reaches this component only while it lives.
     if (_isShowing) {
-        wp::DOAnchorPosX(_rectButton, kShownX, kSlideSeconds).OnComplete(WhileAlive([this] { onShow.Invoke(); }));
+        wp::DOAnchorPosX(_rectButton.Get(), kShownX, kSlideSeconds).OnComplete(WhileAlive([this] { onShow.Invoke(); }));
         onShow.Invoke();
     } else {
-        wp::DOAnchorPosX(_rectButton, kHiddenX, kSlideSeconds).OnComplete(WhileAlive([this] { onHide.Invoke(); }));
+        wp::DOAnchorPosX(_rectButton.Get(), kHiddenX, kSlideSeconds).OnComplete(WhileAlive([this] { onHide.Invoke(); }));
     }
 }
 
@@ -35,7 +35,7 @@ void ScalerButton::Hide()
     _isShowing = false;
     if (!_rectButton)
         return;
-    wp::KillTweens(_rectButton);
+    wp::KillTweens(_rectButton.Get());
     auto& t = _rectButton->GetTransform();
     t.sizeDelta = _defaultSizeDelta;
     // Closed means out of sight too, not only small where it was.

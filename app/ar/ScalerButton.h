@@ -3,6 +3,7 @@
 #include "engine/core/Connection.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -23,8 +24,8 @@ public:
     wp::UiEvent<> onHide;
     wp::Vec2 _defaultSizeDelta { 163, 163 };
     wp::Vec2 _extendSizeDelta { 163, 500 };
-    wp::Object* _rectButton { nullptr };
-    wp::Button* _showButton { nullptr };
+    wp::UiRef<wp::Object> _rectButton;
+    wp::UiRef<wp::Button> _showButton;
 
     void OnShowButtonClicked();
     // Closes the panel at once: out of sight, at its small size.

@@ -26,10 +26,10 @@ void ScreenAR::OnInit(UIManager* uiManager)
     ScreenBase::OnInit(uiManager);
     if (_characterPanel)
         _characterPanel->OnInit();
-    Bind<&ScreenAR::OnDanceButtonClicked>(*this, _danceButton);
-    Bind<&ScreenAR::OnAlbumButtonClicked>(*this, _albumButton);
-    Bind<&ScreenAR::OnBackButtonClicked>(*this, _backButton);
-    Bind<&ScreenAR::OnAttackButtonClicked>(*this, _attackButton);
+    Bind<&ScreenAR::OnDanceButtonClicked>(*this, _danceButton.Get());
+    Bind<&ScreenAR::OnAlbumButtonClicked>(*this, _albumButton.Get());
+    Bind<&ScreenAR::OnBackButtonClicked>(*this, _backButton.Get());
+    Bind<&ScreenAR::OnAttackButtonClicked>(*this, _attackButton.Get());
 }
 
 void ScreenAR::OnShow()
@@ -57,7 +57,7 @@ void ScreenAR::OnHide()
 
 void ScreenAR::SetActiveButtons(bool value)
 {
-    for (wp::Button* button : { _backButton, _albumButton })
+    for (wp::Button* button : { _backButton.Get(), _albumButton.Get() })
         if (button)
             button->GetObject()->SetActive(value);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/ScreenBase.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -18,16 +19,16 @@ public:
     wp::UiEvent<> OnAttackButtonClickedEvent;
     wp::UiEvent<> OnAlbumButtonClickedEvent;
 
-    wp::Joystick* _joyStick { nullptr };
-    wp::Button* _danceButton { nullptr };
-    RecordButton* _recordButton { nullptr };
-    wp::Button* _albumButton { nullptr };
-    wp::Button* _backButton { nullptr };
-    wp::Button* _attackButton { nullptr };
-    CharacterPanel* _characterPanel { nullptr };
+    wp::UiRef<wp::Joystick> _joyStick;
+    wp::UiRef<wp::Button> _danceButton;
+    wp::UiRef<RecordButton> _recordButton;
+    wp::UiRef<wp::Button> _albumButton;
+    wp::UiRef<wp::Button> _backButton;
+    wp::UiRef<wp::Button> _attackButton;
+    wp::UiRef<CharacterPanel> _characterPanel;
 
-    wp::Joystick* Joystick() const { return _joyStick; }
-    RecordButton* GetRecordButton() const { return _recordButton; }
+    wp::Joystick* Joystick() const { return _joyStick.Get(); }
+    RecordButton* GetRecordButton() const { return _recordButton.Get(); }
 
     void OnInit(UIManager* uiManager) override;
     void OnShow() override;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/GeneratedTexture.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/ViewTemplates.h"
 
 namespace {
@@ -60,7 +61,7 @@ CharacterPanel* BuildPanel(wp::Object* root)
 {
     wp::Object* panelObject = UiBuild::Child(root, "_characterPanel");
     auto* panel = panelObject->AddComponent<CharacterPanel>();
-    if (auto* content = root->GetRuntime().GetServices().Get<ARContent>())
+    if (auto* content = root->GetRuntime().GetServices().Find<ARContent>())
         panel->_chactacter3DConfig = content->Characters;
 
     wp::Object* scalerObject = UiBuild::Child(panelObject, "_scalerButton");

@@ -5,8 +5,8 @@
 
 void CallAds::AfterReward(std::function<void()> then)
 {
-    if (AdsManager::instance)
-        AdsManager::instance->ShowRewardVideo(std::move(then), "");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowRewardVideo(std::move(then), "");
     else if (then)
         then();
 }
@@ -14,7 +14,7 @@ void CallAds::AfterReward(std::function<void()> then)
 bool CallAds::FullScreenAdShowing()
 {
     // A shown interstitial or rewarded ad keeps its callback until it closes.
-    if (AdsManager::instance && AdsManager::instance->IsWaitingForFullScreenAd())
+    if (AdsManager::Find() && AdsManager::Get().IsWaitingForFullScreenAd())
         return true;
-    return AppOpenAdManager::instance && AppOpenAdManager::instance->isShowingAd;
+    return AppOpenAdManager::Find() && AppOpenAdManager::Get().isShowingAd;
 }

@@ -4,7 +4,6 @@
 #include "app/ads/RateUsPopup.h"
 #include "app/call/CallAds.h"
 #include "app/call/CallerDisplay.h"
-#include "app/call/SingleCallPopup.h"
 #include "app/data/DataManager.h"
 #include "app/data/UserData.h"
 #include "app/shell/FrameWorkUtility.h"
@@ -16,9 +15,9 @@
 #include "engine/ui/Text.h"
 #include "framework/AudioManager.h"
 
-void CallEndedStep::Init(SingleCallPopup* popup)
+void CallEndedStep::Init(CallStepHandlers handlers)
 {
-    _singleCallPopup = popup;
+    _handlers = std::move(handlers);
     if (!_btnClose)
         return;
     _btnClose->onClick.RemoveAllListeners();
@@ -35,12 +34,12 @@ void CallEndedStep::SetShow(bool isShow)
     _isShown = isShow;
     FrameWorkUtility::SetActive(_canvasGroup.Get(), isShow);
     if (!isShow) {
-        AudioManager::EnsureInstance()->StopSound(ESound::hang_up_sound);
+        AudioManager::Get().StopSound(ESound::hang_up_sound);
         return;
     }
-    AudioManager::EnsureInstance()->PlaySound(ESound::hang_up_sound);
-    if (AdsManager::instance)
-        AdsManager::instance->ShowMRECsCustom();
+    AudioManager::Get().PlaySound(ESound::hang_up_sound);
+    if (auto* ads = AdsManager::Find())
+        ads->ShowMRECsCustom();
 }
 
 void CallEndedStep::ClickClose()
@@ -49,9 +48,9 @@ void CallEndedStep::ClickClose()
     if (!_isShown)
         return;
     SetShow(false);
-    if (_singleCallPopup)
-        _singleCallPopup->OnHide();
-    if (auto* user = DataManager::EnsureInstance()->GetData<UserData>(); user && !user->UserSaveData().IsDoneVideoCall) {
+    if (_handlers.hidePopup)
+        _handlers.hidePopup();
+    if (auto* user = DataManager::Get().GetData<UserData>(); user && !user->UserSaveData().IsDoneVideoCall) {
         user->UserSaveData().IsDoneVideoCall = true;
         user->SaveData();
     }
@@ -60,9 +59,9 @@ void CallEndedStep::ClickClose()
 
 void CallEndedStep::AfterCloseAd()
 {
-    if (AdsManager::instance)
-        AdsManager::instance->SetDone();
-    UIManager* ui = _singleCallPopup ? _singleCallPopup->GetUIManager() : nullptr;
+    if (auto* ads = AdsManager::Find())
+        ads->SetDone();
+    UIManager* ui = _handlers.ui;
     if (auto* modes = ModeControl::Find())
         modes->OnCallEnded(ui);
     auto& prefs = GetRuntime().Prefs();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/call/CallStep.h"
 #include "app/data/CallVideoConfigItem.h"
 #include "engine/core/Component.h"
 #include "engine/ui/UiRef.h"
@@ -10,7 +11,6 @@ class Image;
 class Text;
 } // namespace wp
 
-class SingleCallPopup;
 
 // The call has ended: the caller's picture, home and name again with the hang-up sound, and a
 // close button that leaves the popup through an interstitial. Closing counts the finished calls
@@ -25,9 +25,8 @@ public:
     wp::UiRef<wp::Image> _imgBackground;
     wp::UiRef<wp::Text> _txtName;
     wp::UiRef<wp::Button> _btnClose;
-    SingleCallPopup* _singleCallPopup { nullptr };
 
-    void Init(SingleCallPopup* popup);
+    void Init(CallStepHandlers handlers);
     void SetData(const CallVideoConfigItem& record);
     void SetShow(bool isShow);
     void ClickClose();
@@ -38,4 +37,5 @@ private:
     void AfterCloseAd();
 
     bool _isShown { false };
+    CallStepHandlers _handlers;
 };

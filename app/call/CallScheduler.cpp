@@ -1,6 +1,6 @@
 #include "app/call/CallScheduler.h"
 
-#include "app/call/CallScreen.h"
+#include "app/call/CallListControl.h"
 #include "app/data/CallVideoConfigSO.h"
 #include "app/data/DataManager.h"
 #include "app/shell/UIManager.h"
@@ -23,19 +23,15 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
 
 } // namespace
 
-wp::CallAlarmService* CallScheduler::Service() const { return GetRuntime().GetServices().Get<wp::CallAlarmService>(); }
+wp::CallAlarmService* CallScheduler::Service() const { return GetRuntime().GetServices().Find<wp::CallAlarmService>(); }
 
-CallScreen* CallScheduler::Screen() const
-{
-    auto* ui = UIManager::Find();
-    return ui ? ui->GetScreen<CallScreen>() : nullptr;
-}
+CallListControl* CallScheduler::Screen() const { return CallListControl::Of(UIManager::Find()); }
 
 std::string CallScheduler::ClockText(const wp::DateTime& time) { return fmt::format("{:02}:{:02}", time.hour, time.minute); }
 
 std::string CallScheduler::Localized(const std::string& key, const std::string& first, const std::string& second)
 {
-    auto* localization = wp::Runtime::Current().GetServices().Get<wp::Localization>();
+    auto* localization = wp::Runtime::Current().GetServices().Find<wp::Localization>();
     std::string text = localization ? localization->Translate(key) : key;
     ReplaceAll(text, "{0}", first);
     ReplaceAll(text, "{1}", second);
@@ -44,7 +40,7 @@ std::string CallScheduler::Localized(const std::string& key, const std::string& 
 
 void CallScheduler::Toast(const std::string& text) const
 {
-    if (auto* toasts = GetRuntime().GetServices().Get<wp::Toasts>())
+    if (auto* toasts = GetRuntime().GetServices().Find<wp::Toasts>())
         toasts->Show(text);
 }
 
@@ -164,7 +160,7 @@ void CallScheduler::RingNext()
     _lastBlocker.clear();
     const Due due = _waiting.front();
     _waiting.pop_front();
-    auto* table = DataManager::EnsureInstance()->GetConfig<CallVideoConfigSO>();
+    auto* table = DataManager::Get().GetConfig<CallVideoConfigSO>();
     auto* record = table ? table->GetData(due.call.caller) : nullptr;
     if (!record) {
         wp::Log::Error("The planned call of caller {} has no caller in the table: it is dropped", due.call.caller);
@@ -172,7 +168,7 @@ void CallScheduler::RingNext()
     }
     wp::Log::Info("The planned call of {} rings", record->Name);
     service->ClearMissed(record->Index);
-    screen->RingPlannedCall(*record, due.answered ? CallScreen::Ring::Answered : CallScreen::Ring::AsRandomCall);
+    screen->RingPlannedCall(*record, due.answered ? CallListControl::Ring::Answered : CallListControl::Ring::AsRandomCall);
 }
 
 void CallScheduler::PostInBackground(const wp::CallAlarm& call)

@@ -14,7 +14,7 @@ class CallAlarmService;
 enum class CallAnswer;
 } // namespace wp
 
-class CallScreen;
+class CallListControl;
 
 // The calls a person asked for at a time of their choice ("call me in five minutes"), one per
 // caller, on top of the random call. The plan is the platform's call alarms (kept in the data
@@ -50,7 +50,7 @@ private:
         bool answered { false };
     };
     wp::CallAlarmService* Service() const;
-    CallScreen* Screen() const;
+    CallListControl* Screen() const;
     void TakeDue();
     void RingNext();
     void PostInBackground(const wp::CallAlarm& call);

@@ -27,7 +27,7 @@
 
 namespace {
 
-CallVideoConfigSO* CallTable() { return DataManager::EnsureInstance()->GetConfig<CallVideoConfigSO>(); }
+CallVideoConfigSO* CallTable() { return DataManager::Get().GetConfig<CallVideoConfigSO>(); }
 
 } // namespace
 
@@ -80,8 +80,8 @@ void CallScreen::OnShow()
     ScreenBase::OnShow();
     ResetScrollRect();
     RefreshUI();
-    if (AdsManager::instance)
-        AdsManager::instance->ShowMRECsCustom();
+    if (auto* ads = AdsManager::Find())
+        ads->ShowMRECsCustom();
     ShowNative(true);
 }
 
@@ -141,8 +141,8 @@ void CallScreen::ClickSetting()
     if (!settings)
         return;
     settings->SubscribeCallback(WhileAlive([this] {
-        if (AdsManager::instance)
-            AdsManager::instance->ShowMRECsCustom();
+        if (auto* ads = AdsManager::Find())
+            ads->ShowMRECsCustom();
         ShowNative(true);
     }));
 }
@@ -201,7 +201,7 @@ void CallScreen::ClickUnlockAdsCharacter(CallUIItem* row)
     // The row may be gone by the time the ad is watched; the unlock still counts.
     auto unlockRow = row->WhileAlive([row] { row->Unlock(); });
     CallAds::AfterReward(WhileAlive([this, index, unlockRow] {
-        if (auto* user = DataManager::EnsureInstance()->GetData<UserData>())
+        if (auto* user = DataManager::Get().GetData<UserData>())
             user->UnlockCallCharacter(index);
         if (auto* record = TableRecord(index))
             HandleClickCallCharacter(*record);
@@ -222,7 +222,7 @@ void CallScreen::StartCall(const CallVideoConfigItem& record, bool withInterstit
         wp::Log::Info("A call is already on its way; {} does not call now", record.Name);
         return;
     }
-    auto* permission = PermissionManager::EnsureInstance();
+    auto* permission = &PermissionManager::Get();
     if (permission->HasPermissionCamera() && !withInterstitial) {
         popup->SetShowRealCam(true);
         CheckVideoFile(record);
@@ -252,7 +252,7 @@ void CallScreen::StartCall(const CallVideoConfigItem& record, bool withInterstit
     }
     popup->SetShowRealCam(false);
     if (auto* refusal = _uiManager->ShowPopup<NoPermissionPopup>())
-        refusal->SetCallbackEvent([] { PermissionManager::EnsureInstance()->OpenAppSettings(); }, nullptr);
+        refusal->SetCallbackEvent([] { PermissionManager::Get().OpenAppSettings(); }, nullptr);
     // No call comes, so the list keeps its ad slots.
     if (IsShowing())
         ShowNative(true);
@@ -287,11 +287,11 @@ void CallScreen::ShowConnecting(int index, bool connecting)
 void CallScreen::ReportUnreachable(const CallVideoConfigItem& record)
 {
     auto& services = GetRuntime().GetServices();
-    auto* toasts = services.Get<wp::Toasts>();
+    auto* toasts = services.Find<wp::Toasts>();
     if (!toasts)
         return;
     std::string text = "Could not reach {0}, try again";
-    if (auto* localization = services.Get<wp::Localization>())
+    if (auto* localization = services.Find<wp::Localization>())
         text = localization->Translate("call_connect_failed");
     if (auto at = text.find("{0}"); at != std::string::npos)
         text.replace(at, 3, record.Name);

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/call/CallListControl.h"
 #include "app/call/CallUIItem.h"
 #include "app/data/CallVideoConfigItem.h"
 #include "app/shell/ScreenBase.h"
@@ -25,7 +26,7 @@ class SingleCallPopup;
 // The same entry point serves the random incoming call: 25 s of game time after it is armed, a
 // random caller rings whichever screen is up. It waits again instead while the user is in the AR
 // view, in a call, watching a full-screen ad, looking at a popup or starting another call.
-class CallScreen : public ScreenBase {
+class CallScreen : public ScreenBase, public CallListControl {
 public:
     static constexpr float TIME_NEW_RANDOM_CALL = 25;
 
@@ -36,7 +37,9 @@ public:
     wp::UiRef<CallUIItem> _cellItem;
     wp::Template _cellTemplate;
     wp::UiRef<wp::Object> _contentTransform;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<CallUIItem*> _callCharacterList;
+    // Raw: ad slots this view clones under its own list; they go only with it.
     std::vector<wp::Object*> nativeAdsList;
     // The native ad slot's factory.
     wp::Template _nativeItem;
@@ -48,7 +51,7 @@ public:
     void LoadCallData();
     void RefreshUI();
     void ResetScrollRect();
-    void ShowNative(bool isShow);
+    void ShowNative(bool isShow) override;
 
     void ClickBack();
     void ClickSetting();
@@ -62,22 +65,17 @@ public:
     void CheckVideoFile(CallVideoConfigItem record);
 
     void TimerNewRandomCall();
-    void StopRandomCall();
+    void StopRandomCall() override;
     void StartNewRandomCall();
     bool IsRandomCallArmed() const { return _randomCallRoutine.IsRunning(); }
     // A selection is between its tap and its popup (permission, ad, download).
     bool IsSelectionPending() const { return _selectionPending; }
 
-    // How a planned call that fell due rings: exactly as the random call (the "select_char"
-    // interstitial included), or straight away once the person answered its notification.
-    enum class Ring { AsRandomCall, Answered };
-    void RingPlannedCall(const CallVideoConfigItem& record, Ring ring);
-    // Why a planned call must wait now (a call, a full-screen ad or a recording), or null.
-    const char* ScheduledCallBlocker() const;
-    // The app was started by answering a call's notification: the list instead of the intro.
-    void OpenOnAnsweredCall();
-    // The clock and missed-call marks of every row, from the plan.
-    void RefreshCallMarks();
+    // CallListControl: the planned calls ring through the list.
+    void RingPlannedCall(const CallVideoConfigItem& record, Ring ring) override;
+    const char* ScheduledCallBlocker() const override;
+    void OpenOnAnsweredCall() override;
+    void RefreshCallMarks() override;
 
 private:
     wp::Routine RandomCallWait();

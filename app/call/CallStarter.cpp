@@ -18,14 +18,14 @@ void CallStarter::FetchClip(CallVideoConfigItem record, CallVideoConfigItem* tab
     if (tableEntry)
         tableEntry->CurrentClipName = clip;
 
-    auto* store = DownloadManager::EnsureInstance();
+    auto* store = &DownloadManager::Get();
     if (store->IsFileExist(clip)) {
         ready(record);
         return;
     }
     // The clip travels with the callback, so nothing that happens meanwhile can swap it.
     store->DownloadFile(clip, [record = std::move(record), clip, ready = std::move(ready), failed = std::move(failed)](bool ok) {
-        if (!ok || !DownloadManager::EnsureInstance()->IsFileExist(clip)) {
+        if (!ok || !DownloadManager::Get().IsFileExist(clip)) {
             wp::Log::Error("Download {} failed", clip);
             failed();
             return;

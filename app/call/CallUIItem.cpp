@@ -20,7 +20,7 @@ namespace {
 
 bool IsUnlockedByAd(int index)
 {
-    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
+    auto* user = DataManager::Get().GetData<UserData>();
     return user && user->IsCallCharacterUnlocked(index);
 }
 

@@ -13,14 +13,14 @@ void CameraPermissionRequester::RequestPermission(std::function<void(bool)> call
 
 void CameraPermissionRequester::Start()
 {
-    auto* permissions = PermissionManager::EnsureInstance();
+    auto* permissions = &PermissionManager::Get();
     if (!permissions->HasPermissionCamera())
         permissions->RequestCameraPermission();
 }
 
 void CameraPermissionRequester::Update()
 {
-    if (_done || !PermissionManager::EnsureInstance()->HasPermissionCamera())
+    if (_done || !PermissionManager::Get().HasPermissionCamera())
         return;
     _done = true;
     if (_callback)

@@ -7,19 +7,18 @@
 
 #include <algorithm>
 
-wp::Torch* FlashManager::GetTorch() { return GetRuntime().GetServices().Get<wp::Torch>(); }
+wp::Torch* FlashManager::GetTorch() { return GetRuntime().GetServices().Find<wp::Torch>(); }
 
 void FlashManager::Flash(float time)
 {
-    auto* permissions = GetRuntime().GetServices().Get<wp::PermissionService>();
+    auto* permissions = GetRuntime().GetServices().Find<wp::PermissionService>();
     wp::Torch* torch = GetTorch();
     if (!permissions || !permissions->HasCameraPermission() || !torch || !torch->HasTorch())
         return;
-    std::string error;
-    if (torch->Switch(true, &error))
+    if (auto switched = torch->Switch(true))
         _lit = true;
     else
-        wp::Log::Error("can not turn flashlight on off: {}", error);
+        wp::Log::Error("can not turn flashlight on off: {}", switched.error());
     // Scheduled whatever the switch-on did: a torch that went on before reporting a failure
     // must not stay lit.
     double now = GetRuntime().GetTime().unscaledTime;
@@ -36,11 +35,10 @@ void FlashManager::SwitchOff()
     wp::Torch* torch = GetTorch();
     if (!torch || !torch->HasTorch())
         return;
-    std::string error;
-    if (torch->Switch(false, &error))
+    if (auto switched = torch->Switch(false))
         _lit = false;
     else
-        wp::Log::Error("can not turn flashlight on off: {}", error);
+        wp::Log::Error("can not turn flashlight on off: {}", switched.error());
 }
 
 void FlashManager::OnApplicationPause(bool paused)

@@ -12,8 +12,8 @@ void NoPermissionPopup::OnInit(UIManager* uiManager)
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_btnGoToSetting, &NoPermissionPopup::ClickGoToSetting);
-    bind(_btnDontCare, &NoPermissionPopup::ClickDontCare);
+    bind(_btnGoToSetting.Get(), &NoPermissionPopup::ClickGoToSetting);
+    bind(_btnDontCare.Get(), &NoPermissionPopup::ClickDontCare);
 }
 
 void NoPermissionPopup::OnHide()

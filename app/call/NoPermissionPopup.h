@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/AnimatedPopup.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 
@@ -13,11 +14,11 @@ class Button;
 // one showing: hiding removes them.
 //
 //     auto* popup = uiManager->ShowPopup<NoPermissionPopup>();
-//     popup->SetCallbackEvent([] { PermissionManager::EnsureInstance()->OpenAppSettings(); }, nullptr);
+//     popup->SetCallbackEvent([] { PermissionManager::Get().OpenAppSettings(); }, nullptr);
 class NoPermissionPopup : public AnimatedPopup {
 public:
-    wp::Button* _btnGoToSetting { nullptr };
-    wp::Button* _btnDontCare { nullptr };
+    wp::UiRef<wp::Button> _btnGoToSetting;
+    wp::UiRef<wp::Button> _btnDontCare;
 
     void OnInit(UIManager* uiManager) override;
     void OnHide() override;

@@ -5,9 +5,9 @@
 #include "engine/platform/PermissionService.h"
 #include "engine/platform/SystemOpener.h"
 
-wp::PermissionService* PermissionManager::Permissions() { return GetRuntime().GetServices().Get<wp::PermissionService>(); }
+wp::PermissionService* PermissionManager::Permissions() { return GetRuntime().GetServices().Find<wp::PermissionService>(); }
 
-wp::SystemOpener* PermissionManager::Opener() { return GetRuntime().GetServices().Get<wp::SystemOpener>(); }
+wp::SystemOpener* PermissionManager::Opener() { return GetRuntime().GetServices().Find<wp::SystemOpener>(); }
 
 bool PermissionManager::HasPermissionCamera()
 {

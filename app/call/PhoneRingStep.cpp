@@ -2,10 +2,8 @@
 
 #include "app/ads/AdsManager.h"
 #include "app/ads/MRECCollapManager.h"
-#include "app/call/CallScreen.h"
 #include "app/call/FlashManager.h"
 #include "app/call/CallerDisplay.h"
-#include "app/call/SingleCallPopup.h"
 #include "app/shell/VibrationManager.h"
 #include "app/shell/FrameWorkUtility.h"
 #include "app/shell/UIManager.h"
@@ -29,9 +27,9 @@ void PlaceButton(wp::Button* button, float x)
 
 } // namespace
 
-void PhoneRingStep::Init(SingleCallPopup* popup)
+void PhoneRingStep::Init(CallStepHandlers handlers)
 {
-    _singleCallPopup = popup;
+    _handlers = std::move(handlers);
     auto bind = [this](wp::Button* button, void (PhoneRingStep::*handler)()) {
         if (!button)
             return;
@@ -59,50 +57,48 @@ void PhoneRingStep::SetShow(bool isShow)
             wp::DOAnchorPosX(_btnDecline->GetObject(), -kButtonRestX, kSlideSeconds);
         if (_btnAccept)
             wp::DOAnchorPosX(_btnAccept->GetObject(), kButtonRestX, kSlideSeconds);
-        if (AdsManager::instance)
-            AdsManager::instance->ShowMRECsCenter();
+        if (auto* ads = AdsManager::Find())
+            ads->ShowMRECsCenter();
     }
     _vibrateFlashRoutine.Stop();
     if (!isShow) {
-        AudioManager::EnsureInstance()->StopSound(ESound::Old_phone_ringtone);
+        AudioManager::Get().StopSound(ESound::Old_phone_ringtone);
         return;
     }
     _vibrateFlashRoutine = StartRoutine(IEVibrateAndFlash());
-    if (_singleCallPopup && _singleCallPopup->GetUIManager())
-        if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
-            calls->StopRandomCall();
-    AudioManager::EnsureInstance()->PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
+    if (_handlers.ringing)
+        _handlers.ringing();
+    AudioManager::Get().PlaySound(ESound::Old_phone_ringtone, { .loop = Loop::Yes });
 }
 
 wp::Routine PhoneRingStep::IEVibrateAndFlash()
 {
     while (true) {
-        VibrationManager::EnsureInstance()->Haptic(EHapticType::Success);
-        FlashManager::EnsureInstance()->Flash(kFlashSeconds);
+        VibrationManager::Get().Haptic(EHapticType::Success);
+        FlashManager::Get().Flash(kFlashSeconds);
         co_await wp::WaitSeconds(kPulseSeconds);
     }
 }
 
 void PhoneRingStep::ClickDecline()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
-    if (!_singleCallPopup)
+    AudioManager::Get().PlaySound(ESound::end_call);
+    if (!_handlers.showStep)
         return;
-    _singleCallPopup->ShowCallStep(CallStep::CallEnded);
-    if (auto* calls = _singleCallPopup->GetUIManager()->GetScreen<CallScreen>())
-        calls->ShowNative(true);
+    _handlers.showStep(CallStep::CallEnded);
+    if (_handlers.declined)
+        _handlers.declined();
 }
 
 void PhoneRingStep::ClickAccept()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click);
-    if (!_singleCallPopup)
+    AudioManager::Get().PlaySound(ESound::click);
+    if (!_handlers.showStep)
         return;
     // The ringing screen's MREC sits in the middle of the screen, over the caller's face once
     // the clip plays; the collapsible MREC takes its turn instead.
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
-    _singleCallPopup->ShowCallStep(CallStep::VideoCall);
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->ShowCollap();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
+    _handlers.showStep(CallStep::VideoCall);
+    MRECCollapManager::Get().ShowCollap();
 }

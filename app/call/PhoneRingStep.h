@@ -1,4 +1,5 @@
 #pragma once
+#include "app/call/CallStep.h"
 #include "app/data/CallVideoConfigItem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -11,7 +12,6 @@ class Image;
 class Text;
 } // namespace wp
 
-class SingleCallPopup;
 
 // The ringing phone: the caller's picture, home and name, a looping old-phone ringtone, a
 // vibration and torch pulse every 3 s, and decline and accept buttons that slide in from the
@@ -31,9 +31,8 @@ public:
     wp::UiRef<wp::Text> _txtName;
     wp::UiRef<wp::Button> _btnDecline;
     wp::UiRef<wp::Button> _btnAccept;
-    SingleCallPopup* _singleCallPopup { nullptr };
 
-    void Init(SingleCallPopup* popup);
+    void Init(CallStepHandlers handlers);
     void SetData(const CallVideoConfigItem& record);
     void SetShow(bool isShow);
     void ClickDecline();
@@ -47,4 +46,5 @@ private:
 
     wp::RoutineHandle _vibrateFlashRoutine;
     bool _isShown { false };
+    CallStepHandlers _handlers;
 };

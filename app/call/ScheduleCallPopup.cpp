@@ -103,7 +103,7 @@ void ScheduleCallPopup::ClickAtTime()
     at.second = 0;
     at.millisecond = 0;
     if (at <= now) {
-        if (auto* toasts = GetRuntime().GetServices().Get<wp::Toasts>())
+        if (auto* toasts = GetRuntime().GetServices().Find<wp::Toasts>())
             toasts->Show(CallScheduler::Localized("call_schedule_past", ""));
         return;
     }

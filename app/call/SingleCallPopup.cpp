@@ -2,6 +2,7 @@
 
 #include "app/ads/MRECCollapManager.h"
 #include "app/call/CallEndedStep.h"
+#include "app/call/CallListControl.h"
 #include "app/call/PhoneRingStep.h"
 #include "app/call/VideoCallStep.h"
 #include "app/shell/ModeControl.h"
@@ -11,12 +12,25 @@
 void SingleCallPopup::OnInit(UIManager* uiManager)
 {
     PopupBase::OnInit(uiManager);
+    const CallStepHandlers handlers {
+        .ui = uiManager,
+        .showStep = [this](CallStep step) { ShowCallStep(step); },
+        .hidePopup = [this] { OnHide(); },
+        .ringing = [this] {
+            if (auto* calls = CallListControl::Of(GetUIManager()))
+                calls->StopRandomCall();
+        },
+        .declined = [this] {
+            if (auto* calls = CallListControl::Of(GetUIManager()))
+                calls->ShowNative(true);
+        },
+    };
     if (_phoneRingStep)
-        _phoneRingStep->Init(this);
+        _phoneRingStep->Init(handlers);
     if (_videoCallStep)
-        _videoCallStep->Init(this);
+        _videoCallStep->Init(handlers);
     if (_callEndedStep)
-        _callEndedStep->Init(this);
+        _callEndedStep->Init(handlers);
 }
 
 void SingleCallPopup::SetData(const CallVideoConfigItem& record)
@@ -44,8 +58,7 @@ void SingleCallPopup::OnShow()
     if (auto* modes = ModeControl::Find())
         modes->SetCurrentMode(GameMode::Call);
     ShowCallStep(CallStep::PhoneRing);
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
+    MRECCollapManager::Get().StopReloadCollap();
 }
 
 void SingleCallPopup::OnHide()

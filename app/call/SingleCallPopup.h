@@ -2,6 +2,7 @@
 #include "app/call/CallStep.h"
 #include "app/data/CallVideoConfigItem.h"
 #include "app/shell/PopupBase.h"
+#include "engine/ui/UiRef.h"
 
 class CallEndedStep;
 class PhoneRingStep;
@@ -12,9 +13,9 @@ class VideoCallStep;
 // and the chat fill it (SetData, once the chosen clip is in the video store) and show it.
 class SingleCallPopup : public PopupBase {
 public:
-    PhoneRingStep* _phoneRingStep { nullptr };
-    VideoCallStep* _videoCallStep { nullptr };
-    CallEndedStep* _callEndedStep { nullptr };
+    wp::UiRef<PhoneRingStep> _phoneRingStep;
+    wp::UiRef<VideoCallStep> _videoCallStep;
+    wp::UiRef<CallEndedStep> _callEndedStep;
 
     void OnInit(UIManager* uiManager) override;
     // Rings at once: mode Call, the ring step shown, the collapsible MREC's reload stopped.

@@ -2,7 +2,6 @@
 
 #include "app/ads/MRECCollapManager.h"
 #include "app/call/PermissionManager.h"
-#include "app/call/SingleCallPopup.h"
 #include "app/shell/FrameWorkUtility.h"
 #include "app/video/VideoController.h"
 #include "engine/core/Log.h"
@@ -20,9 +19,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
-void VideoCallStep::Init(SingleCallPopup* popup)
+void VideoCallStep::Init(CallStepHandlers handlers)
 {
-    _singleCallPopup = popup;
+    _handlers = std::move(handlers);
     auto bind = [this](wp::Button* button, void (VideoCallStep::*handler)()) {
         if (!button)
             return;
@@ -98,7 +97,7 @@ void VideoCallStep::InitCam()
     }
     if (_alternativeCamDisplay)
         _alternativeCamDisplay->SetActive(false);
-    auto* cameras = GetRuntime().GetServices().Get<wp::CameraService>();
+    auto* cameras = GetRuntime().GetServices().Find<wp::CameraService>();
     std::vector<wp::CameraDevice> devices = cameras ? cameras->Devices() : std::vector<wp::CameraDevice> {};
     _webcamDevices.clear();
     for (auto& device : devices)
@@ -220,11 +219,10 @@ void VideoCallStep::EndCall(bool stopPlayer)
         return;
     if (stopPlayer && _videoController)
         _videoController->StopVideo();
-    AudioManager::EnsureInstance()->PlaySound(ESound::end_call);
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
-    if (_singleCallPopup)
-        _singleCallPopup->ShowCallStep(CallStep::CallEnded);
+    AudioManager::Get().PlaySound(ESound::end_call);
+    MRECCollapManager::Get().StopReloadCollap();
+    if (_handlers.showStep)
+        _handlers.showStep(CallStep::CallEnded);
     else
         SetShow(false);
 }
@@ -267,7 +265,7 @@ void VideoCallStep::Update()
     const double now = GetRuntime().GetTime().time;
     if (now >= _longNextTimer) {
         _longNextTimer = now + kPermissionPollSeconds;
-        if (!_showRealCam && PermissionManager::EnsureInstance()->HasPermissionCamera()) {
+        if (!_showRealCam && PermissionManager::Get().HasPermissionCamera()) {
             _showRealCam = true;
             InitCam();
         } else if (_showRealCam && !_isCamOff && !_webcamTexture) {

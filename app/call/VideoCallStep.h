@@ -1,4 +1,5 @@
 #pragma once
+#include "app/call/CallStep.h"
 #include "app/data/CallVideoConfigItem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -20,7 +21,6 @@ class Text;
 struct CameraDevice;
 } // namespace wp
 
-class SingleCallPopup;
 class VideoController;
 
 // The call itself: the caller's clip from the video store full screen, the user's own camera in
@@ -50,11 +50,12 @@ public:
     wp::UiRef<wp::Object> _alternativeCamDisplay;
     // The inset's live picture; its parent is the inset's frame, which clips it.
     wp::UiRef<wp::RawImage> _camDisplay;
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Graphic*> _uiImageList;
     std::vector<wp::Button*> _uiButtonList;
     wp::UiRef<wp::Text> _txtTimer;
 
-    void Init(SingleCallPopup* popup);
+    void Init(CallStepHandlers handlers);
     void SetData(const CallVideoConfigItem& record);
     void SetShowRealCam(bool showRealCam) { _showRealCam = showRealCam; }
     void SetShow(bool isShow);
@@ -114,6 +115,6 @@ private:
     bool _showRealCam { false };
     bool _isShown { false };
     std::string _clipName;
-    SingleCallPopup* _singleCallPopup { nullptr };
     wp::RoutineHandle _showUIRoutine;
+    CallStepHandlers _handlers;
 };

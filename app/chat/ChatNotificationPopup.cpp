@@ -2,7 +2,6 @@
 
 #include "app/ads/AdsManager.h"
 #include "app/chat/ChatPreviewUIItem.h"
-#include "app/chat/ChatScreen.h"
 #include "app/shell/FrameWorkUtility.h"
 #include "app/shell/ModeControl.h"
 #include "app/shell/UIManager.h"
@@ -11,8 +10,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiTweens.h"
 
-ChatNotificationPopup* ChatNotificationPopup::SetData(const ChatHistoryItem& data)
+ChatNotificationPopup* ChatNotificationPopup::SetData(const ChatHistoryItem& data, std::function<void()> openList)
 {
+    _openList = std::move(openList);
     if (_chatReviewItem)
         _chatReviewItem->SetData(&data);
     return this;
@@ -48,11 +48,11 @@ void ChatNotificationPopup::OnShow()
 
 void ChatNotificationPopup::OnClick()
 {
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     auto open = WhileAlive([this] { OpenChatList(); });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(open, "click_chat_popup");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit(open, "click_chat_popup");
     else
         open();
 }
@@ -71,5 +71,6 @@ void ChatNotificationPopup::OpenChatList()
     for (auto& [name, view] : _uiManager->Popups())
         if (view && view->IsShowing() && view->GetLayer() != EUILayer::AlwaysOnTop)
             view->OnHide();
-    _uiManager->ShowScreen<ChatScreen>();
+    if (_openList)
+        _openList();
 }

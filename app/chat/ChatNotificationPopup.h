@@ -3,6 +3,8 @@
 #include "engine/core/Tween.h"
 #include "engine/ui/UiRef.h"
 
+#include <functional>
+
 class ChatHistoryItem;
 class ChatPreviewUIItem;
 namespace wp {
@@ -11,15 +13,16 @@ class Object;
 } // namespace wp
 
 // The incoming-chat note over other screens: its panel stands in view for 2 s, then slides up
-// out of view in 1 s. A tap leaves whatever mode is running and opens the chat list. Touches
-// outside the panel go through to the screen below.
+// out of view in 1 s. A tap leaves whatever mode is running, hides what is on screen and runs the
+// opener's openList (the chat list shows itself). Touches outside the panel go through to the
+// screen below.
 class ChatNotificationPopup : public PopupBase {
 public:
-    ChatPreviewUIItem* _chatReviewItem { nullptr };
+    wp::UiRef<ChatPreviewUIItem> _chatReviewItem;
     wp::UiRef<wp::Button> _clickButton;
     wp::UiRef<wp::Object> _chatRect;
 
-    ChatNotificationPopup* SetData(const ChatHistoryItem& data);
+    ChatNotificationPopup* SetData(const ChatHistoryItem& data, std::function<void()> openList = {});
     void OnInit(UIManager* uiManager) override;
     void OnShow() override;
     void OnClick();
@@ -27,4 +30,5 @@ public:
 private:
     void OpenChatList();
     wp::ScopedTween _slide;
+    std::function<void()> _openList;
 };

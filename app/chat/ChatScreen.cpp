@@ -23,6 +23,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RecycledList.h"
 #include "framework/AudioManager.h"
 
 #include <algorithm>
@@ -55,6 +56,26 @@ void ChatScreen::OnInit(UIManager* uiManager)
     }
     if (auto* hand = _tfHandTutorial.Get())
         hand->SetActive(false);
+    if (auto* rows = _listContainer ? _listContainer->GetComponent<wp::RecycledList>() : nullptr) {
+        _rows = rows;
+        rows->SetSource({ .count = [this] { return _entries.size(); },
+            .kind = [this](size_t i) { return _entries[i].slot ? 1 : 0; },
+            // A row stays with its record as rows move (its pop-in, the first-visit hand).
+            .key = [this](size_t i) { return _entries[i].slot ? ~_entries[i].index : _entries[i].index; },
+            .make = [this](wp::Object* content, int kind) { return kind == 1 ? NewSlot(content) : NewRow(content); },
+            .bind = [this](wp::Object* o, size_t i) {
+                if (_entries[i].slot)
+                    return;
+                auto* history = History();
+                if (auto* row = o->GetComponent<ChatPreviewUIItem>(); row && history)
+                    row->SetData(&(*history)[_entries[i].index]);
+            },
+            .name = [this](size_t i) {
+                const Entry& e = _entries[i];
+                return (e.slot ? _nativeItem.Name() : _cellItem.Name()) + " (" + std::to_string(e.index) + ")";
+            },
+            .keep = {} });
+    }
     LoadChat();
     if (_singleChatContent)
         _singleChatContent->Init({ [this] { LoadChat(); }, [this] {
@@ -87,7 +108,7 @@ void ChatScreen::OnShow()
     }
     if (_isFirstShow) {
         _isFirstShow = false;
-        auto* permission = PermissionManager::EnsureInstance();
+        auto* permission = &PermissionManager::Get();
         if (permission && !permission->HasPermissionCamera()) {
             wp::Log::Info("===dev log chat screen try to request camera permission");
             permission->RequestCameraPermission();
@@ -95,49 +116,81 @@ void ChatScreen::OnShow()
     }
 }
 
-ChatPreviewUIItem* ChatScreen::NewRow()
+wp::Object* ChatScreen::NewRow(wp::Object* content)
 {
-    wp::Object* clone = _cellItem.Clone(GetRuntime(), _listContainer.Get());
-    auto* row = clone->GetComponent<ChatPreviewUIItem>();
+    wp::Object* clone = _cellItem.Clone(GetRuntime(), content);
+    auto* row = clone ? clone->GetComponent<ChatPreviewUIItem>() : nullptr;
+    if (!row)
+        return clone;
     if (row->_button)
         Own(row->_button->onClick.AddListener([this, row] { OnChatClick(row); }));
     _chatList.push_back(row);
-    return row;
+    return clone;
+}
+
+wp::Object* ChatScreen::NewSlot(wp::Object* content)
+{
+    wp::Object* slot = _nativeItem ? _nativeItem.Clone(GetRuntime(), content) : nullptr;
+    if (slot)
+        nativeAdsList.push_back(slot);
+    return slot;
+}
+
+ChatPreviewUIItem* ChatScreen::RowOf(size_t record)
+{
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (!_entries[i].slot && _entries[i].index == record) {
+            wp::Object* o = _rows ? _rows->Realize(i) : nullptr;
+            return o ? o->GetComponent<ChatPreviewUIItem>() : nullptr;
+        }
+    return nullptr;
 }
 
 void ChatScreen::LoadChat()
 {
     auto* history = History();
     const size_t count = history ? history->size() : 0;
-    while (_chatList.size() < count)
-        NewRow();
-    for (size_t k = 0; k < _chatList.size(); ++k)
-        _chatList[k]->SetData(k < count ? &(*history)[k] : nullptr);
-    PlaceNativeSlots();
+    // A new record gets the next place at the end; lifted records keep their place at the top.
+    std::erase_if(_order, [count](size_t k) { return k >= count; });
+    std::vector<bool> placed(count, false);
+    for (size_t k : _order)
+        placed[k] = true;
+    for (size_t k = 0; k < count; ++k)
+        if (!placed[k])
+            _order.push_back(k);
+    Arrange();
 }
 
-void ChatScreen::PlaceNativeSlots()
+void ChatScreen::Arrange()
 {
-    wp::Object* container = _listContainer.Get();
-    if (!container || !_nativeItem)
-        return;
-    std::vector<wp::Object*> rows;
-    for (auto& child : container->Children())
-        if (auto* row = child->GetComponent<ChatPreviewUIItem>(); row && row->HasData())
-            rows.push_back(child.get());
-    const size_t wanted = std::min(rows.size() / NativeSlotEvery, MaxNativeSlots);
-    while (nativeAdsList.size() < wanted)
-        if (wp::Object* slot = _nativeItem.Clone(GetRuntime(), container))
-            nativeAdsList.push_back(slot);
-        else
-            return;
-    for (size_t i = 0; i < wanted; ++i) {
-        wp::Object* slot = nativeAdsList[i];
-        const int row = rows[(i + 1) * NativeSlotEvery - 1]->SiblingIndex();
-        const int at = slot->SiblingIndex();
-        // Taken out first, then put in: a slot above the row lands right below it either way.
-        slot->SetSiblingIndex(at < row ? row : row + 1);
+    auto* history = History();
+    auto* data = DataManager::Find();
+    auto* table = data ? data->GetConfig<ChatDataConfigSO>() : nullptr;
+    const bool all = wp::TrimWhitespace(_search).empty();
+    const std::string needle = wp::ToLowerInvariant(_search);
+    std::vector<size_t> rows;
+    for (size_t k : _order) {
+        const ChatDataConfigItem* character = table && history ? table->GetData((*history)[k].CharacterIndex) : nullptr;
+        if (!character) {
+            if (history)
+                wp::Log::Error("Chat history of character {} has no character in the chat table: the row is hidden",
+                    (*history)[k].CharacterIndex);
+            continue;
+        }
+        rows.push_back(k);
     }
+    const size_t slots = _nativeItem && _nativeShown ? std::min(rows.size() / NativeSlotEvery, MaxNativeSlots) : 0;
+    _entries.clear();
+    for (size_t p = 0; p < rows.size(); ++p) {
+        const size_t k = rows[p];
+        const std::string name = table->GetData((*history)[k].CharacterIndex)->CharacterName;
+        if (all || wp::ToLowerInvariant(name).find(needle) != std::string::npos)
+            _entries.push_back({ false, k });
+        if ((p + 1) % NativeSlotEvery == 0 && (p + 1) / NativeSlotEvery <= slots)
+            _entries.push_back({ true, (p + 1) / NativeSlotEvery - 1 });
+    }
+    if (auto* list = _rows.Get())
+        list->Refresh();
 }
 
 void ChatScreen::TimerSendNewChat()
@@ -190,30 +243,19 @@ void ChatScreen::SendNewRandomChat()
     if (user)
         user->SaveData();
 
-    ChatPreviewUIItem* row = nullptr;
-    for (auto* r : _chatList)
-        if (r->HasData() && r->Data().CharacterIndex == character.Index)
-            row = r;
-    if (!row) {
-        // Rows follow the history's order: a new record gets the next row.
-        LoadChat();
-        for (auto* r : _chatList)
-            if (r->HasData() && r->Data().CharacterIndex == character.Index)
-                row = r;
-    }
-    if (row) {
-        row->SetData(record);
-        row->GetObject()->SetAsFirstSibling();
+    // The record's row goes to the top of the list (a new record's row with it) and pops in.
+    const size_t k = static_cast<size_t>(record - history->data());
+    std::erase(_order, k);
+    _order.insert(_order.begin(), k);
+    LoadChat();
+    if (auto* row = RowOf(k))
         row->Appear();
-        PlaceNativeSlots();
-    }
     if (auto* audio = AudioManager::Find())
         audio->PlaySound(ESound::message);
-    if (auto* flash = FlashManager::EnsureInstance())
-        flash->Flash(0.5f);
+    FlashManager::Get().Flash(0.5f);
     if (!IsShowing() && _uiManager)
         if (auto* popup = _uiManager->ShowPopup<ChatNotificationPopup>())
-            popup->SetData(*record);
+            popup->SetData(*record, [ui = _uiManager] { ui->ShowScreen<ChatScreen>(); });
 }
 
 void ChatScreen::ShowTutorialAtFirstElement()
@@ -241,12 +283,8 @@ void ChatScreen::ShowTutorialAtFirstElement()
 
 void ChatScreen::FindCharacterByParameter(const std::string& input)
 {
-    const bool all = wp::TrimWhitespace(input).empty();
-    const std::string needle = wp::ToLowerInvariant(input);
-    for (auto* row : _chatList) {
-        bool show = row->HasData() && (all || wp::ToLowerInvariant(row->CharName()).find(needle) != std::string::npos);
-        row->GetObject()->SetActive(show);
-    }
+    _search = input;
+    Arrange();
 }
 
 void ChatScreen::ClickBack()
@@ -266,8 +304,8 @@ void ChatScreen::ClickSetting()
         return;
     if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
         settings->SubscribeCallback([] {
-            if (AdsManager::instance)
-                AdsManager::instance->ShowMRECsCustom();
+            if (auto* ads = AdsManager::Find())
+                ads->ShowMRECsCustom();
         });
 }
 
@@ -276,18 +314,18 @@ void ChatScreen::OnChatClick(ChatPreviewUIItem* chatItem)
     if (!chatItem || !chatItem->HasData())
         return;
     ClickFeedback::Play();
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     const int character = chatItem->Data().CharacterIndex;
     AdsManager::AfterInterstitial("select_chat", WhileAlive([this, character] {
-        if (auto* collap = MRECCollapManager::EnsureInstance())
-            collap->ShowCollap();
+        MRECCollapManager::Get().ShowCollap();
         StopSendNewChat();
         ShowSingleChat();
         ChatPreviewUIItem* row = nullptr;
-        for (auto* r : _chatList)
-            if (r->HasData() && r->Data().CharacterIndex == character)
-                row = r;
+        if (auto* history = History())
+            for (size_t k = 0; k < history->size(); ++k)
+                if ((*history)[k].CharacterIndex == character)
+                    row = RowOf(k);
         if (_singleChatContent && row)
             _singleChatContent->SetChatData(row->Data());
         if (auto* history = History())
@@ -325,7 +363,6 @@ void ChatScreen::ShowSingleChat()
 
 void ChatScreen::ShowNative(bool isShow)
 {
-    for (auto* slot : nativeAdsList)
-        if (slot)
-            slot->SetActive(isShow);
+    _nativeShown = isShow;
+    Arrange();
 }

@@ -15,6 +15,7 @@ class Button;
 class CanvasGroup;
 class InputField;
 class Object;
+class RecycledList;
 } // namespace wp
 
 // The chat list: one row per conversation (avatar, name, unread mark, time of the last message),
@@ -29,12 +30,19 @@ public:
     wp::UiRef<wp::Button> _btnSetting;
     wp::Template _cellItem;
     wp::UiRef<wp::Object> _listContainer;
+    // Rows are built only near the list's viewport and reused as it scrolls; each shows the
+    // record it is named after ("_cellItem (k)" shows record k).
+    wp::UiRef<wp::RecycledList> _rows;
+    // Raw: every row view made so far (shown or kept for reuse), cloned under this view's own
+    // list; they go only with it.
     std::vector<ChatPreviewUIItem*> _chatList;
     wp::UiRef<wp::CanvasGroup> _goMainContent;
     wp::UiRef<wp::CanvasGroup> _goSubContent;
     wp::UiRef<wp::Object> _tfHandTutorial;
-    SingleChatContent* _singleChatContent { nullptr };
+    wp::UiRef<SingleChatContent> _singleChatContent;
     wp::UiRef<wp::InputField> _inputSearch;
+    // Raw: the native slot views made so far (the list reuses them like its rows); they go only
+    // with this view.
     std::vector<wp::Object*> nativeAdsList;
     // The native ad slot: one after every NativeSlotEvery rows, at most MaxNativeSlots.
     wp::Template _nativeItem;
@@ -60,13 +68,29 @@ public:
     void ShowNative(bool isShow);
 
     bool IsTimerRunning() const { return _sendRandomChatTimer.IsActive(); }
+    // The row showing record k (built for it if the list had not built it), or null when the
+    // list does not show the record.
+    ChatPreviewUIItem* RowOf(size_t record);
 
 private:
-    ChatPreviewUIItem* NewRow();
-    // Puts the native slots after every third row of the list as it is shown now (rows move to
-    // the top when a message comes in), making the ones a longer list needs.
-    void PlaceNativeSlots();
+    // An entry of the list: a record's row, or a native slot.
+    struct Entry {
+        bool slot { false };
+        size_t index { 0 };
+    };
+    wp::Object* NewRow(wp::Object* content);
+    wp::Object* NewSlot(wp::Object* content);
+    // The entries as the list shows them: the records in _order that the search keeps, with the
+    // native slots after every third record of _order (rows move to the top when a message comes
+    // in), at most MaxNativeSlots.
+    void Arrange();
     std::vector<ChatHistoryItem>* History();
+
+    // Record indices, first shown first.
+    std::vector<size_t> _order;
+    std::vector<Entry> _entries;
+    std::string _search;
+    bool _nativeShown { true };
 
     wp::ScopedTween _sendRandomChatTimer;
     bool _isFirstShow { true };

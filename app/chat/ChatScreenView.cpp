@@ -17,6 +17,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/RecycledList.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -147,6 +148,7 @@ wp::Object* ChatScreenView::Build(wp::Object* parent)
     screen->_btnSetting = UiBuild::IconButton(bar, "_btnSetting", "btn_settings", 930, 30, 120);
     screen->_inputSearch = TextField(main, "_inputSearch", 40, 204, 1000, 116, "chat_search");
     screen->_listContainer = ChatList(main, "ChatList", "_listContainer", 40, 340, 1000, 1420, 22).content;
+    screen->_listContainer->AddComponent<wp::RecycledList>();
     screen->_cellItem = wp::Template("_cellItem", [](wp::Object* parent) {
         return ChatPreviewUIItem::Build(parent->GetRuntime(), parent, "_cellItem");
     });

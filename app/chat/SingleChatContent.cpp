@@ -40,7 +40,7 @@ LanguageEnum Language(UserData* user) { return user ? user->UserSaveData().Langu
 
 std::string SingleChatContent::TypingText()
 {
-    auto* localization = GetRuntime().GetServices().Get<wp::Localization>();
+    auto* localization = GetRuntime().GetServices().Find<wp::Localization>();
     std::string text = localization ? localization->Translate("chat_typing") : std::string();
     return text.empty() || text == "chat_typing" ? "Typing..." : text;
 }
@@ -283,8 +283,7 @@ void SingleChatContent::DeliverAnswer(int characterIndex, ChatBoxUIItem* bubble,
         record->AddNewMessage(answer, /*seen=*/open, false);
         AnyChangeSaved();
         if (open) {
-            if (auto* flash = FlashManager::EnsureInstance())
-                flash->Flash(0.5f);
+            FlashManager::Get().Flash(0.5f);
         } else if (_handlers.historyChanged) {
             _handlers.historyChanged();
         }
@@ -371,8 +370,7 @@ void SingleChatContent::ClickBack()
 {
     ClickFeedback::Play();
     AdsManager::AfterInterstitial("back_from_chat", WhileAlive([this] {
-        if (auto* collap = MRECCollapManager::EnsureInstance())
-            collap->StopReloadCollap();
+        MRECCollapManager::Get().StopReloadCollap();
         if (auto* modes = ModeControl::Find())
             modes->SetCurrentMode(GameMode::Chat);
         _isOpen = false;
@@ -407,8 +405,8 @@ void SingleChatContent::ClickCallAds()
         }
         HandleClickCallCharacter(record);
     });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowRewardVideo(std::move(reward), "");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowRewardVideo(std::move(reward), "");
 }
 
 void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
@@ -417,9 +415,8 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
         wp::Log::Error("Chat character {} has no call", _cachedData.CharacterIndex);
         return;
     }
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->HideAndStopCollap();
-    auto* permission = PermissionManager::EnsureInstance();
+    MRECCollapManager::Get().HideAndStopCollap();
+    auto* permission = &PermissionManager::Get();
     if (!permission || permission->HasPermissionCamera()) {
         StartCallAfterPermission(data, permission != nullptr);
         return;
@@ -440,8 +437,7 @@ void SingleChatContent::HandleClickCallCharacter(CallVideoConfigItem* data)
         popup->SetShowRealCam(false);
     if (auto* noPermission = ui ? ui->ShowPopup<NoPermissionPopup>() : nullptr)
         noPermission->SetCallbackEvent([] {
-            if (auto* p = PermissionManager::EnsureInstance())
-                p->OpenAppSettings();
+            PermissionManager::Get().OpenAppSettings();
         }, nullptr);
 }
 

@@ -43,6 +43,7 @@ public:
     wp::Template _rightChatBox;
     wp::UiRef<wp::Object> _chatContainer;
     wp::UiRef<wp::Object> _selectionContainer;
+    // Raw: bubble pools this view clones under its own containers; they go only with it.
     std::vector<ChatBoxUIItem*> _userChat;
     std::vector<ChatBoxUIItem*> _botChat;
     std::vector<ChatBoxUIItem*> _selectionChat;

@@ -277,7 +277,7 @@ std::string AppSettings::ResolveUrl(const std::string& url) const
 const AppSettings& AppSettings::Current()
 {
     if (wp::Runtime::HasCurrent())
-        if (auto* provided = wp::Runtime::Current().GetServices().Get<AppSettings>())
+        if (auto* provided = wp::Runtime::Current().GetServices().Find<AppSettings>())
             return *provided;
     static const AppSettings defaults;
     return defaults;

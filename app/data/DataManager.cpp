@@ -35,7 +35,7 @@ std::string DataManager::Scramble(std::string bytes, const std::string& key)
 
 std::string DataManager::DeviceKey() const
 {
-    auto* device = GetRuntime().GetServices().Get<wp::DeviceInfo>();
+    auto* device = GetRuntime().GetServices().Find<wp::DeviceInfo>();
     if (!device) {
         wp::Log::Error("No device identifier service; save files are written unscrambled");
         return {};
@@ -206,6 +206,7 @@ void DataManager::Initiate()
             wp::Log::Error("Missing GameData in the list of DataManager");
             continue;
         }
+        data->SetStoredCheck([](const std::string& key) { return Get().HasData(key); });
         data->LoadData();
         if (!data->HasData())
             data->NewData();

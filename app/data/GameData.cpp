@@ -1,14 +1,12 @@
 #include "app/data/GameData.h"
 
-#include "app/data/DataManager.h"
-
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 
 bool GameData::HasData()
 {
-    return DataManager::EnsureInstance()->HasData(GetName());
+    return _isStored && _isStored(GetName());
 }
 
 wp::Routine GameData::ProcessData()

@@ -21,7 +21,7 @@ void UserData::NewData()
     auto data = std::make_unique<::UserSaveData>();
     data->StartTime = GetRuntime().Now();
     data->StartTimeString = ::UserSaveData::DateTimeText(data->StartTime);
-    if (auto* clips = DataManager::EnsureInstance()->GetConfig<AudioClipConfig>()) {
+    if (auto* clips = DataManager::Get().GetConfig<AudioClipConfig>()) {
         for (const auto& entry : clips->Contents()) {
             auto& unlocked = data->UnlockedMusicPlayers;
             if (entry.IsUnlocked && std::find(unlocked.begin(), unlocked.end(), entry.Id) == unlocked.end())
@@ -33,12 +33,12 @@ void UserData::NewData()
 
 void UserData::SaveData()
 {
-    DataManager::EnsureInstance()->SaveData(GetName(), UserSaveData());
+    DataManager::Get().SaveData(GetName(), UserSaveData());
 }
 
 void UserData::LoadData()
 {
-    auto loaded = DataManager::EnsureInstance()->LoadData<::UserSaveData>(GetName());
+    auto loaded = DataManager::Get().LoadData<::UserSaveData>(GetName());
     _userSaveData = loaded ? std::make_unique<::UserSaveData>(std::move(*loaded)) : nullptr;
     if (_userSaveData)
         MendChatHistory();
@@ -46,7 +46,7 @@ void UserData::LoadData()
 
 void UserData::MendChatHistory()
 {
-    ChatDataConfigSO* characters = DataManager::EnsureInstance()->GetConfig<ChatDataConfigSO>();
+    ChatDataConfigSO* characters = DataManager::Get().GetConfig<ChatDataConfigSO>();
     std::vector<ChatHistoryItem>& history = _userSaveData->ChatHistory;
     std::set<int> seen;
     std::vector<ChatHistoryItem> kept;

@@ -6,7 +6,7 @@
 void CannotZezizaPopup::OnInit(UIManager* uiManager)
 {
     AnimatedPopup::OnInit(uiManager);
-    for (wp::Button* button : { _btnClose, _btnConfirm }) {
+    for (wp::Button* button : { _btnClose.Get(), _btnConfirm.Get() }) {
         if (!button)
             continue;
         button->onClick.RemoveAllListeners();

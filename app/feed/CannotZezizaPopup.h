@@ -1,5 +1,6 @@
 #pragma once
 #include "app/shell/AnimatedPopup.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -9,8 +10,8 @@ class Button;
 // (_panel) pops in over _moveDuration, which the authored view sets; both buttons just close it.
 class CannotZezizaPopup : public AnimatedPopup {
 public:
-    wp::Button* _btnClose { nullptr };
-    wp::Button* _btnConfirm { nullptr };
+    wp::UiRef<wp::Button> _btnClose;
+    wp::UiRef<wp::Button> _btnConfirm;
 
     void OnInit(UIManager* uiManager) override;
 

@@ -44,8 +44,8 @@ void ZezIzaScreen::OnInit(UIManager* uiManager)
 void ZezIzaScreen::OnShow()
 {
     // The feed carries no ads: the home screen's MREC would sit over the list.
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     ScreenBase::OnShow();
     LoadListVideo();
     ShowMainContent();

@@ -32,12 +32,13 @@ public:
     wp::UiRef<wp::Button> _btnBack;
     wp::UiRef<wp::Button> _btnSetting;
     // The item template: hidden at set-up, cloned next to itself.
-    ZezIzaUIItem* _cellItem { nullptr };
+    wp::UiRef<ZezIzaUIItem> _cellItem;
     wp::Template _cellTemplate;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<ZezIzaUIItem*> _videoList;
     wp::UiRef<wp::Object> _goMainContent;
     wp::UiRef<wp::Object> _goSubContent;
-    VideoPlayContent* _subContentController { nullptr };
+    wp::UiRef<VideoPlayContent> _subContentController;
     int _currentVideoPlayingIndex { 0 };
 
     // Set by the view: the list's scroll view and the player's "not downloaded yet" notice.

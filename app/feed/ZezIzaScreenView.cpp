@@ -6,6 +6,7 @@
 #include "app/feed/ZezIzaUIItem.h"
 #include "app/shell/RoundedBox.h"
 #include "app/shell/UiBuild.h"
+#include "app/video/VideoPlayContent.h"
 #include "app/video/VideoPlayContentView.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"

@@ -26,8 +26,8 @@ void GameController::Start()
     GetRuntime().SetMultiTouch(false);
     ShowUI();
 
-    auto* audio = AudioManager::EnsureInstance();
-    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
+    auto* audio = &AudioManager::Get();
+    auto* user = DataManager::Get().GetData<UserData>();
     if (audio && user) {
         audio->SetMuteMusic(!user->HasMusic());
         audio->SetMuteSound(!user->HasSound());
@@ -38,11 +38,11 @@ void GameController::Start()
 
 void GameController::ShowUI()
 {
-    _homeScreen = UIManager::EnsureInstance()->GetScreen<HomeScreen>();
+    _homeScreen = UIManager::Get().GetScreen<HomeScreen>();
     if (_homeScreen)
         _homeScreen->_gameController = this;
     SetActiveARMode(false);
-    UIManager::EnsureInstance()->ShowPopup<IntroPopup>();
+    UIManager::Get().ShowPopup<IntroPopup>();
 }
 
 void GameController::SetActiveARMode(bool isShow)

@@ -1,6 +1,7 @@
 #pragma once
+#include "app/home/HomeControl.h"
 #include "app/shell/GameMode.h"
-#include "app/shell/ModeControl.h"
+#include "engine/ui/UiRef.h"
 #include "framework/MonoSingleton.h"
 
 class HomeScreen;
@@ -9,16 +10,16 @@ class MusicPlayerManager;
 
 // The home scene's controller: prepares the home screen, shows the intro, applies the stored
 // sound and music switches and starts the background music; holds the current mode. The modes
-// below the home reach it as their ModeControl.
-class GameController : public MonoSingleton<GameController>, public ModeControl {
+// below the home reach it as their ModeControl, the home screen as its HomeControl.
+class GameController : public MonoSingleton<GameController>, public HomeControl {
 public:
     using MonoSingleton<GameController>::Find;
 
-    RecordManager* _recordManager { nullptr };
-    MusicPlayerManager* _musicPlayerManager { nullptr };
+    wp::UiRef<RecordManager> _recordManager;
+    wp::UiRef<MusicPlayerManager> _musicPlayerManager;
 
-    RecordManager* GetRecordManager() const { return _recordManager; }
-    MusicPlayerManager* MusicPlayer() const { return _musicPlayerManager; }
+    RecordManager* GetRecordManager() const override { return _recordManager.Get(); }
+    MusicPlayerManager* MusicPlayer() const override { return _musicPlayerManager.Get(); }
     GameMode CurrentMode() const override { return _currentMode; }
     void SetCurrentMode(GameMode mode) override { _currentMode = mode; }
     bool IsRecording() const override;
@@ -36,5 +37,5 @@ protected:
 
 private:
     GameMode _currentMode { GameMode::None };
-    HomeScreen* _homeScreen { nullptr };
+    wp::UiRef<HomeScreen> _homeScreen;
 };

@@ -11,10 +11,10 @@
 #include "app/data/UserData.h"
 #include "app/feed/CannotZezizaPopup.h"
 #include "app/feed/ZezIzaScreen.h"
+#include "app/home/HomeControl.h"
 #include "app/record/RecordManager.h"
 #include "app/services/SettingsPopup.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/home/GameController.h"
 #include "app/shell/UIManager.h"
 #include "app/soundboard/MusicPlayerManager.h"
 #include "engine/ui/Button.h"
@@ -43,16 +43,16 @@ void HomeScreen::OnInit(UIManager* uiManager)
             button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_btnSetting, &HomeScreen::ClickSetting, true);
-    bind(_arButton, &HomeScreen::OnARButtonClicked, true);
-    bind(_soundBoardButton, &HomeScreen::OnSoundBoardButtonClicked, false);
+    bind(_btnSetting.Get(), &HomeScreen::ClickSetting, true);
+    bind(_arButton.Get(), &HomeScreen::OnARButtonClicked, true);
+    bind(_soundBoardButton.Get(), &HomeScreen::OnSoundBoardButtonClicked, false);
 }
 
 void HomeScreen::OnShow()
 {
     SetMode(GameMode::None);
-    if (AdsManager::instance)
-        AdsManager::instance->ShowMRECsCustom();
+    if (auto* ads = AdsManager::Find())
+        ads->ShowMRECsCustom();
     ScreenBase::OnShow();
     if (_goLockZezIza)
         _goLockZezIza->SetActive(!IsDoneVideoCall());
@@ -103,8 +103,8 @@ void HomeScreen::OnARButtonClicked()
         return;
     _isCheckAr = true;
     ClickFeedback::Play();
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     AfterInterstitial("select_AR", false, WhileAlive([this] { EnterArMode(); }));
 }
 
@@ -118,19 +118,18 @@ void HomeScreen::OnSoundBoardButtonClicked()
         SetMode(GameMode::MusicPlayer);
         if (auto* controller = Controller(); controller && controller->MusicPlayer())
             controller->MusicPlayer()->Show();
-        NativeFullScreen::EnsureInstance()->ResgiterCloseAction([] {
-            if (auto* collap = MRECCollapManager::EnsureInstance())
-                collap->ShowCollap();
+        NativeFullScreen::Get().ResgiterCloseAction([] {
+            MRECCollapManager::Get().ShowCollap();
         });
     }));
 }
 
 void HomeScreen::EnterArMode()
 {
-    if (AdsManager::instance)
-        AdsManager::instance->SetDone();
+    if (auto* ads = AdsManager::Find())
+        ads->SetDone();
     SetMode(GameMode::AR);
-    GameController* controller = Controller();
+    HomeControl* controller = Controller();
     RecordManager* record = controller ? controller->GetRecordManager() : nullptr;
     if (!record) {
         // A home scene without its AR owner cannot enter the mode; treat it as a refusal.
@@ -154,7 +153,7 @@ void HomeScreen::OnArEntered(bool success)
 
 void HomeScreen::CheckTimerRandomText()
 {
-    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
+    auto* user = DataManager::Get().GetData<UserData>();
     if (!user || !user->UserSaveData().IsDoneTutorialChat)
         return;
     if (auto* chat = _uiManager->GetScreen<ChatScreen>())
@@ -169,7 +168,7 @@ void HomeScreen::CheckTimerRandomCall()
         call->TimerNewRandomCall();
 }
 
-GameController* HomeScreen::Controller() const { return _gameController; }
+HomeControl* HomeScreen::Controller() const { return _gameController; }
 
 void HomeScreen::SetMode(GameMode mode)
 {
@@ -179,6 +178,6 @@ void HomeScreen::SetMode(GameMode mode)
 
 bool HomeScreen::IsDoneVideoCall()
 {
-    auto* user = DataManager::EnsureInstance()->GetData<UserData>();
+    auto* user = DataManager::Get().GetData<UserData>();
     return user && user->UserSaveData().IsDoneVideoCall;
 }

@@ -1,13 +1,14 @@
 #pragma once
 #include "app/shell/GameMode.h"
 #include "app/shell/ScreenBase.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
 class Object;
 } // namespace wp
 
-class GameController;
+class HomeControl;
 
 // The hub of the app: one button per feature (calls, chat, the short-video feed, the AR view, the
 // sound board) and a settings button. Every feature comes back here with ShowScreen<HomeScreen>.
@@ -15,13 +16,14 @@ class GameController;
 // completion, which always runs once.
 class HomeScreen : public ScreenBase {
 public:
-    wp::Button* _btnSetting { nullptr };
-    wp::Button* _arButton { nullptr };
+    wp::UiRef<wp::Button> _btnSetting;
+    wp::UiRef<wp::Button> _arButton;
     // Lock mark on the feed button, shown until a first video call has been finished.
-    wp::Object* _goLockZezIza { nullptr };
-    wp::Button* _soundBoardButton { nullptr };
-    // Set by GameController at start.
-    GameController* _gameController { nullptr };
+    wp::UiRef<wp::Object> _goLockZezIza;
+    wp::UiRef<wp::Button> _soundBoardButton;
+    // The home's controller, which sets itself here at start. Raw: an interface, which a UiRef
+    // cannot watch; the controller lives on the home scene's root and outlives this screen.
+    HomeControl* _gameController { nullptr };
     // An AR entry is in progress: the AR, settings and sound-board buttons do nothing meanwhile.
     bool _isCheckAr { false };
 
@@ -43,7 +45,7 @@ public:
 private:
     void EnterArMode();
     void OnArEntered(bool success);
-    GameController* Controller() const;
+    HomeControl* Controller() const;
     void SetMode(GameMode mode);
     static bool IsDoneVideoCall();
 };

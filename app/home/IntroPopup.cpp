@@ -45,8 +45,8 @@ void IntroPopup::OnInit(UIManager* uiManager)
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_btnNext, &IntroPopup::OnBtnNextClick);
-    bind(_btnStart, &IntroPopup::ShowHomeScreen);
+    bind(_btnNext.Get(), &IntroPopup::OnBtnNextClick);
+    bind(_btnStart.Get(), &IntroPopup::ShowHomeScreen);
     if (_btnStart) {
         _startRest = wp::RectTransformUtility::LocalPosition(*_btnStart->GetObject());
         _startRestKnown = true;
@@ -62,9 +62,9 @@ void IntroPopup::OnShow()
     _currentIntro = 0;
     ResetPages();
     ShowIntro();
-    if (AdsManager::instance) {
-        AdsManager::instance->SetDone();
-        AdsManager::instance->ShowMRECsCenterCustom();
+    if (auto* ads = AdsManager::Find()) {
+        ads->SetDone();
+        ads->ShowMRECsCenterCustom();
     }
 }
 
@@ -112,23 +112,23 @@ void IntroPopup::ShowIntro()
         if (_btnStart && _tfTopShowButton) {
             wp::Object* start = _btnStart->GetObject();
             // Start lands on Next: from then on Start is the one control there.
-            MoveTo(start, PivotIn(*_tfTopShowButton, *start), kStartDuration)
+            MoveTo(start, PivotIn(*_tfTopShowButton.Get(), *start), kStartDuration)
                 .SetDelay(kStartDelay)
                 .OnComplete(WhileAlive([this] {
                     if (_btnNext)
                         _btnNext->GetObject()->SetActive(false);
                 }));
         }
-        if (AdsManager::instance)
-            AdsManager::instance->HideMRECs();
+        if (auto* ads = AdsManager::Find())
+            ads->HideMRECs();
         if (nativeAdsLoadOnce)
             nativeAdsLoadOnce->SetActive(true);
     }
     if (_btnNext && _moveTf) {
         wp::Object* next = _btnNext->GetObject();
         wp::KillTweens(next);
-        wp::RectTransformUtility::SetLocalPosition(*next, PivotIn(*_moveTf, *next, { kButtonOffsetX, 0 }));
-        MoveTo(next, PivotIn(*_moveTf, *next), kNextDuration).SetDelay(kNextDelay);
+        wp::RectTransformUtility::SetLocalPosition(*next, PivotIn(*_moveTf.Get(), *next, { kButtonOffsetX, 0 }));
+        MoveTo(next, PivotIn(*_moveTf.Get(), *next), kNextDuration).SetDelay(kNextDelay);
     }
     if (_introStep)
         _introStep->ShowIntro(k);
@@ -143,9 +143,9 @@ void IntroPopup::OnBtnNextClick()
     if (_currentIntro + 1 >= PageCount())
         return;
     _currentIntro += 1;
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->LogStepEvent(std::to_string(_currentIntro));
-    const bool lastPageOn = !RemoteConfigControl::instance || RemoteConfigControl::instance->native_ad_intro_on_off;
+    if (auto* analytics = AnalyticsManager::Find())
+        analytics->LogStepEvent(std::to_string(_currentIntro));
+    const bool lastPageOn = !RemoteConfigControl::Find() || RemoteConfigControl::Get().native_ad_intro_on_off;
     if (_currentIntro == PageCount() - 1 && !lastPageOn) {
         ShowHomeScreen();
         return;
@@ -159,8 +159,8 @@ void IntroPopup::ShowHomeScreen()
         return;
     _isClosing = true;
     auto then = WhileAlive([this] { FinishClosing(); });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(then, "close_intro", { .canShowNative = false });
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit(then, "close_intro", { .canShowNative = false });
     else
         then();
 }
@@ -171,6 +171,6 @@ void IntroPopup::FinishClosing()
         _introImageList[_currentIntro]->GetObject()->SetActive(false);
     OnHide();
     _uiManager->ShowScreen<HomeScreen>();
-    if (AdsManager::instance)
-        AdsManager::instance->ShowMRECsCustom();
+    if (auto* ads = AdsManager::Find())
+        ads->ShowMRECsCustom();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/PopupBase.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiRef.h"
 
 #include <vector>
 
@@ -19,19 +20,20 @@ class IntroStep;
 class IntroPopup : public PopupBase {
 public:
     // The pages, in order.
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Image*> _introImageList;
     // Resting place of the Next button.
-    wp::Object* _tfShowButton { nullptr };
+    wp::UiRef<wp::Object> _tfShowButton;
     // Where the Start button goes on the last page.
-    wp::Object* _tfTopShowButton { nullptr };
-    wp::Button* _btnNext { nullptr };
-    wp::Button* _btnStart { nullptr };
-    IntroStep* _introStep { nullptr };
+    wp::UiRef<wp::Object> _tfTopShowButton;
+    wp::UiRef<wp::Button> _btnNext;
+    wp::UiRef<wp::Button> _btnStart;
+    wp::UiRef<IntroStep> _introStep;
     // The intro's native ad view; active only while the intro is open.
-    wp::Object* nativeAdsLoadOnce { nullptr };
+    wp::UiRef<wp::Object> nativeAdsLoadOnce;
     int _currentIntro { 0 };
     // Target of the Next button's slide-in.
-    wp::Object* _moveTf { nullptr };
+    wp::UiRef<wp::Object> _moveTf;
 
     static constexpr float kPageSlideX = -2000;
     static constexpr float kPageSlideDuration = 1;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 #include <vector>
@@ -12,8 +13,9 @@ class Image;
 // page with the current one tinted yellow.
 class IntroStep : public wp::Component {
 public:
-    wp::Image* _imgStep { nullptr };
+    wp::UiRef<wp::Image> _imgStep;
     std::vector<std::string> _spriteSteps;
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Image*> _imgSteps;
 
     static constexpr int kCurrentDotRgb[3] { 255, 235, 4 };

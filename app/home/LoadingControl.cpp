@@ -52,11 +52,11 @@ wp::Routine LoadingControl::LoadingSequence(std::string id, float duration)
     SetProgressText(100);
 
     // A person who answered a call's notification is taken straight to the ringing call.
-    auto* calls = rt.GetServices().Get<wp::CallAlarmService>();
+    auto* calls = rt.GetServices().Find<wp::CallAlarmService>();
     if (calls && calls->AnsweredAtStart())
         OnAppOpenDone();
-    else if (AppOpenAdManager::instance)
-        AppOpenAdManager::instance->ShowAdIfAvailable(WhileAlive([this] { OnAppOpenDone(); }));
+    else if (auto* appOpen = AppOpenAdManager::Find())
+        appOpen->ShowAdIfAvailable(WhileAlive([this] { OnAppOpenDone(); }));
     else
         OnAppOpenDone();
 }
@@ -66,9 +66,9 @@ void LoadingControl::OnAppOpenDone()
     if (_released)
         return;
     _released = true;
-    if (AppOpenAdManager::instance)
-        AppOpenAdManager::instance->isStart = false;
+    if (auto* appOpen = AppOpenAdManager::Find())
+        appOpen->isStart = false;
     async->allowSceneActivation = true;
-    if (AdsManager::instance)
-        AdsManager::instance->ShowBanner();
+    if (auto* ads = AdsManager::Find())
+        ads->ShowBanner();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRef.h"
 
 #include <memory>
 #include <string>
@@ -15,8 +16,8 @@ class LoadingControl : public wp::Component {
 public:
     float _loadingDuration { 3 };
     SceneNames _targetScene { SceneNames::Home_Wobblepop_AR };
-    wp::Text* _loadingText { nullptr };
-    wp::Image* _loadingFillImage { nullptr };
+    wp::UiRef<wp::Text> _loadingText;
+    wp::UiRef<wp::Image> _loadingFillImage;
     std::shared_ptr<wp::AsyncOperation> async;
 
     // Starts the loading sequence for any scene name and duration.

@@ -9,6 +9,7 @@ class Text;
 
 // The widgets of the loading scene that the loading sequence animates.
 struct LoadingScreenWidgets {
+    // Raw: what the builder has just made, for the caller to wire up at once; nothing keeps it.
     wp::Object* canvas { nullptr };
     wp::Text* loadingText { nullptr };     // LoadingControl::_loadingText
     wp::Image* loadingFillImage { nullptr }; // LoadingControl::_loadingFillImage

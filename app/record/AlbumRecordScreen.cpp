@@ -29,8 +29,7 @@ constexpr float kRowsAhead = 1.5f;
 
 void StopCollapReload()
 {
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
+    MRECCollapManager::Get().StopReloadCollap();
 }
 
 } // namespace
@@ -48,9 +47,9 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
         // Registered views live for the whole run.
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_backButton, &AlbumRecordScreen::OnBackButtonClicked);
-    bind(_settingButton, &AlbumRecordScreen::OnSettingButtonClicked);
-    bind(_showButton, &AlbumRecordScreen::OnShowButtonClicked);
+    bind(_backButton.Get(), &AlbumRecordScreen::OnBackButtonClicked);
+    bind(_settingButton.Get(), &AlbumRecordScreen::OnSettingButtonClicked);
+    bind(_showButton.Get(), &AlbumRecordScreen::OnShowButtonClicked);
     if (_notiPanel)
         _notiPanel->SetAlpha(0);
     OfferShow(false);
@@ -59,8 +58,7 @@ void AlbumRecordScreen::OnInit(UIManager* uiManager)
 void AlbumRecordScreen::OnShow()
 {
     ScreenBase::OnShow();
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->ShowCollap();
+    MRECCollapManager::Get().ShowCollap();
 }
 
 void AlbumRecordScreen::SetData(const std::vector<RecordData>& data)
@@ -76,7 +74,7 @@ void AlbumRecordScreen::SetData(const std::vector<RecordData>& data)
     _items.clear();
     _slots.clear();
     for (const auto& record : data) {
-        wp::Object* copy = _recordVideoItemTemplate.Clone(GetRuntime(), _content);
+        wp::Object* copy = _recordVideoItemTemplate.Clone(GetRuntime(), _content.Get());
         auto* item = copy ? copy->GetComponent<RecordVideoItem>() : nullptr;
         if (!item)
             continue;
@@ -87,7 +85,7 @@ void AlbumRecordScreen::SetData(const std::vector<RecordData>& data)
     _slots.resize(_items.size());
     // The rows' places now rather than after this frame, so the first stills are on their way
     // while the album's first frame shows the placeholders.
-    wp::UiSystem::Install(GetRuntime()).ForceRebuildLayoutImmediate(*_content);
+    wp::UiSystem::Install(GetRuntime()).ForceRebuildLayoutImmediate(*_content.Get());
     PlaceStills();
 }
 
@@ -104,10 +102,11 @@ void AlbumRecordScreen::RequestStill(size_t index, int width, int height)
         _stills->Cancel(slot.request);
     slot.request = _stills->Request(
         _items[index]->_recordData.Path,
-        [this, index](wp::VideoStill still) {
+        [this, index](wp::VideoStillResult still) {
             _slots[index].request = 0;
             _slots[index].failed = !still;
-            _items[index]->ShowStill(still);
+            if (still)
+                _items[index]->ShowStill(*still);
             _placeStills = true;
         },
         width, height);
@@ -131,7 +130,7 @@ void AlbumRecordScreen::LateUpdate()
     if (_items.empty() || !_content)
         return;
     // Only a scroll, a new window size or a still that came in changes what is wanted.
-    const float at = wp::RectTransformUtility::CanvasRect(*_content).y;
+    const float at = wp::RectTransformUtility::CanvasRect(*_content.Get()).y;
     const float scale = wp::UiSystem::Install(GetRuntime()).ScaleFactor();
     if (_placeStills || at != _placedAt || scale != _placedScale)
         PlaceStills();
@@ -144,7 +143,7 @@ void AlbumRecordScreen::PlaceStills()
         return;
     auto& ui = wp::UiSystem::Install(GetRuntime());
     const float scale = ui.ScaleFactor();
-    _placedAt = wp::RectTransformUtility::CanvasRect(*_content).y;
+    _placedAt = wp::RectTransformUtility::CanvasRect(*_content.Get()).y;
     _placedScale = scale;
     // The scroll view's viewport is the content's parent.
     const wp::Rect view = wp::RectTransformUtility::CanvasRect(*_content->Parent());
@@ -212,7 +211,7 @@ void AlbumRecordScreen::OnSelectVideo(const RecordData& data)
     if (!_uiManager)
         return;
     if (auto* viewer = _uiManager->ShowScreen<RecordShowerScreen>())
-        viewer->SetData(data);
+        viewer->SetData(data, [ui = _uiManager] { ui->ShowScreen<AlbumRecordScreen>(); });
 }
 
 void AlbumRecordScreen::ShowNotificationDownloadedSuccess(const std::filesystem::path& saved)
@@ -221,7 +220,7 @@ void AlbumRecordScreen::ShowNotificationDownloadedSuccess(const std::filesystem:
         return;
     _saved = saved;
     // Only where the phone can show a file; the note takes touches just while it offers that.
-    OfferShow(!saved.empty() && GetRuntime().GetServices().Get<wp::SystemOpener>());
+    OfferShow(!saved.empty() && GetRuntime().GetServices().Find<wp::SystemOpener>());
     wp::Object* panel = _notiPanel->GetObject();
     _notiScale.Kill();
     _notiFade.Kill();
@@ -230,7 +229,7 @@ void AlbumRecordScreen::ShowNotificationDownloadedSuccess(const std::filesystem:
     _notiPanel->SetAlpha(1);
     _notiScale = wp::DOScale(panel, 1.f, 0.5f);
     // The fade starts 1 s after the growth began.
-    _notiFade = wp::DOFade(_notiPanel, 0.f, 1.f).SetDelay(1.f).OnComplete([this] { OfferShow(false); });
+    _notiFade = wp::DOFade(_notiPanel.Get(), 0.f, 1.f).SetDelay(1.f).OnComplete([this] { OfferShow(false); });
 }
 
 void AlbumRecordScreen::OfferShow(bool offered)
@@ -246,7 +245,7 @@ void AlbumRecordScreen::OfferShow(bool offered)
 void AlbumRecordScreen::OnShowButtonClicked()
 {
     ClickFeedback::Sound();
-    if (auto* opener = GetRuntime().GetServices().Get<wp::SystemOpener>(); opener && !_saved.empty())
+    if (auto* opener = GetRuntime().GetServices().Find<wp::SystemOpener>(); opener && !_saved.empty())
         opener->ShowFile(_saved);
 }
 
@@ -258,8 +257,8 @@ void AlbumRecordScreen::OnSettingButtonClicked()
         return;
     if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
         settings->SubscribeCallback([] {
-            if (AdsManager::instance)
-                AdsManager::instance->HideMRECs();
+            if (auto* ads = AdsManager::Find())
+                ads->HideMRECs();
         });
 }
 
@@ -269,9 +268,9 @@ void AlbumRecordScreen::OnBackButtonClicked()
         _uiManager->ShowScreen<ScreenAR>();
     ClickFeedback::Sound();
     StopCollapReload();
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
     OnHide();
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit([] { }, "back_click", { .canShowNative = false });
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit([] { }, "back_click", { .canShowNative = false });
 }

@@ -3,6 +3,7 @@
 #include "app/shell/ScreenBase.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Template.h"
+#include "engine/ui/UiRef.h"
 
 #include <filesystem>
 #include <memory>
@@ -32,14 +33,14 @@ public:
     static constexpr size_t kStillBudgetBytes = 4u << 20;
 
     wp::Template _recordVideoItemTemplate;
-    wp::Object* _content { nullptr };
-    wp::Button* _backButton { nullptr };
-    wp::Button* _settingButton { nullptr };
-    wp::CanvasGroup* _notiPanel { nullptr };
+    wp::UiRef<wp::Object> _content;
+    wp::UiRef<wp::Button> _backButton;
+    wp::UiRef<wp::Button> _settingButton;
+    wp::UiRef<wp::CanvasGroup> _notiPanel;
     // In the note: opens the file manager at the gallery copy (where the phone can show files).
-    wp::Button* _showButton { nullptr };
+    wp::UiRef<wp::Button> _showButton;
     // Shown while the album has no clip.
-    wp::Object* _emptyNote { nullptr };
+    wp::UiRef<wp::Object> _emptyNote;
 
     AlbumRecordScreen();
     ~AlbumRecordScreen() override;
@@ -80,6 +81,7 @@ private:
     void OnShowButtonClicked();
     void OfferShow(bool offered);
 
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<RecordVideoItem*> _items;
     std::vector<StillSlot> _slots;
     size_t _stillBudget { kStillBudgetBytes };

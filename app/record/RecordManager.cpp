@@ -57,7 +57,7 @@ wp::Routine RecordManager::Enter(std::function<void(bool)> callback)
 {
     auto& services = GetRuntime().GetServices();
     _permission = Answer::Pending;
-    if (auto* permissions = services.Get<wp::PermissionService>()) {
+    if (auto* permissions = services.Find<wp::PermissionService>()) {
         permissions->RequestCameraPermission(
             WhileAlive([this](bool granted) { _permission = granted ? Answer::Granted : Answer::Denied; }));
         co_await wp::WaitUntil([this] { return _permission != Answer::Pending; });
@@ -74,7 +74,7 @@ wp::Routine RecordManager::Enter(std::function<void(bool)> callback)
     if (_characterManager)
         _characterManager->Show();
     SetActiveModel(true);
-    auto* cameras = services.Get<wp::CameraService>();
+    auto* cameras = services.Find<wp::CameraService>();
     _webcamDevices = cameras ? cameras->Devices() : std::vector<wp::CameraDevice> {};
     if (_webcamDevices.empty()) {
         wp::Log::Error("No camera device found: the AR mode needs a camera");
@@ -293,7 +293,7 @@ void RecordManager::StartRecord()
         AbandonStart("no camera view to record");
         return;
     }
-    const auto* timing = GetRuntime().GetServices().Get<wp::VideoTimingSetting>();
+    const auto* timing = GetRuntime().GetServices().Find<wp::VideoTimingSetting>();
     wp::Mp4RecorderOptions options;
     options.width = videoWidth;
     options.height = videoHeight;
@@ -324,9 +324,9 @@ void RecordManager::TellNotEnoughSpace()
 {
     constexpr const char* key = "not_enough_space";
     auto& services = GetRuntime().GetServices();
-    auto* texts = services.Get<wp::Localization>();
+    auto* texts = services.Find<wp::Localization>();
     const std::string text = texts && texts->HasKey(key) ? texts->Translate(key) : "Not enough space to save the video";
-    if (auto* toasts = services.Get<wp::Toasts>())
+    if (auto* toasts = services.Find<wp::Toasts>())
         toasts->Show(text, wp::ToastDuration::Long);
     else
         wp::Log::Warning("No toast service for: {}", text);

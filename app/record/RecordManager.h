@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/CameraService.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 #include <memory>
@@ -55,10 +56,10 @@ public:
     static constexpr int kRequestHeight = 1920;
 
     // ---- scene settings
-    CharacterManager* _characterManager { nullptr };
-    wp::RawImage* _previewImage { nullptr };
-    wp::Object* _container { nullptr };
-    wp::AspectRatioFitter* imageFitter { nullptr };
+    wp::UiRef<CharacterManager> _characterManager;
+    wp::UiRef<wp::RawImage> _previewImage;
+    wp::UiRef<wp::Object> _container;
+    wp::UiRef<wp::AspectRatioFitter> imageFitter;
     float _videoLength { 10 };
     int videoWidth { 720 };
     int videoHeight { 1280 };
@@ -83,7 +84,7 @@ public:
     bool IsRecording() const { return recorder != nullptr; }
     const std::string& CurrentRecordPath() const { return _currentRecordPath; }
 
-    ScreenAR* GetScreenAR() const { return _screenAR; }
+    ScreenAR* GetScreenAR() const { return _screenAR.Get(); }
     const std::shared_ptr<wp::CameraPicture>& CameraTexture() const { return _webcamTexture; }
 
     // The UV rectangles of the picture: as it comes, and flipped vertically.
@@ -111,7 +112,7 @@ private:
     void FitPicture();
 
     bool _isInitiazed { false };
-    ScreenAR* _screenAR { nullptr };
+    wp::UiRef<ScreenAR> _screenAR;
     std::shared_ptr<wp::CameraPicture> _webcamTexture;
     wp::CameraDevice _backCam {};
     std::vector<wp::CameraDevice> _webcamDevices;
@@ -138,9 +139,10 @@ private:
     RecordButton* Button() const;
     std::string NewClipStem() const;
 
-    RecordSaver* _recordSaver { nullptr };
-    RecordPopup* _recordPopup { nullptr };
+    wp::UiRef<RecordSaver> _recordSaver;
+    wp::UiRef<RecordPopup> _recordPopup;
     std::unique_ptr<wp::Mp4Recorder> recorder;
+    // Raw: on this manager's own object, so it lives exactly as long as the manager.
     wp::CameraFrameSource* cameraInput { nullptr };
     double _recordTime { 0 };
     std::string _currentRecordPath;

@@ -16,8 +16,8 @@ void RecordPopup::OnInit(UIManager* uiManager)
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_saveButton, &RecordPopup::OnSaveButtonClicked);
-    bind(_cancelButton, &RecordPopup::OnCancelButtonClicked);
+    bind(_saveButton.Get(), &RecordPopup::OnSaveButtonClicked);
+    bind(_cancelButton.Get(), &RecordPopup::OnCancelButtonClicked);
 }
 
 void RecordPopup::OnShow()
@@ -26,8 +26,8 @@ void RecordPopup::OnShow()
     _isShowing = true;
     if (_inputField)
         _inputField->SetText("");
-    if (AdsManager::instance)
-        AdsManager::instance->ShowMRECsCustom();
+    if (auto* ads = AdsManager::Find())
+        ads->ShowMRECsCustom();
 }
 
 void RecordPopup::OnSaveButtonClicked()
@@ -37,9 +37,9 @@ void RecordPopup::OnSaveButtonClicked()
     OnHide();
     ClickFeedback::Sound();
     auto save = WhileAlive([this, typed] { OnSaveRecord.Invoke(typed.empty() ? RecordSaver::DefaultName() : typed); });
-    if (AdsManager::instance) {
-        AdsManager::instance->HideMRECs();
-        AdsManager::instance->ShowAdUnit(save, "save_click");
+    if (auto* ads = AdsManager::Find()) {
+        ads->HideMRECs();
+        ads->ShowAdUnit(save, "save_click");
     } else {
         save();
     }
@@ -50,6 +50,6 @@ void RecordPopup::OnCancelButtonClicked()
     OnHide();
     ClickFeedback::Sound();
     OnCancelRecord.Invoke();
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
 }

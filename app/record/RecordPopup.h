@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/PopupBase.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 
@@ -14,9 +15,9 @@ class InputField;
 // was typed, the default name; Cancel raises OnCancelRecord. Either way the popup hides at once.
 class RecordPopup : public PopupBase {
 public:
-    wp::InputField* _inputField { nullptr };
-    wp::Button* _saveButton { nullptr };
-    wp::Button* _cancelButton { nullptr };
+    wp::UiRef<wp::InputField> _inputField;
+    wp::UiRef<wp::Button> _saveButton;
+    wp::UiRef<wp::Button> _cancelButton;
     wp::UiEvent<const std::string&> OnSaveRecord;
     wp::UiEvent<> OnCancelRecord;
 

@@ -132,13 +132,13 @@ void RecordSaver::RecoverUnlisted()
         if (!_probe)
             _probe = std::make_unique<wp::VideoThumbnailer>(GetRuntime().Dispatcher());
         // Owned by this store: a probe still queued when it goes is dropped with it.
-        _probe->Request(file, [this, file](wp::VideoStill still) {
+        _probe->Request(file, [this, file](wp::VideoStillResult still) {
             if (still) {
-                wp::Log::Info("Recovered a recording the album did not list: {} ({:.1f} s)", file.string(), still.duration);
+                wp::Log::Info("Recovered a recording the album did not list: {} ({:.1f} s)", file.string(), still->duration);
                 AddRecord(DefaultName(), file.string());
                 return;
             }
-            wp::Log::Warning("Removed a recording that cannot be played: {} ({})", file.string(), still.error);
+            wp::Log::Warning("Removed a recording that cannot be played: {} ({})", file.string(), still.error());
             wp::FileStore::RemoveAll(file);
         }, 16, 16);
     }

@@ -1,9 +1,7 @@
 #include "app/record/RecordShowerScreen.h"
 
 #include "app/feed/PlayVideoButton.h"
-#include "app/record/AlbumRecordScreen.h"
 #include "app/shell/ClickFeedback.h"
-#include "app/shell/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/FileStore.h"
@@ -28,8 +26,9 @@ void RecordShowerScreen::OnInit(UIManager* uiManager)
     }
 }
 
-void RecordShowerScreen::SetData(const RecordData& data)
+void RecordShowerScreen::SetData(const RecordData& data, std::function<void()> onBack)
 {
+    _onBack = std::move(onBack);
     if (_videoNameText)
         _videoNameText->SetText(data.Name);
     _pauseSoon.Kill();
@@ -55,7 +54,7 @@ void RecordShowerScreen::OnPrepared()
         _previewImage->SetColor({ 1, 1, 1, 1 });
     }
     if (_playVideoButton)
-        _playVideoButton->SetData(_videoPlayer);
+        _playVideoButton->SetData(_videoPlayer.Get());
     _videoPlayer->Play();
     // A moment of playing puts the first picture up; the viewer then waits for the user.
     _pauseSoon = After(0.1f, [this] { _videoPlayer->Pause(); }, wp::Clock::Real);
@@ -81,8 +80,8 @@ void RecordShowerScreen::OnBackButtonClicked()
     _pauseSoon.Kill();
     if (_videoPlayer && _videoPlayer->IsPlaying())
         _videoPlayer->Pause();
-    if (_uiManager)
-        _uiManager->ShowScreen<AlbumRecordScreen>();
+    if (_onBack)
+        _onBack();
     if (_playVideoButton)
         _playVideoButton->ResetToDefault();
 }

@@ -2,6 +2,9 @@
 #include "app/record/RecordData.h"
 #include "app/shell/ScreenBase.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/UiRef.h"
+
+#include <functional>
 
 namespace wp {
 class Button;
@@ -13,16 +16,17 @@ class PlayVideoButton;
 
 // The clip viewer: opens on the clip's first picture with the play symbol; the play/pause button
 // plays and pauses it. A clip whose file is gone is logged and leaves the button without a player.
+// The back button stops the clip and runs what the opener gave (the album shows itself again).
 class RecordShowerScreen : public ScreenBase {
 public:
-    wp::Button* _backButton { nullptr };
-    wp::RawImage* _previewImage { nullptr };
-    wp::VideoPlayer* _videoPlayer { nullptr };
-    PlayVideoButton* _playVideoButton { nullptr };
-    wp::Text* _videoNameText { nullptr };
+    wp::UiRef<wp::Button> _backButton;
+    wp::UiRef<wp::RawImage> _previewImage;
+    wp::UiRef<wp::VideoPlayer> _videoPlayer;
+    wp::UiRef<PlayVideoButton> _playVideoButton;
+    wp::UiRef<wp::Text> _videoNameText;
 
     void OnInit(UIManager* uiManager) override;
-    void SetData(const RecordData& data);
+    void SetData(const RecordData& data, std::function<void()> onBack = {});
     void OnHide() override;
 
 private:
@@ -30,4 +34,5 @@ private:
     void OnBackButtonClicked();
 
     wp::ScopedTween _pauseSoon;
+    std::function<void()> _onBack;
 };

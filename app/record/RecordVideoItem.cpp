@@ -43,13 +43,13 @@ void RecordVideoItem::SetData(const RecordData& data, std::function<void(const R
         // The button dies with this item, and the item with its listeners.
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_selectButton, &RecordVideoItem::OnSelect);
-    bind(_downloadButton, &RecordVideoItem::OnDownload);
+    bind(_selectButton.Get(), &RecordVideoItem::OnSelect);
+    bind(_downloadButton.Get(), &RecordVideoItem::OnDownload);
 }
 
 void RecordVideoItem::ShowStill(const wp::VideoStill& still)
 {
-    if (!still || !_previewImage)
+    if (still.rgba.empty() || !_previewImage)
         return;
     if (!_still)
         _still = std::make_shared<wp::PixelTexture>();
@@ -82,8 +82,8 @@ void RecordVideoItem::OnSelect()
         if (action)
             action(data);
     };
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(open, "select_record");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit(open, "select_record");
     else
         open();
 }
@@ -100,7 +100,7 @@ void RecordVideoItem::SaveVideo(const std::string& sourcePath, const std::string
         wp::Log::Error("Video not found at path: {}", sourcePath);
         return;
     }
-    auto* gallery = GetRuntime().GetServices().Get<wp::Gallery>();
+    auto* gallery = GetRuntime().GetServices().Find<wp::Gallery>();
     if (!gallery) {
         wp::Log::Error("Video not saved: this device has no gallery");
         return;
@@ -109,8 +109,8 @@ void RecordVideoItem::SaveVideo(const std::string& sourcePath, const std::string
     const std::string fileName = wp::GalleryFileName(fileNameWithoutExtension, extension, RecordSaver::DefaultName());
     // Registered views live for the whole run, so the album's handler may run in the answer.
     gallery->SaveVideo(sourcePath, kGalleryAlbum, fileName, [saved = _album.savedToGallery](const wp::GallerySaveResult& r) {
-        if (r.ok && saved)
-            saved(r.path);
+        if (r && saved)
+            saved(*r);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/record/RecordData.h"
 #include "engine/core/Component.h"
+#include "engine/ui/UiRef.h"
 
 #include <filesystem>
 #include <functional>
@@ -32,10 +33,10 @@ public:
         std::function<void(const std::filesystem::path& copy)> savedToGallery;
     };
 
-    wp::Text* _videoNameText { nullptr };
-    wp::RawImage* _previewImage { nullptr };
-    wp::Button* _selectButton { nullptr };
-    wp::Button* _downloadButton { nullptr };
+    wp::UiRef<wp::Text> _videoNameText;
+    wp::UiRef<wp::RawImage> _previewImage;
+    wp::UiRef<wp::Button> _selectButton;
+    wp::UiRef<wp::Button> _downloadButton;
     std::function<void(const RecordData&)> _playVideo;
     RecordData _recordData;
     AlbumHandlers _album;

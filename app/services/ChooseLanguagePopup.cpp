@@ -20,7 +20,7 @@ namespace {
 
 void PlayClick()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click);
+    AudioManager::Get().PlaySound(ESound::click);
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void ChooseLanguagePopup::OnInit(UIManager* uiManager)
 
 void ChooseLanguagePopup::BuildList()
 {
-    auto* languages = DataManager::EnsureInstance()->GetConfig<LanguageConfigSO>();
+    auto* languages = DataManager::Get().GetConfig<LanguageConfigSO>();
     if (!languages) {
         wp::Log::Error("No language table for the language popup.");
         return;
@@ -55,14 +55,14 @@ void ChooseLanguagePopup::BuildList()
         _languageUIList.push_back(row);
     }
     for (size_t i = 0; i < list.size() && i < _languageUIList.size(); ++i)
-        _languageUIList[i]->SetData(&list[i]);
+        _languageUIList[i]->SetData(&list[i], [this, row = _languageUIList[i]] { OnClickLanguage(row); });
 }
 
 void ChooseLanguagePopup::OnShow()
 {
     GetObject()->SetAsLastSibling();
     if (_continueTarget == ContinueTarget::Back) {
-        auto* localization = GetRuntime().GetServices().Get<wp::Localization>();
+        auto* localization = GetRuntime().GetServices().Find<wp::Localization>();
         const std::string current = localization ? localization->CurrentLanguage() : std::string {};
         for (auto* row : _languageUIList)
             row->SetSelected(row->Data() && row->Data()->Language == current);
@@ -89,9 +89,9 @@ void ChooseLanguagePopup::OnClickLanguage(LanguageUIItem* item)
     if (_btnContinue)
         _btnContinue->GetObject()->SetActive(true);
     const LanguageConfigItem& data = *item->Data();
-    if (auto* localization = GetRuntime().GetServices().Get<wp::Localization>())
+    if (auto* localization = GetRuntime().GetServices().Find<wp::Localization>())
         localization->SetCurrentLanguage(data.Language);
-    if (auto* user = DataManager::EnsureInstance()->GetData<UserData>())
+    if (auto* user = DataManager::Get().GetData<UserData>())
         user->UserSaveData().LanguageType = data.Type;
 }
 

@@ -46,6 +46,7 @@ private:
 
     wp::UiRef<LanguageUIItem> _cellItem;
     wp::Template _cellTemplate;
+    // Raw: rows this view clones under its own list; they go only with it or its next rebuild.
     std::vector<LanguageUIItem*> _languageUIList;
     wp::UiRef<wp::Button> _btnContinue;
     ContinueTarget _continueTarget { ContinueTarget::IntroPopup };

@@ -31,13 +31,13 @@ std::string RandomId(wp::Random& rng)
 
 bool DeviceInfo::HasInternet(wp::Runtime& runtime)
 {
-    return wp::HasInternet(runtime.GetServices().Get<wp::Reachability>());
+    return wp::HasInternet(runtime.GetServices().Find<wp::Reachability>());
 }
 
 void DeviceInfo::OpenDeviceWifiSetting(wp::Runtime& runtime)
 {
     AppOpenAdManager::ResumeFromAds = true;
-    if (auto* opener = runtime.GetServices().Get<wp::SystemOpener>())
+    if (auto* opener = runtime.GetServices().Find<wp::SystemOpener>())
         opener->OpenPage(wp::SystemPage::WifiSettings);
     else
         wp::Log::Error("No system opener: the Wi-Fi settings cannot be opened");
@@ -54,7 +54,7 @@ std::string DeviceInfo::GetUDID(wp::Runtime& runtime)
     std::string id = prefs.GetString(kUdidKey, "");
     if (!id.empty())
         return id;
-    if (auto* device = runtime.GetServices().Get<wp::DeviceInfo>())
+    if (auto* device = runtime.GetServices().Find<wp::DeviceInfo>())
         id = device->DeviceUniqueIdentifier();
     if (IsPlaceholder(id)) {
         wp::Log::Warning("The platform has no device identifier: a random one is kept instead");

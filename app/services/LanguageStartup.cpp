@@ -8,14 +8,14 @@
 
 bool LanguageStartup::ApplyStoredLanguage()
 {
-    auto* localization = GetRuntime().GetServices().Get<wp::Localization>();
-    auto* data = DataManager::EnsureInstance();
-    auto* user = data ? data->GetData<UserData>() : nullptr;
+    auto* localization = GetRuntime().GetServices().Find<wp::Localization>();
+    auto& data = DataManager::Get();
+    auto* user = data.GetData<UserData>();
     if (!localization || !user)
         return false;
     const LanguageEnum stored = user->UserSaveData().LanguageType;
     std::string name = LanguageEnumName(stored);
-    if (auto* languages = data->GetConfig<LanguageConfigSO>())
+    if (auto* languages = data.GetConfig<LanguageConfigSO>())
         for (auto& item : languages->DataList)
             if (item.Type == stored) {
                 name = item.Language;

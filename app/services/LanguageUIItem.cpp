@@ -1,6 +1,5 @@
 #include "app/services/LanguageUIItem.h"
 
-#include "app/services/ChooseLanguagePopup.h"
 #include "app/shell/PopupLayout.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -8,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-void LanguageUIItem::SetData(const LanguageConfigItem* data)
+void LanguageUIItem::SetData(const LanguageConfigItem* data, std::function<void()> onClick)
 {
     if (!data) {
         GetObject()->SetActive(false);
@@ -16,6 +15,7 @@ void LanguageUIItem::SetData(const LanguageConfigItem* data)
     }
     GetObject()->SetActive(true);
     _cachedData = *data;
+    _onClick = std::move(onClick);
     if (_imgIcon)
         _imgIcon->SetSprite(data->Icon);
     if (_txtName)
@@ -57,14 +57,11 @@ wp::Object* LanguageUIItem::Build(wp::Runtime& rt, wp::Object* parent)
     item->_goSelected = mark;
     mark->SetActive(false);
 
-    // Part of the template, so every copy of the row calls the popup with itself.
+    // Part of the template, so every copy of the row runs the handler its popup gave it.
     auto* button = row->AddComponent<wp::Button>();
     item->Own(button->onClick.AddListener([me = item] {
-        for (wp::Object* o = me->GetObject()->Parent(); o; o = o->Parent())
-            if (auto* popup = o->GetComponent<ChooseLanguagePopup>()) {
-                popup->OnClickLanguage(me);
-                return;
-            }
+        if (me->_onClick)
+            me->_onClick();
     }));
     return row;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/UiRef.h"
 
+#include <functional>
 #include <optional>
 
 namespace wp {
@@ -13,12 +14,13 @@ class Text;
 } // namespace wp
 
 // One row of the language popup: the language's flag and name, and a mark when it is the one
-// picked. The row's own button calls the popup's row handler with this row.
+// picked. A tap on the row runs the handler its popup gives with the record.
 class LanguageUIItem : public wp::Component {
 public:
     // With a record: shows the row, remembers the record, sets the flag from Icon and the name
-    // from Language, hides the mark. With none: hides the row.
-    void SetData(const LanguageConfigItem* data);
+    // from Language, hides the mark, and takes onClick for a tap on the row. With none: hides the
+    // row.
+    void SetData(const LanguageConfigItem* data, std::function<void()> onClick = {});
     void SetSelected(bool selected);
     bool IsSelected() const;
     const std::optional<LanguageConfigItem>& Data() const { return _cachedData; }
@@ -31,4 +33,5 @@ private:
     wp::UiRef<wp::Text> _txtName;
     wp::UiRef<wp::Object> _goSelected;
     std::optional<LanguageConfigItem> _cachedData;
+    std::function<void()> _onClick;
 };

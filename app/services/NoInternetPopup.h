@@ -1,5 +1,6 @@
 #pragma once
 #include "app/shell/PopupBase.h"
+#include "engine/ui/UiRef.h"
 
 namespace wp {
 class Button;
@@ -10,7 +11,7 @@ class Button;
 // returns. OK opens the Wi-Fi settings.
 class NoInternetPopup : public PopupBase {
 public:
-    wp::Button* _okButton { nullptr };
+    wp::UiRef<wp::Button> _okButton;
 
     EUILayer GetLayer() const override { return EUILayer::AlwaysOnTop; }
     void OnInit(UIManager* uiManager) override;

@@ -21,7 +21,7 @@ const char* WeekdayName(int dayOfWeek)
 
 wp::NotificationService* NotificationManager::Service() const
 {
-    return GetRuntime().GetServices().Get<wp::NotificationService>();
+    return GetRuntime().GetServices().Find<wp::NotificationService>();
 }
 
 void NotificationManager::Awake()

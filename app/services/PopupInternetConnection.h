@@ -11,7 +11,7 @@ class Object;
 // as NoInternetPopup, showing and hiding its own content object.
 class PopupInternetConnection : public wp::Component {
 public:
-    wp::Button* btnOk { nullptr };
+    wp::UiRef<wp::Button> btnOk;
     wp::UiRef<wp::Object> contentGO;
 
     void OnShow();

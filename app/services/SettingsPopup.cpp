@@ -21,13 +21,12 @@ namespace {
 
 UserData* StoredUserData()
 {
-    auto* data = DataManager::EnsureInstance();
-    return data ? data->GetData<UserData>() : nullptr;
+    return DataManager::Get().GetData<UserData>();
 }
 
 void PlayClick()
 {
-    AudioManager::EnsureInstance()->PlaySound(ESound::click);
+    AudioManager::Get().PlaySound(ESound::click);
 }
 
 } // namespace
@@ -133,7 +132,7 @@ void SettingsPopup::OnInit(UIManager* uiManager)
     if (_languageButton)
         Own(_languageButton->onClick.AddListener([this] { ClickLanguage(); }));
 
-    _localization = GetRuntime().GetServices().Get<wp::Localization>();
+    _localization = GetRuntime().GetServices().Find<wp::Localization>();
     if (_localization) {
         _languageListener = _localization->SubscribeLanguageChanged(WhileAlive([this] { RefreshLanguage(); }));
     }
@@ -142,7 +141,7 @@ void SettingsPopup::OnInit(UIManager* uiManager)
 
 void SettingsPopup::OnDestroy()
 {
-    if (_localization && GetRuntime().GetServices().Get<wp::Localization>() == _localization)
+    if (_localization && GetRuntime().GetServices().Find<wp::Localization>() == _localization)
         _localization->UnsubscribeLanguageChanged(_languageListener);
     _localization = nullptr;
 }
@@ -154,8 +153,8 @@ void SettingsPopup::OnShow()
     // A popup asked for comes to the front of its layer.
     GetObject()->SetAsLastSibling();
     AnimatedPopup::OnShow();
-    if (AdsManager::instance)
-        AdsManager::instance->ShowMRECsCustom();
+    if (auto* ads = AdsManager::Find())
+        ads->ShowMRECsCustom();
 }
 
 void SettingsPopup::RefreshLanguage()
@@ -168,7 +167,7 @@ void SettingsPopup::RefreshLanguage()
     if (!_languageFlag)
         return;
     std::string icon;
-    auto* data = DataManager::Find() ? DataManager::EnsureInstance() : nullptr;
+    auto* data = DataManager::Find();
     if (auto* languages = data ? data->GetConfig<LanguageConfigSO>() : nullptr)
         for (auto& item : languages->DataList)
             if (item.Language == current)
@@ -184,7 +183,7 @@ void SettingsPopup::OnClickMusic()
     PlayClick();
     const bool on = !_isMusicOn();
     _isMusicOn(on);
-    AudioManager::EnsureInstance()->SetMuteMusic(!on);
+    AudioManager::Get().SetMuteMusic(!on);
 }
 
 void SettingsPopup::OnClickSound()
@@ -194,7 +193,7 @@ void SettingsPopup::OnClickSound()
     const bool on = !_isSoundOn();
     _isSoundOn(on);
     PlayClick();
-    AudioManager::EnsureInstance()->SetMuteSound(!on);
+    AudioManager::Get().SetMuteSound(!on);
 }
 
 void SettingsPopup::OnClickVibrate()
@@ -202,7 +201,7 @@ void SettingsPopup::OnClickVibrate()
     PlayClick();
     const bool on = !_isVibrateOn();
     _isVibrateOn(on);
-    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::Get().Haptic(EHapticType::LightImpact);
 }
 
 void SettingsPopup::OnClickClose()
@@ -221,7 +220,7 @@ void SettingsPopup::OnClickClose()
 void SettingsPopup::ClickLanguage()
 {
     PlayClick();
-    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::Get().Haptic(EHapticType::LightImpact);
     if (!_uiManager)
         return;
     if (auto* popup = _uiManager->GetPopup<ChooseLanguagePopup>()) {

@@ -49,9 +49,9 @@ float AdClearance::WantedLift() const
     return lift > kTiny ? lift : 0;
 }
 
-void AdClearance::Awake() { AdCover::Of(GetRuntime()).AddClearance(this); }
+void AdClearance::Awake() { AdCover::Of(GetRuntime()).AddClearance(*this, [this] { Fit(); }); }
 
-void AdClearance::OnDestroy() { AdCover::Of(GetRuntime()).RemoveClearance(this); }
+void AdClearance::OnDestroy() { AdCover::Of(GetRuntime()).RemoveClearance(*this); }
 
 void AdClearance::Fit()
 {

@@ -1,7 +1,7 @@
 #include "app/shell/AdCover.h"
 
-#include "app/shell/AdClearance.h"
 #include "app/shell/AdViewCover.h"
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -46,7 +46,7 @@ bool Gone(const wp::UiRef<wp::Object>& ref) { return !ref.Get() || ref->IsDestro
 
 AdCover& AdCover::Of(wp::Runtime& runtime)
 {
-    if (auto* existing = runtime.GetServices().Get<AdCover>())
+    if (auto* existing = runtime.GetServices().Find<AdCover>())
         return *existing;
     auto created = std::make_shared<AdCover>();
     runtime.GetServices().Provide<AdCover>(created);
@@ -67,27 +67,32 @@ void AdCover::AddView(wp::Object* view, float keepClear)
     // A control of its own that does nothing: a tap on the dim must not reach the ad's button.
     dim->AddComponent<wp::Button>();
     dim->SetActive(false);
-    view->AddComponent<AdViewCover>();
+    // The cover asks this registry through the runtime it lives in, so it holds nothing that a
+    // run could outlive.
+    view->AddComponent<AdViewCover>(AdViewCover::Handlers {
+        .shownChanged = [](wp::Runtime& runtime) { Of(runtime).Refit(); },
+        .dimmed = [](const wp::Object& shown) { return Of(shown.GetRuntime()).DimmedUnder(shown); },
+    });
 }
 
-void AdCover::AddClearance(AdClearance* clearance)
+void AdCover::AddClearance(wp::Component& owner, std::function<void()> fit)
 {
-    std::erase_if(_clearances, [](const auto& c) { return c.second.expired(); });
-    _clearances.emplace_back(clearance, clearance->weak_from_this());
+    std::erase_if(_clearances, [](const Clearance& c) { return c.life.expired(); });
+    _clearances.push_back({ &owner, owner.weak_from_this(), std::move(fit) });
 }
 
-void AdCover::RemoveClearance(AdClearance* clearance)
+void AdCover::RemoveClearance(const wp::Component& owner)
 {
-    std::erase_if(_clearances, [clearance](const auto& c) { return c.first == clearance || c.second.expired(); });
+    std::erase_if(_clearances, [&owner](const Clearance& c) { return c.owner == &owner || c.life.expired(); });
 }
 
 void AdCover::Refit()
 {
     // A copy: fitting moves things, which must not change the list being walked.
     const auto clearances = _clearances;
-    for (const auto& [clearance, life] : clearances)
-        if (auto alive = life.lock(); alive && !clearance->IsDestroyed() && clearance->GetObject()->ActiveInHierarchy())
-            clearance->Fit();
+    for (const Clearance& c : clearances)
+        if (auto alive = c.life.lock(); alive && !c.owner->IsDestroyed() && c.owner->GetObject()->ActiveInHierarchy() && c.fit)
+            c.fit();
 }
 
 void AdCover::AddModalDim(wp::Object* dim)

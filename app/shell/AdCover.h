@@ -1,16 +1,17 @@
 #pragma once
+#include "app/shell/AdViewCover.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiRef.h"
 
+#include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace wp {
+class Component;
 class Object;
 class Runtime;
 } // namespace wp
-class AdClearance;
 
 // What the ad views cover. Ads sit on their own overlay canvases above the interface, so any
 // screen or popup can end up under one: the ad views register here, and the views that must stay
@@ -44,13 +45,15 @@ public:
     float FreeBottom(const wp::Object& view, float left, float right, float top, float bottom, bool moves = true) const;
 
     // The clearances follow the ads at once: an ad view that comes or goes refits the lists and
-    // panels in the same frame (AdViewCover), so no frame shows a row under an ad.
-    void AddClearance(AdClearance* clearance);
-    void RemoveClearance(AdClearance* clearance);
+    // panels in the same frame (AdViewCover), so no frame shows a row under an ad. A clearance
+    // (AdClearance) registers its fit with the component that owns it: the fit runs while that
+    // component lives and its object is active.
+    void AddClearance(wp::Component& owner, std::function<void()> fit);
+    void RemoveClearance(const wp::Component& owner);
     void Refit();
 
     // Name of the dim layer put over each ad view.
-    static constexpr const char* DimName = "AdDim";
+    static constexpr const char* DimName = AdViewCover::DimName;
 
 private:
     struct View {
@@ -59,5 +62,10 @@ private:
     };
     std::vector<View> _views;
     std::vector<wp::UiRef<wp::Object>> _dims;
-    std::vector<std::pair<AdClearance*, std::weak_ptr<const void>>> _clearances;
+    struct Clearance {
+        const wp::Component* owner;
+        std::weak_ptr<const void> life;
+        std::function<void()> fit;
+    };
+    std::vector<Clearance> _clearances;
 };

@@ -1,20 +1,27 @@
 #include "app/shell/AdViewCover.h"
 
-#include "app/shell/AdCover.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
-void AdViewCover::OnEnable() { AdCover::Of(GetRuntime()).Refit(); }
+void AdViewCover::OnEnable()
+{
+    if (_handlers.shownChanged)
+        _handlers.shownChanged(GetRuntime());
+}
 
-void AdViewCover::OnDisable() { AdCover::Of(GetRuntime()).Refit(); }
+void AdViewCover::OnDisable()
+{
+    if (_handlers.shownChanged)
+        _handlers.shownChanged(GetRuntime());
+}
 
 void AdViewCover::LateUpdate()
 {
     wp::Object* view = GetObject();
-    wp::Object* dim = view->FindChild(AdCover::DimName);
-    if (!dim)
+    wp::Object* dim = view->FindChild(DimName);
+    if (!dim || !_handlers.dimmed)
         return;
-    bool dimmed = AdCover::Of(GetRuntime()).DimmedUnder(*view);
+    bool dimmed = _handlers.dimmed(*view);
     if (dim->ActiveSelf() != dimmed)
         dim->SetActive(dimmed);
 }

@@ -6,7 +6,7 @@
 void ClickFeedback::Play()
 {
     Sound();
-    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::Get().Haptic(EHapticType::LightImpact);
 }
 
-void ClickFeedback::Sound() { AudioManager::EnsureInstance()->PlaySound(ESound::click); }
+void ClickFeedback::Sound() { AudioManager::Get().PlaySound(ESound::click); }

@@ -6,7 +6,7 @@
 
 wp::Localization* LocalizeText::Service() const
 {
-    return GetRuntime().GetServices().Get<wp::Localization>();
+    return GetRuntime().GetServices().Find<wp::Localization>();
 }
 
 void LocalizeText::Awake()

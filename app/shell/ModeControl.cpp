@@ -4,5 +4,5 @@
 
 ModeControl* ModeControl::Find()
 {
-    return wp::Runtime::HasCurrent() ? wp::Runtime::Current().GetServices().Get<ModeControl>() : nullptr;
+    return wp::Runtime::HasCurrent() ? wp::Runtime::Current().GetServices().Find<ModeControl>() : nullptr;
 }

@@ -1,7 +1,5 @@
 #include "app/shell/RoundedBox.h"
 
-#include "app/shell/UiBuild.h"
-
 #include "engine/ui/GeneratedTexture.h"
 
 #include <algorithm>
@@ -118,10 +116,10 @@ std::shared_ptr<wp::GeneratedTexture> RoundedBox::Texture(int w, int h, float ra
     box.width = w;
     box.height = h;
     box.radius = radius;
-    box.top = UiBuild::Hex(top, alpha);
-    box.bottom = UiBuild::Hex(bottom, alpha);
+    box.top = wp::Color::FromRgb(top, alpha);
+    box.bottom = wp::Color::FromRgb(bottom, alpha);
     if (outlineWidth > 0)
-        box.outline = UiBuild::Hex(outline);
+        box.outline = wp::Color::FromRgb(outline);
     box.outlineWidth = outlineWidth;
     box.shade = shade;
     return box.Render();

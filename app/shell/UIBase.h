@@ -1,6 +1,7 @@
 #pragma once
 #include "app/shell/EUILayer.h"
 #include "engine/core/Component.h"
+#include "engine/ui/UiRef.h"
 
 #include <string>
 
@@ -36,7 +37,10 @@ public:
 
 protected:
     bool _isShowing { false };
+    // Raw: on the view's own object, so it lives exactly as long as the view.
     wp::CanvasGroup* _canvasGroup { nullptr };
+    // Raw: the UI manager builds every view it initialises under its own object, so it outlives
+    // them; a UiRef here would make this base, below the manager, include it.
     UIManager* _uiManager { nullptr };
     EUILayer _uiLayer { EUILayer::Screen };
 };

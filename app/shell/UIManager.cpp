@@ -174,7 +174,7 @@ void UIManager::CloseCurrentScreen()
 
 void UIManager::ChangeCanvasCam(bool isOverlay)
 {
-    wp::Canvas* canvas = _canvas ? _canvas : wp::RectTransformUtility::CanvasOf(*GetObject());
+    wp::Canvas* canvas = _canvas ? _canvas.Get() : wp::RectTransformUtility::CanvasOf(*GetObject());
     if (canvas)
         canvas->SetRenderMode(isOverlay ? wp::CanvasRenderMode::Overlay : wp::CanvasRenderMode::Camera);
 }

@@ -4,6 +4,8 @@
 #include "app/shell/ScreenBase.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiRef.h"
 #include "framework/MonoSingleton.h"
 
 #include <map>
@@ -124,10 +126,11 @@ private:
     UIBase* Create(const std::string& name, bool screen);
     static std::vector<std::pair<std::string, UIBase*>> Live(const std::vector<Entry>& registry);
 
+    // Raw: the home scene's own views and layer containers, set before the creation step.
     std::vector<ScreenBase*> _arrScreens;
     std::vector<PopupBase*> _arrPopups;
     std::vector<wp::Object*> _layerRectTransforms;
-    wp::Canvas* _canvas { nullptr };
+    wp::UiRef<wp::Canvas> _canvas;
     // Registry order is insertion order (CloseCurrentScreen walks it).
     std::vector<Entry> _dicScreens;
     std::vector<Entry> _dicPopups;

@@ -245,7 +245,4 @@ UiBuild::ScrollList UiBuild::AddScrollList(wp::Object* viewport, const std::stri
     return list;
 }
 
-wp::Color UiBuild::Hex(unsigned rgb, float alpha)
-{
-    return { ((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f, alpha };
-}
+wp::Color UiBuild::Hex(unsigned rgb, float alpha) { return wp::Color::FromRgb(rgb, alpha); }

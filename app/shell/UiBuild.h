@@ -94,6 +94,7 @@ public:
         bool stretchRows { true };
     };
     struct ScrollList {
+        // Raw: what the builder has just made, for the caller to wire up at once; nothing keeps it.
         wp::ScrollRect* scroll { nullptr };
         wp::Object* content { nullptr };
         wp::ContentSizeFitter* fitter { nullptr };

@@ -8,8 +8,7 @@ namespace {
 
 UserData* StoredUserData()
 {
-    auto* data = DataManager::EnsureInstance();
-    return data ? data->GetData<UserData>() : nullptr;
+    return DataManager::Get().GetData<UserData>();
 }
 
 } // namespace
@@ -41,6 +40,6 @@ void VibrationManager::Haptic(EHapticType type)
 {
     if (!IsVibrationOn())
         return;
-    if (auto* haptics = GetRuntime().GetServices().Get<wp::Haptics>())
+    if (auto* haptics = GetRuntime().GetServices().Find<wp::Haptics>())
         haptics->Play(EHapticTypeName(type), wp::Haptics::DefaultMilliseconds);
 }

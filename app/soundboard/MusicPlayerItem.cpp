@@ -56,9 +56,11 @@ void MusicPlayerItem::SetData(const AudioClipContent& content, OnSelect onMusicI
     if (auto* badge = _adGo.Get())
         badge->SetActive(!_isUnlocked());
     _onSelect = std::move(onMusicItemClicked);
-    if (auto* button = _selectButton.Get()) {
+    // A row reused for other entries keeps its one listener.
+    if (auto* button = _selectButton.Get(); button && !_listening) {
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this] { OnSelectButtonClicked(); }));
+        _listening = true;
     }
 }
 
@@ -73,12 +75,12 @@ void MusicPlayerItem::OnSelectButtonClicked()
     if (!_content)
         return;
     if (!_isUnlocked()) {
-        if (!AdsManager::instance) {
+        if (!AdsManager::Find()) {
             wp::Log::Warning("Sound board: no ad manager, {} stays locked", _content->Name);
             return;
         }
         // Only the reward unlocks; a closed or missing ad leaves the entry as it was.
-        AdsManager::instance->ShowRewardVideo(WhileAlive([this] {
+        AdsManager::Get().ShowRewardVideo(WhileAlive([this] {
             _isUnlocked(true);
             if (auto* badge = _adGo.Get())
                 badge->SetActive(false);
@@ -87,8 +89,8 @@ void MusicPlayerItem::OnSelectButtonClicked()
         return;
     }
     auto choose = WhileAlive([this] { Choose(); });
-    if (AdsManager::instance)
-        AdsManager::instance->ShowAdUnit(choose, "select_sound");
+    if (auto* ads = AdsManager::Find())
+        ads->ShowAdUnit(choose, "select_sound");
     else
         choose();
 }

@@ -54,6 +54,7 @@ private:
 
     OnSelect _onSelect;
     std::optional<AudioClipContent> _content;
+    bool _listening { false };
 };
 
 // Whether the entry can be played by this user (see MusicPlayerItem::_isUnlocked).

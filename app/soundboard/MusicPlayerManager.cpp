@@ -38,7 +38,7 @@ void MusicPlayerManager::Awake()
         _audioSource = GetObject()->AddComponent<wp::AudioSource>();
     wp::AudioSource* source = _audioSource.Get();
     if (!source->OutputGroup())
-        if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+        if (auto* mixer = GetRuntime().GetServices().Find<wp::AudioMixer>())
             source->SetOutputGroup(&mixer->Sounds());
     source->SetLoop(false);
     source->SetObserver(WhileAlive([this](wp::AudioSource&, wp::AudioPlaybackEvent event) {
@@ -139,12 +139,12 @@ std::shared_ptr<const wp::AudioClip> MusicPlayerManager::LoadClip(const AudioCli
         return _lastClip;
     auto result = wp::AudioDecoder::Load(GetRuntime().GetPaths().contentPath / "sounds" / content.Clip);
     if (!result) {
-        wp::Log::Error("{}", result.error);
+        wp::Log::Error("{}", result.error());
         return nullptr;
     }
     _lastClipFile = content.Clip;
-    _lastClip = result.clip;
-    return result.clip;
+    _lastClip = *result;
+    return *result;
 }
 
 double MusicPlayerManager::ClipLength(const AudioClipContent& content)

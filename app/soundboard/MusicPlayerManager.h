@@ -34,7 +34,7 @@ public:
     const AudioClipConfig* _clipConfig { nullptr };
     wp::UiRef<GameSaver> _songSaver;
     bool _isDragging { false };
-    MusicPlayerSpace::MusicPlayerScreen* _screen { nullptr };
+    wp::UiRef<MusicPlayerSpace::MusicPlayerScreen> _screen;
 
     // Opens the board (the home screen calls it after its interstitial).
     void Show();

@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RecycledList.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "framework/AudioHelper.h"
@@ -28,8 +29,7 @@ namespace {
 
 void StopCollapReload()
 {
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->StopReloadCollap();
+    MRECCollapManager::Get().StopReloadCollap();
 }
 
 } // namespace
@@ -85,10 +85,9 @@ void MusicPlayerScreen::OnShow()
         scroll->SetVerticalNormalizedPosition(1);
     }
     // The home screen's MREC would cover the player controls; the board has its collapsible one.
-    if (AdsManager::instance)
-        AdsManager::instance->HideMRECs();
-    if (auto* collap = MRECCollapManager::EnsureInstance())
-        collap->ShowCollap();
+    if (auto* ads = AdsManager::Find())
+        ads->HideMRECs();
+    MRECCollapManager::Get().ShowCollap();
     ShowNative(true);
     if (_uiManager)
         _uiManager->ChangeCanvasCam(false);
@@ -107,9 +106,23 @@ void MusicPlayerScreen::OnHide()
 
 void MusicPlayerScreen::ShowNative(bool isShow)
 {
-    for (wp::Object* slot : _nativeAdsLoadOnces)
-        if (slot)
-            slot->SetActive(isShow);
+    if (_nativeShown == isShow)
+        return;
+    _nativeShown = isShow;
+    Arrange();
+}
+
+void MusicPlayerScreen::Arrange()
+{
+    _entries.clear();
+    size_t slots = 0;
+    for (size_t k = 0; k < _contents.size(); ++k) {
+        _entries.push_back({ false, k });
+        if ((_contents[k].Id + 1) % 3 == 0 && _nativeAdsLoadOnce && _nativeShown)
+            _entries.push_back({ true, slots++ });
+    }
+    if (auto* rows = _rows.Get())
+        rows->Refresh();
 }
 
 void MusicPlayerScreen::LoadData(const AudioClipConfig& config)
@@ -121,44 +134,64 @@ void MusicPlayerScreen::LoadData(const AudioClipConfig& config)
         return;
     }
     _listBuilt = true;
-    _items.clear();
-    for (const AudioClipContent& entry : config.Contents()) {
-        wp::Object* copy = _itemTemplate.Clone(GetRuntime(), container);
-        auto* view = copy ? copy->GetComponent<MusicPlayerItem>() : nullptr;
-        if (!view)
-            continue;
-        copy->SetActive(true);
-        view->SetData(entry, WhileAlive([this](MusicPlayerItem* item) { OnMusicItemClicked(item); }));
-        view->Selected(false);
-        _items.push_back(view);
-        if ((entry.Id + 1) % 3 == 0 && _nativeAdsLoadOnce) {
-            if (wp::Object* slot = _nativeAdsLoadOnce.Clone(GetRuntime(), container)) {
-                slot->SetActive(false);
-                _nativeAdsLoadOnces.push_back(slot);
-            }
-        }
+    _contents = config.Contents();
+    if (auto* rows = container->GetComponent<wp::RecycledList>()) {
+        _rows = rows;
+        rows->SetSource({ .count = [this] { return _entries.size(); },
+            .kind = [this](size_t i) { return _entries[i].slot ? 1 : 0; },
+            .key = [this](size_t i) { return _entries[i].slot ? ~_entries[i].index : _entries[i].index; },
+            .make = [this](wp::Object* parent, int kind) -> wp::Object* {
+                if (kind == 1) {
+                    wp::Object* slot = _nativeAdsLoadOnce.Clone(GetRuntime(), parent);
+                    if (slot)
+                        _nativeAdsLoadOnces.push_back(slot);
+                    return slot;
+                }
+                wp::Object* copy = _itemTemplate.Clone(GetRuntime(), parent);
+                if (auto* view = copy ? copy->GetComponent<MusicPlayerItem>() : nullptr)
+                    _items.push_back(view);
+                return copy;
+            },
+            .bind = [this](wp::Object* o, size_t i) {
+                auto* view = _entries[i].slot ? nullptr : o->GetComponent<MusicPlayerItem>();
+                if (!view)
+                    return;
+                const AudioClipContent& entry = _contents[_entries[i].index];
+                view->SetData(entry, WhileAlive([this](MusicPlayerItem* item) { OnMusicItemClicked(item); }));
+                view->Selected(_currentId == entry.Id);
+            },
+            .name = [this](size_t i) {
+                const Entry& e = _entries[i];
+                return (e.slot ? _nativeAdsLoadOnce.Name() : _itemTemplate.Name()) + " (" + std::to_string(e.index) + ")";
+            },
+            // The first slots load their ads as soon as the board shows, wherever they stand, so
+            // they are filled when scrolled to; further ones load when the list first nears them.
+            .keep = [this](size_t i) { return _entries[i].slot && _entries[i].index < kSlotsKept; } });
     }
+    Arrange();
     if (auto* start = _startTimeText.Get())
         start->SetText(GetTime(0));
     if (auto* end = _endTimeText.Get())
         end->SetText(GetTime(0));
 }
 
-MusicPlayerItem* MusicPlayerScreen::ItemOf(int id) const
+MusicPlayerItem* MusicPlayerScreen::ItemOf(int id)
 {
-    for (auto* item : _items)
-        if (item->Content() && item->Content()->Id == id)
-            return item;
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (!_entries[i].slot && _contents[_entries[i].index].Id == id) {
+            wp::Object* o = _rows ? _rows->Realize(i) : nullptr;
+            return o ? o->GetComponent<MusicPlayerItem>() : nullptr;
+        }
     return nullptr;
 }
 
+// The highlight belongs to the entry: a row reused for another entry shows that one's.
 void MusicPlayerScreen::Highlight(MusicPlayerItem* view)
 {
-    if (_currentItem && _currentItem != view)
-        _currentItem->Selected(false);
-    _currentItem = view;
-    if (view)
-        view->Selected(true);
+    _currentId = view && view->Content() ? std::optional<int>(view->Content()->Id) : std::nullopt;
+    for (auto* item : _items)
+        if (item->GetObject()->ActiveSelf())
+            item->Selected(_currentId && item->Content() && item->Content()->Id == *_currentId);
 }
 
 void MusicPlayerScreen::SetTotalTime(const AudioClipContent& content)
@@ -211,8 +244,8 @@ void MusicPlayerScreen::OnMusicItemClicked(MusicPlayerItem* view)
     if (!view || !view->Content())
         return;
     const AudioClipContent entry = *view->Content();
-    if (AnalyticsManager::instance)
-        AnalyticsManager::instance->LogSelectEvent("music", entry.Name);
+    if (auto* analytics = AnalyticsManager::Find())
+        analytics->LogSelectEvent("music", entry.Name);
     ClickFeedback::Play();
     if (auto* play = _playButton.Get())
         play->Play();
@@ -243,9 +276,9 @@ void MusicPlayerScreen::LeaveToHome()
         _musicPlayer->Pause();
     // The sound is paused, so the button must offer play again when the user comes back.
     ResetButtonPlay();
-    NativeFullScreen::EnsureInstance()->ResgiterCloseAction([] {
-        if (AdsManager::instance)
-            AdsManager::instance->ShowMRECsCustom();
+    NativeFullScreen::Get().ResgiterCloseAction([] {
+        if (auto* ads = AdsManager::Find())
+            ads->ShowMRECsCustom();
     });
 }
 
@@ -258,8 +291,8 @@ void MusicPlayerScreen::ClickSetting()
         return;
     if (auto* settings = _uiManager->ShowPopup<SettingsPopup>())
         settings->SubscribeCallback(WhileAlive([this] {
-            if (AdsManager::instance)
-                AdsManager::instance->HideMRECs();
+            if (auto* ads = AdsManager::Find())
+                ads->HideMRECs();
             ShowNative(true);
         }));
 }

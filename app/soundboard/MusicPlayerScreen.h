@@ -5,12 +5,14 @@
 #include "engine/ui/Template.h"
 #include "engine/ui/UiRef.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace wp {
 class Button;
 class Object;
+class RecycledList;
 class ScrollRect;
 class Text;
 } // namespace wp
@@ -27,6 +29,7 @@ class SliderMusic;
 // (LoadData) and keeps the slider and times current.
 class MusicPlayerScreen : public ScreenBase {
 public:
+    // Raw: an interface, which a UiRef cannot watch; the sound board's manager sets it and lives in the same scene.
     IMusicPlayer* _musicPlayer { nullptr };
     wp::UiRef<wp::Button> _backButton;
     wp::UiRef<wp::Button> _settingButton;
@@ -41,8 +44,13 @@ public:
     wp::UiRef<wp::ScrollRect> _scollRect;
     // The native-ad slot put after every third entry; an empty slot until a native ad fills it.
     wp::Template _nativeAdsLoadOnce;
-    MusicPlayerItem* _currentItem { nullptr };
+    // Rows are built only near the list's viewport and reused as it scrolls: "_itemTemplate (k)"
+    // shows the playlist's entry k, "_nativeAdsLoadOnce (j)" is the slot after the j-th third.
+    wp::UiRef<wp::RecycledList> _rows;
+    // Raw: every row view and slot view made so far (shown or kept for reuse), cloned under this
+    // view's own list; they go only with it.
     std::vector<MusicPlayerItem*> _items;
+    // Raw: ad slots this view clones under its own list; they go only with it.
     std::vector<wp::Object*> _nativeAdsLoadOnces;
 
     void OnInit(UIManager* uiManager) override;
@@ -64,8 +72,10 @@ public:
     void SetMusicPlayer(IMusicPlayer* player) { _musicPlayer = player; }
     static std::string GetTime(double t);
 
-    // The view with this entry id, or null.
-    MusicPlayerItem* ItemOf(int id) const;
+    // The view with this entry id (built for it if the list had not built it), or null.
+    MusicPlayerItem* ItemOf(int id);
+    // Native slots kept built (and loading) wherever they stand while the board shows.
+    static constexpr size_t kSlotsKept = 3;
 
 private:
     void OnMusicItemClicked(MusicPlayerItem* view);
@@ -82,7 +92,18 @@ private:
     // Runs then() after the interstitial at this placement; at once without an ad manager.
     void AfterInterstitial(const std::string& placement, void (MusicPlayerScreen::*then)());
 
+    // The list's entries: a playlist entry's row, or a native slot.
+    struct Entry {
+        bool slot { false };
+        size_t index { 0 };
+    };
+    void Arrange();
+
     bool _listBuilt { false };
+    std::vector<AudioClipContent> _contents;
+    std::vector<Entry> _entries;
+    std::optional<int> _currentId;
+    bool _nativeShown { false };
 };
 
 } // namespace MusicPlayerSpace

@@ -10,6 +10,7 @@
 #include "app/soundboard/ScaleAnimationButton.h"
 #include "app/soundboard/SliderMusic.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/RecycledList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -139,6 +140,7 @@ wp::Object* MusicPlayerScreenView::Build(wp::Object* parent)
         30 } });
     screen->_scollRect = list.scroll;
     screen->_container = list.content;
+    list.content->AddComponent<wp::RecycledList>();
 
     screen->_itemTemplate = wp::Template("_itemTemplate",
         [](wp::Object* parent) { return MusicPlayerItem::Build(parent->GetRuntime(), parent); });

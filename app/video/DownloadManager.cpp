@@ -85,7 +85,7 @@ std::filesystem::path DownloadManager::LocalPath(const std::string& name) const 
 
 bool DownloadManager::IsIdle() const { return _copyDone && _lazyDone && _inFlight.empty(); }
 
-wp::HttpClient* DownloadManager::Http() { return GetRuntime().GetServices().Get<wp::HttpClient>(); }
+wp::HttpClient* DownloadManager::Http() { return GetRuntime().GetServices().Find<wp::HttpClient>(); }
 
 void DownloadManager::Initiate()
 {
@@ -146,11 +146,12 @@ bool DownloadManager::HasStoreFile(const std::string& name) const
         return false;
     if (auto known = _playable.find(name); known != _playable.end() && known->second == *size)
         return true;
-    const std::string reason = wp::ProbeVideoFile(path);
-    if (reason.empty()) {
+    const auto probed = wp::ProbeVideoFile(path);
+    if (probed) {
         _playable[name] = *size;
         return true;
     }
+    const std::string& reason = probed.error();
     // Left by an older version that stored whatever a server answered: counts as missing, so it
     // is fetched or copied again.
     _playable.erase(name);
@@ -255,7 +256,7 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     // A device without a connection is not asked to reach a server (the shipped server folder,
     // a file:// address, needs none).
     const bool network = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (network && !wp::HasInternet(GetRuntime().GetServices().Get<wp::Reachability>())) {
+    if (network && !wp::HasInternet(GetRuntime().GetServices().Find<wp::Reachability>())) {
         After(0.f, [handler = std::move(handler)] { handler(false, "No internet connection"); }, wp::Clock::Real);
         return;
     }
@@ -268,11 +269,13 @@ void DownloadManager::Fetch(const std::string& name, const std::string& url, int
     get.maxBytes = AppSettings::Current().DownloadMaxBytes;
     // Checked before the rename: a server that answers with a web page or an error text in a
     // 200 must not leave it in the store as the clip.
-    get.check = [name](const std::string&, const std::filesystem::path& file) -> std::string {
+    get.check = [name](const std::string&, const std::filesystem::path& file) -> wp::Expected<void> {
         if (wp::FileStore::Size(file).value_or(0) == 0)
             return {};
-        std::string reason = wp::ProbeVideoFile(file);
-        return reason.empty() ? reason : "not a video: " + reason;
+        auto probed = wp::ProbeVideoFile(file);
+        if (!probed)
+            return wp::Unexpected("not a video: " + probed.error());
+        return {};
     };
     request.id = http->Send(std::move(get), [this, name](wp::HttpResult result) { OnFetched(name, result); });
 }

@@ -28,7 +28,7 @@ void VideoController::Bind()
             action();
         }
     });
-    if (auto* mixer = GetRuntime().GetServices().Get<wp::AudioMixer>())
+    if (auto* mixer = GetRuntime().GetServices().Find<wp::AudioMixer>())
         _videoPlayer->SetOutputGroup(&mixer->Sounds());
     ApplySoundSwitch();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/media/VideoClip.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 #include <string>
@@ -21,7 +22,7 @@ class VideoPlayer;
 class VideoController : public wp::Component {
 public:
     // The player, on this object unless the view sets another before the creation step.
-    wp::VideoPlayer* _videoPlayer { nullptr };
+    wp::UiRef<wp::VideoPlayer> _videoPlayer;
 
     // Shows the player's picture in image (its texture is the player's target picture).
     void SetTargetImage(wp::RawImage* image);
@@ -53,7 +54,7 @@ public:
     wp::VideoPlayer* Player()
     {
         Bind();
-        return _videoPlayer;
+        return _videoPlayer.Get();
     }
 
 protected:

@@ -23,12 +23,12 @@ void VideoPlayContent::Init(Handlers handlers)
         button->onClick.RemoveAllListeners();
         Own(button->onClick.AddListener([this, handler] { (this->*handler)(); }));
     };
-    bind(_btnBack, &VideoPlayContent::ClickBack);
-    bind(_btnShowUI, &VideoPlayContent::ClickShowUI);
-    bind(_btnPause, &VideoPlayContent::ClickPause);
-    bind(_btnPlay, &VideoPlayContent::ClickPlay);
-    bind(_btnNext, &VideoPlayContent::ClickNext);
-    bind(_btnPrev, &VideoPlayContent::ClickPrev);
+    bind(_btnBack.Get(), &VideoPlayContent::ClickBack);
+    bind(_btnShowUI.Get(), &VideoPlayContent::ClickShowUI);
+    bind(_btnPause.Get(), &VideoPlayContent::ClickPause);
+    bind(_btnPlay.Get(), &VideoPlayContent::ClickPlay);
+    bind(_btnNext.Get(), &VideoPlayContent::ClickNext);
+    bind(_btnPrev.Get(), &VideoPlayContent::ClickPrev);
 }
 
 void VideoPlayContent::CheckDownloadVideoByURL()
@@ -37,7 +37,7 @@ void VideoPlayContent::CheckDownloadVideoByURL()
     auto* feed = data ? data->GetConfig<ZezIzaVideoConfigSO>() : nullptr;
     if (!feed)
         return;
-    DownloadManager* store = DownloadManager::EnsureInstance();
+    DownloadManager* store = &DownloadManager::Get();
     for (const auto& record : feed->DataList)
         if (record.LocalClip.empty())
             store->CallDownloadVideo(record.Name);
@@ -113,7 +113,7 @@ void VideoPlayContent::ClickPrev()
 
 void VideoPlayContent::ClickBack()
 {
-    VibrationManager::EnsureInstance()->Haptic(EHapticType::LightImpact);
+    VibrationManager::Get().Haptic(EHapticType::LightImpact);
     if (_handlers.back)
         _handlers.back();
     // Back at the list, the clip's decoder and pictures go; the next clip opens its own.

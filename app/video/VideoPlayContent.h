@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/UiRef.h"
 
 #include <functional>
 #include <vector>
@@ -27,13 +28,14 @@ public:
     static constexpr float kFadeOutSeconds = 0.5f;
 
     // Set by the view template.
-    wp::Button* _btnBack { nullptr };
-    wp::Button* _btnShowUI { nullptr };
-    wp::Button* _btnNext { nullptr };
-    wp::Button* _btnPrev { nullptr };
-    wp::Button* _btnPause { nullptr };
-    wp::Button* _btnPlay { nullptr };
+    wp::UiRef<wp::Button> _btnBack;
+    wp::UiRef<wp::Button> _btnShowUI;
+    wp::UiRef<wp::Button> _btnNext;
+    wp::UiRef<wp::Button> _btnPrev;
+    wp::UiRef<wp::Button> _btnPause;
+    wp::UiRef<wp::Button> _btnPlay;
     ::VideoController* _videoController { nullptr };
+    // Raw: children of this view's template, gone only with the view.
     std::vector<wp::Image*> _uiImageList {};
     std::vector<wp::Button*> _uiButtonList {};
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/RecycledList.h"
 
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
         return out;
     }
 
-    Object* Match(const Level& level, const std::vector<Step>& steps, size_t k);
+    Object* Match(const Object* parent, const Level& level, const std::vector<Step>& steps, size_t k);
 
     Object* TryCandidate(Object* c, const std::vector<Step>& steps, size_t k)
     {
@@ -32,28 +33,37 @@ namespace {
             return nullptr;
         if (k + 1 == steps.size())
             return c;
-        return Match(ChildrenOf(*c), steps, k + 1);
+        return Match(c, ChildrenOf(*c), steps, k + 1);
     }
 
-    Object* SearchDepthFirst(const Level& level, const std::vector<Step>& steps, size_t k)
+    // A list that builds only the rows near its viewport builds the named one on request, where it
+    // stands in the list, so a path finds a row out of view as it finds one in view.
+    Object* TryUnbuiltRow(const Object* parent, const std::vector<Step>& steps, size_t k)
+    {
+        auto* list = parent ? parent->GetComponent<RecycledList>() : nullptr;
+        Object* row = list ? list->RealizeNamed(steps[k].name) : nullptr;
+        return row ? TryCandidate(row, steps, k) : nullptr;
+    }
+
+    Object* SearchDepthFirst(const Object* parent, const Level& level, const std::vector<Step>& steps, size_t k)
     {
         for (Object* c : level) {
             if (Object* r = TryCandidate(c, steps, k))
                 return r;
-            if (Object* r = SearchDepthFirst(ChildrenOf(*c), steps, k))
+            if (Object* r = SearchDepthFirst(c, ChildrenOf(*c), steps, k))
                 return r;
         }
-        return nullptr;
+        return TryUnbuiltRow(parent, steps, k);
     }
 
-    Object* Match(const Level& level, const std::vector<Step>& steps, size_t k)
+    Object* Match(const Object* parent, const Level& level, const std::vector<Step>& steps, size_t k)
     {
         if (steps[k].anyDepth)
-            return SearchDepthFirst(level, steps, k);
+            return SearchDepthFirst(parent, level, steps, k);
         for (Object* c : level)
             if (Object* r = TryCandidate(c, steps, k))
                 return r;
-        return nullptr;
+        return TryUnbuiltRow(parent, steps, k);
     }
 }
 
@@ -88,7 +98,7 @@ Object* ObjectPath::Resolve(Runtime& runtime, std::string_view path)
         for (auto& r : s->Roots())
             if (!r->IsDestroyed())
                 roots.push_back(r.get());
-    return Match(roots, steps, 0);
+    return Match(nullptr, roots, steps, 0);
 }
 
 } // namespace wp

@@ -88,7 +88,7 @@ bool DurableWriter::WriteInBackground(const fs::path& path, std::string_view con
 {
     uint64_t n;
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         n = ++_sequence;
     }
     // Each submission has its own temp file (another process, such as the reminder timer's run,
@@ -113,11 +113,11 @@ bool DurableWriter::WriteInBackground(const fs::path& path, std::string_view con
     // cut, are left to the thread.
     if (::rename(temp.c_str(), path.c_str()) != 0)
         return fail("cannot replace");
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     _queue.push_back({ path, fd });
     if (!_thread.joinable())
         _thread = std::thread([this] { Run(); });
-    _wake.notify_one();
+    _wake.NotifyOne();
     return true;
 }
 
@@ -136,9 +136,10 @@ bool DurableWriter::Finish(const Job& job, std::string& error)
 
 void DurableWriter::Run()
 {
-    std::unique_lock lock(_mutex);
+    MutexLock lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+        while (!_stop && _queue.empty())
+            _wake.Wait(lock);
         if (_queue.empty())
             return;
         Job job = std::move(_queue.front());
@@ -146,7 +147,7 @@ void DurableWriter::Run()
         bool superseded = std::any_of(_queue.begin(), _queue.end(), [&](const Job& later) { return later.target == job.target; });
         _busy = true;
         _current = job.target;
-        lock.unlock();
+        lock.Unlock();
         std::string error;
         bool ok = true;
         if (superseded) {
@@ -155,18 +156,19 @@ void DurableWriter::Run()
         } else if (!(ok = Finish(job, error))) {
             Log::Error("{} could not be made durable: {}", job.target.string(), error);
         }
-        lock.lock();
+        lock.Lock();
         _busy = false;
         _current.clear();
         _failed = _failed || !ok;
-        _drained.notify_all();
+        _drained.NotifyAll();
     }
 }
 
 bool DurableWriter::Flush()
 {
-    std::unique_lock lock(_mutex);
-    _drained.wait(lock, [&] { return _queue.empty() && !_busy; });
+    MutexLock lock(_mutex);
+    while (!_queue.empty() || _busy)
+        _drained.Wait(lock);
     bool ok = !_failed;
     _failed = false;
     return ok;
@@ -174,8 +176,9 @@ bool DurableWriter::Flush()
 
 void DurableWriter::Wait()
 {
-    std::unique_lock lock(_mutex);
-    _drained.wait(lock, [&] { return _queue.empty() && !_busy; });
+    MutexLock lock(_mutex);
+    while (!_queue.empty() || _busy)
+        _drained.Wait(lock);
 }
 
 void DurableWriter::WaitFor(const fs::path& path)
@@ -185,16 +188,18 @@ void DurableWriter::WaitFor(const fs::path& path)
         auto [end, _] = std::mismatch(p.begin(), p.end(), target.begin(), target.end());
         return end == p.end();
     };
-    std::unique_lock lock(_mutex);
-    _drained.wait(lock, [&] {
-        return !(_busy && touches(_current.lexically_normal()))
-            && std::none_of(_queue.begin(), _queue.end(), [&](const Job& j) { return touches(j.target.lexically_normal()); });
-    });
+    MutexLock lock(_mutex);
+    auto pending = [&]() WP_REQUIRES(_mutex) {
+        return (_busy && touches(_current.lexically_normal()))
+            || std::any_of(_queue.begin(), _queue.end(), [&](const Job& j) { return touches(j.target.lexically_normal()); });
+    };
+    while (pending())
+        _drained.Wait(lock);
 }
 
 bool DurableWriter::Idle() const
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     return _queue.empty() && !_busy;
 }
 
@@ -267,13 +272,19 @@ bool DurableWriter::AdoptLeftovers(const fs::path& path, const std::function<boo
 DurableWriter::~DurableWriter()
 {
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         _stop = true;
     }
-    _wake.notify_one();
-    // The thread drains the queue before it stops: nothing submitted is lost at exit.
-    if (_thread.joinable())
-        _thread.join();
+    _wake.NotifyOne();
+    // The thread drains the queue before it stops: nothing submitted is lost at exit. Joined
+    // without the lock, which the thread needs to finish; nothing starts a new one any more.
+    std::thread thread;
+    {
+        MutexLock lock(_mutex);
+        thread = std::move(_thread);
+    }
+    if (thread.joinable())
+        thread.join();
 }
 
 } // namespace wp

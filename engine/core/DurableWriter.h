@@ -1,10 +1,10 @@
 #pragma once
-#include <condition_variable>
+#include "engine/core/Mutex.h"
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -59,19 +59,20 @@ private:
         std::filesystem::path target;
         int fd { -1 };
     };
-    void Run();
+    void Run() WP_EXCLUDES(_mutex);
     static bool Finish(const Job& job, std::string& error);
 
-    mutable std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _drained;
-    std::deque<Job> _queue;
-    std::filesystem::path _current; // target of the replace in progress
-    bool _busy { false };
-    bool _stop { false };
-    bool _failed { false };
-    uint64_t _sequence { 0 };
-    std::thread _thread;
+    mutable Mutex _mutex;
+    ConditionVariable _wake;
+    ConditionVariable _drained;
+    std::deque<Job> _queue WP_GUARDED_BY(_mutex);
+    std::filesystem::path _current WP_GUARDED_BY(_mutex); // target of the replace in progress
+    bool _busy WP_GUARDED_BY(_mutex) { false };
+    bool _stop WP_GUARDED_BY(_mutex) { false };
+    bool _failed WP_GUARDED_BY(_mutex) { false };
+    uint64_t _sequence WP_GUARDED_BY(_mutex) { 0 };
+    // Started under the lock by the first background write, joined by the destructor.
+    std::thread _thread WP_GUARDED_BY(_mutex);
 };
 
 } // namespace wp

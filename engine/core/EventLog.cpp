@@ -4,7 +4,7 @@ namespace wp {
 
 void EventLog::Emit(const std::string& kind, nlohmann::json fields)
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     nlohmann::json e = nlohmann::json::object();
     e["n"] = static_cast<int64_t>(_events.size());
     e["kind"] = kind;
@@ -16,7 +16,7 @@ void EventLog::Emit(const std::string& kind, nlohmann::json fields)
 
 std::vector<nlohmann::json> EventLog::Since(int64_t since) const
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     std::vector<nlohmann::json> out;
     for (size_t i = since < 0 ? 0 : static_cast<size_t>(since); i < _events.size(); ++i)
         out.push_back(_events[i]);
@@ -25,7 +25,7 @@ std::vector<nlohmann::json> EventLog::Since(int64_t since) const
 
 std::vector<nlohmann::json> EventLog::OfKind(const std::string& kind, int64_t since) const
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     std::vector<nlohmann::json> out;
     for (size_t i = since < 0 ? 0 : static_cast<size_t>(since); i < _events.size(); ++i)
         if (_events[i]["kind"] == kind)
@@ -35,7 +35,7 @@ std::vector<nlohmann::json> EventLog::OfKind(const std::string& kind, int64_t si
 
 int64_t EventLog::Next() const
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     return static_cast<int64_t>(_events.size());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
+#include "engine/core/Mutex.h"
+
 #include <cstdint>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ public:
     int64_t Next() const;
 
 private:
-    mutable std::mutex _mutex;
-    std::vector<nlohmann::json> _events;
+    mutable Mutex _mutex;
+    std::vector<nlohmann::json> _events WP_GUARDED_BY(_mutex);
 };
 
 } // namespace wp

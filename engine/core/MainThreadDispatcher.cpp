@@ -7,21 +7,21 @@ namespace wp {
 void MainThreadDispatcher::Post(std::function<void()> action)
 {
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         _queue.push_back(std::move(action));
         ++_queued;
     }
-    _changed.notify_all();
+    _changed.NotifyAll();
 }
 
 void MainThreadDispatcher::EndWork()
 {
     {
         // Under the lock, so that a waiter cannot miss the change between its check and its wait.
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         --_pendingWork;
     }
-    _changed.notify_all();
+    _changed.NotifyAll();
 }
 
 void MainThreadDispatcher::BeginJob()
@@ -33,30 +33,38 @@ void MainThreadDispatcher::BeginJob()
 void MainThreadDispatcher::EndJob()
 {
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         --_jobs;
         --_pendingWork;
     }
-    _changed.notify_all();
+    _changed.NotifyAll();
 }
 
 bool MainThreadDispatcher::WaitForJobs(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(_mutex);
-    return _changed.wait_for(lock, timeout, [&] { return _jobs.load() <= 0; });
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    MutexLock lock(_mutex);
+    while (_jobs.load() > 0)
+        if (!_changed.WaitUntil(lock, deadline))
+            return _jobs.load() <= 0;
+    return true;
 }
 
 bool MainThreadDispatcher::WaitForPost(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(_mutex);
-    return _changed.wait_for(lock, timeout, [&] { return !_queue.empty() || _pendingWork.load() <= 0; });
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    MutexLock lock(_mutex);
+    while (_queue.empty() && _pendingWork.load() > 0)
+        if (!_changed.WaitUntil(lock, deadline))
+            return !_queue.empty() || _pendingWork.load() <= 0;
+    return true;
 }
 
 void MainThreadDispatcher::Drain()
 {
     std::vector<std::function<void()>> batch;
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         batch.swap(_queue);
     }
     for (auto& action : batch) {

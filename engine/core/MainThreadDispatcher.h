@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Mutex.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,9 +44,9 @@ public:
     bool WaitForPost(std::chrono::milliseconds timeout);
 
 private:
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    std::vector<std::function<void()>> _queue;
+    Mutex _mutex;
+    ConditionVariable _changed;
+    std::vector<std::function<void()>> _queue WP_GUARDED_BY(_mutex);
     std::atomic<int> _pendingWork { 0 };
     std::atomic<int> _queued { 0 };
     std::atomic<int> _jobs { 0 };

@@ -51,6 +51,11 @@ struct Color {
     float a { 1 };
     bool operator==(const Color&) const = default;
     static Color FromBytes(int r, int g, int b, int a = 255) { return { r / 255.f, g / 255.f, b / 255.f, a / 255.f }; }
+    // 0xRRGGBB, as the authored layouts write their colours.
+    static Color FromRgb(unsigned rgb, float alpha = 1)
+    {
+        return { ((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f, alpha };
+    }
 };
 
 struct Rect {

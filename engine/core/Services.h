@@ -1,14 +1,19 @@
 #pragma once
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+
+#include <cstdlib>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
 
 namespace wp {
 
-// The one way to reach a service: by type, through the runtime's Services. Backends provide the
-// platform interfaces at start-up (owned here); app managers provide themselves when they wake and
-// withdraw when destroyed (not owned). App code asks for the type (Get<IHaptics>()) and never sees
-// who provides it. Services belong to one runtime, so nothing needs clearing when a run ends.
+// Services by type, one set per runtime. Backends provide the platform interfaces at start-up
+// (owned here); app managers provide themselves when they wake and withdraw when destroyed (not
+// owned). Code asks for the type and never sees who provides it, in one of two words: Find<T>()
+// where a missing service is an answer (null), Get<T>() where it is a bug (logged, then the
+// process stops). Services belong to one runtime, so nothing needs clearing when a run ends.
 class Services {
 public:
     template <typename T>
@@ -35,13 +40,30 @@ public:
             _services.erase(it);
     }
 
+    // The provided service, or null.
     template <typename T>
-    T* Get() const
+    T* Find() const
     {
         auto it = _services.find(std::type_index(typeid(T)));
         if (it == _services.end() || (!it->second.owned && it->second.life.expired()))
             return nullptr;
         return static_cast<T*>(it->second.raw);
+    }
+
+    // The provided service; a caller that cannot go on without it stops the process with a line
+    // naming the type instead of following a null pointer.
+    template <typename T>
+    T& Get() const
+    {
+        if (T* found = Find<T>())
+            return *found;
+        Missing(TypeName<T>());
+    }
+
+    [[noreturn]] static void Missing(const std::string& name)
+    {
+        Log::Error("No {} is provided, and the caller cannot go on without it.", name);
+        std::abort();
     }
 
     void Clear() { _services.clear(); }

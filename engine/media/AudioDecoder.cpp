@@ -1,39 +1,20 @@
 #include "engine/media/AudioDecoder.h"
 
+#include "engine/media/FfmpegPtr.h"
+
 #include <fmt/format.h>
 
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 namespace wp {
 
 namespace {
 
-    std::string AvError(int code)
-    {
-        char text[AV_ERROR_MAX_STRING_SIZE] {};
-        av_strerror(code, text, sizeof text);
-        return text;
-    }
-
-    struct FormatCloser {
-        void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-    };
-    struct CodecFreer {
-        void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-    };
-    struct FrameFreer {
-        void operator()(AVFrame* f) const { av_frame_free(&f); }
-    };
-    struct PacketFreer {
-        void operator()(AVPacket* p) const { av_packet_free(&p); }
-    };
+    std::string AvError(int code) { return ff::ErrorText(code); }
 
     // Turns decoded frames into 16-bit samples at the mixer's rate: one channel for a mono stream,
     // interleaved stereo otherwise. Built from the first frame rather than the stream header, and
@@ -45,24 +26,23 @@ namespace {
         Converter& operator=(const Converter&) = delete;
         ~Converter() { Reset(); }
 
-        // Appends the frame's samples to out; false with a reason when they cannot be converted.
-        bool Push(const AVFrame* frame, std::vector<int16_t>& out, std::string& error)
+        // Appends the frame's samples to out, or says why they cannot be converted.
+        Expected<void> Push(const AVFrame* frame, std::vector<int16_t>& out)
         {
             if (!_swr || !SameInput(frame)) {
                 if (_swr)
                     Flush(out);
-                if (!Setup(frame, error))
-                    return false;
+                WP_TRY(Setup(frame));
             }
-            return Convert(frame->extended_data, frame->nb_samples, out, error);
+            return Convert(frame->extended_data, frame->nb_samples, out);
         }
 
-        // Drains what the resampler still holds at the end of the stream.
+        // Drains what the resampler still holds at the end of the stream. A failure here loses
+        // only the resampler's last few samples, so it is not an error of the clip.
         void Flush(std::vector<int16_t>& out)
         {
-            std::string ignored;
             if (_swr)
-                Convert(nullptr, 0, out, ignored);
+                (void)Convert(nullptr, 0, out);
         }
 
     private:
@@ -71,84 +51,83 @@ namespace {
             return f->format == _format && f->sample_rate == _rate && av_channel_layout_compare(&f->ch_layout, &_layout) == 0;
         }
 
-        bool Setup(const AVFrame* f, std::string& error)
+        Expected<void> Setup(const AVFrame* f)
         {
             Reset();
             const int channels = f->ch_layout.nb_channels;
-            if (channels <= 0 || f->sample_rate <= 0) {
-                error = "the audio has no channels or no sample rate";
-                return false;
-            }
-            av_channel_layout_copy(&_layout, &f->ch_layout);
+            if (channels <= 0 || f->sample_rate <= 0)
+                return Unexpected("the audio has no channels or no sample rate");
+            if (av_channel_layout_copy(&_layout, &f->ch_layout) < 0)
+                return Unexpected("out of memory");
             _format = f->format;
             _rate = f->sample_rate;
 
             // Files without a channel mask (plain WAV) say nothing about their speakers; take the
             // usual layout for their channel count.
             AVChannelLayout in {};
+            int r = 0;
             if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
                 av_channel_layout_default(&in, channels);
             else
-                av_channel_layout_copy(&in, &f->ch_layout);
+                r = av_channel_layout_copy(&in, &f->ch_layout);
             AVChannelLayout outLayout = _outChannels == 1 ? AVChannelLayout(AV_CHANNEL_LAYOUT_MONO) : AVChannelLayout(AV_CHANNEL_LAYOUT_STEREO);
-            int r = swr_alloc_set_opts2(&_swr, &outLayout, AV_SAMPLE_FMT_S16, kAudioSampleRate, &in,
-                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
+            SwrContext* made = nullptr;
+            if (r >= 0)
+                r = swr_alloc_set_opts2(&made, &outLayout, AV_SAMPLE_FMT_S16, kAudioSampleRate, &in,
+                    static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
+            _swr.reset(made);
             av_channel_layout_uninit(&in);
             if (r >= 0 && channels == 1 && _outChannels == 2) {
                 // FFmpeg's default spreads mono at -3 dB; a mono sound should play at its own level.
                 const double toBoth[2] = { 1.0, 1.0 };
-                r = swr_set_matrix(_swr, toBoth, 1);
+                r = swr_set_matrix(_swr.get(), toBoth, 1);
             }
             if (r >= 0)
-                r = swr_init(_swr);
+                r = swr_init(_swr.get());
             if (r < 0) {
-                error = "cannot convert its samples: " + AvError(r);
                 Reset();
-                return false;
+                return Unexpected("cannot convert its samples: " + AvError(r));
             }
-            return true;
+            return {};
         }
 
-        bool Convert(uint8_t** in, int inFrames, std::vector<int16_t>& out, std::string& error)
+        Expected<void> Convert(uint8_t** in, int inFrames, std::vector<int16_t>& out)
         {
-            const int room = swr_get_out_samples(_swr, inFrames);
-            if (room < 0) {
-                error = "cannot convert its samples: " + AvError(room);
-                return false;
-            }
+            const int room = swr_get_out_samples(_swr.get(), inFrames);
+            if (room < 0)
+                return Unexpected("cannot convert its samples: " + AvError(room));
             if (room == 0)
-                return true;
+                return {};
             const size_t before = out.size();
             out.resize(before + static_cast<size_t>(room) * _outChannels);
             auto* dst = reinterpret_cast<uint8_t*>(out.data() + before);
-            const int n = swr_convert(_swr, &dst, room, const_cast<const uint8_t**>(in), inFrames);
+            const int n = swr_convert(_swr.get(), &dst, room, const_cast<const uint8_t**>(in), inFrames);
             if (n < 0) {
                 out.resize(before);
-                error = "cannot convert its samples: " + AvError(n);
-                return false;
+                return Unexpected("cannot convert its samples: " + AvError(n));
             }
             out.resize(before + static_cast<size_t>(n) * _outChannels);
-            return true;
+            return {};
         }
 
         void Reset()
         {
-            swr_free(&_swr);
+            _swr.reset();
             av_channel_layout_uninit(&_layout);
             _format = -1;
             _rate = 0;
         }
 
         int _outChannels { kAudioChannels };
-        SwrContext* _swr { nullptr };
+        ff::ResamplerPtr _swr;
         AVChannelLayout _layout {};
         int _format { -1 };
         int _rate { 0 };
     };
 
-    AudioLoadResult Fail(const std::filesystem::path& path, const std::string& reason)
+    Unexpected<std::string> Fail(const std::filesystem::path& path, const std::string& reason)
     {
-        return { nullptr, fmt::format("Cannot load audio clip '{}': {}", path.string(), reason) };
+        return Unexpected(fmt::format("Cannot load audio clip '{}': {}", path.string(), reason));
     }
 
 } // namespace
@@ -161,7 +140,7 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
         const bool unreachable = r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR);
         return Fail(path, unreachable ? AvError(r) : "not a sound file (" + AvError(r) + ")");
     }
-    std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
+    ff::InputPtr format(rawFormat);
 
     r = avformat_find_stream_info(format.get(), nullptr);
     if (r < 0)
@@ -178,7 +157,7 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
             format->streams[i]->discard = AVDISCARD_ALL;
     AVStream* stream = format->streams[streamIndex];
 
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    ff::CodecPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder)
         return Fail(path, "out of memory");
     r = avcodec_parameters_to_context(decoder.get(), stream->codecpar);
@@ -189,8 +168,8 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
     if (r < 0)
         return Fail(path, "cannot open its decoder: " + AvError(r));
 
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    ff::PacketPtr packet(av_packet_alloc());
+    ff::FramePtr frame(av_frame_alloc());
     if (!packet || !frame)
         return Fail(path, "out of memory");
 
@@ -207,10 +186,12 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
     // Receives every frame the decoder has ready; false stops the load with `error` set.
     auto drain = [&] {
         while ((r = avcodec_receive_frame(decoder.get(), frame.get())) >= 0) {
-            const bool ok = converter.Push(frame.get(), samples, error);
+            auto pushed = converter.Push(frame.get(), samples);
             av_frame_unref(frame.get());
-            if (!ok)
+            if (!pushed) {
+                error = std::move(pushed).error();
                 return false;
+            }
             if (samples.size() > maxSamples) {
                 error = fmt::format("longer than {} minutes", static_cast<int>(MaxSeconds / 60));
                 return false;
@@ -246,7 +227,7 @@ AudioLoadResult AudioDecoder::Load(const std::filesystem::path& path)
         return Fail(path, "it holds no audio samples");
     }
     auto name = path.stem().string();
-    return { std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels), {} };
+    return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels);
 }
 
 } // namespace wp

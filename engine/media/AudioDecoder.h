@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Expected.h"
 #include "engine/media/AudioClip.h"
 
 #include <filesystem>
@@ -7,14 +8,8 @@
 
 namespace wp {
 
-// A loaded clip, or why there is none.
-struct AudioLoadResult {
-    std::shared_ptr<const AudioClip> clip;
-    // Set when clip is null: "Cannot load audio clip '<path>': <reason>".
-    std::string error;
-
-    explicit operator bool() const { return clip != nullptr; }
-};
+// A loaded clip (never null), or why there is none: "Cannot load audio clip '<path>': <reason>".
+using AudioLoadResult = Expected<std::shared_ptr<const AudioClip>>;
 
 // Reads a sound file (WAV, OGG, MP3, AAC, M4A / MP4 audio; anything FFmpeg decodes) into a clip in
 // the mixer's format (48 kHz, 16-bit; mono files stay mono and play at full level on both channels).

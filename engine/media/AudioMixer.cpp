@@ -19,16 +19,16 @@ AudioMixer::~AudioMixer()
 {
     // Sources may outlive the mixer (a test's mixer, a backend shut down first); they then go on
     // advancing themselves.
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     for (auto& v : _voices) {
-        std::lock_guard voiceLock(v->mutex);
+        MutexLock voiceLock(v->mutex);
         v->mixer = nullptr;
     }
 }
 
 void AudioMixer::Attach(const std::shared_ptr<AudioVoice>& voice)
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     if (std::find(_voices.begin(), _voices.end(), voice) == _voices.end())
         _voices.push_back(voice);
 }
@@ -36,7 +36,7 @@ void AudioMixer::Attach(const std::shared_ptr<AudioVoice>& voice)
 void AudioMixer::Detach(const AudioVoice* voice)
 {
     std::shared_ptr<AudioVoice> last; // released outside the lock
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     auto it = std::find_if(_voices.begin(), _voices.end(), [&](auto& v) { return v.get() == voice; });
     if (it != _voices.end()) {
         last = std::move(*it);
@@ -52,10 +52,10 @@ void AudioMixer::Mix(float* out, int frames)
     const size_t samples = static_cast<size_t>(frames) * Channels;
     std::fill(out, out + samples, 0.f);
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         const float master = _master.Volume();
         for (auto& v : _voices) {
-            std::lock_guard voiceLock(v->mutex);
+            MutexLock voiceLock(v->mutex);
             if (v->state != AudioVoice::State::Playing)
                 continue;
             const float groupGain = v->group ? v->group->EffectiveVolume() : master;
@@ -72,14 +72,14 @@ void AudioMixer::Mix(float* out, int frames)
 void AudioMixer::AddTap(std::shared_ptr<AudioTap> tap)
 {
     std::shared_ptr<AudioTap> last; // released outside the lock
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     last = std::exchange(_tap, std::move(tap));
 }
 
 void AudioMixer::RemoveTap(const AudioTap* tap)
 {
     std::shared_ptr<AudioTap> last;
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     if (_tap.get() == tap)
         last = std::move(_tap);
 }

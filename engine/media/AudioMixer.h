@@ -1,10 +1,10 @@
 #pragma once
+#include "engine/core/Mutex.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioMixerGroup.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace wp {
@@ -56,9 +56,9 @@ private:
     void Attach(const std::shared_ptr<AudioVoice>& voice);
     void Detach(const AudioVoice* voice);
 
-    std::mutex _mutex; // guards _voices; held for one block of mixing
-    std::vector<std::shared_ptr<AudioVoice>> _voices;
-    std::shared_ptr<AudioTap> _tap; // guarded by _mutex, so it is attached between two blocks
+    Mutex _mutex; // held for one block of mixing
+    std::vector<std::shared_ptr<AudioVoice>> _voices WP_GUARDED_BY(_mutex);
+    std::shared_ptr<AudioTap> _tap WP_GUARDED_BY(_mutex); // so it is attached between two blocks
     AudioMixerGroup _master { "Master", nullptr };
     AudioMixerGroup _music { "Music", &_master };
     AudioMixerGroup _sounds { "Sounds", &_master };

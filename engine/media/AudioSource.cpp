@@ -34,17 +34,17 @@ void AudioSource::OnDestroy() { DetachFromMixer(); }
 void AudioSource::AttachToMixer()
 {
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         if (_voice->mixer)
             return;
     }
     if (!GetObject())
         return;
-    auto* mixer = GetRuntime().GetServices().Get<AudioMixer>();
+    auto* mixer = GetRuntime().GetServices().Find<AudioMixer>();
     if (!mixer)
         return;
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         _voice->mixer = mixer;
     }
     mixer->Attach(_voice);
@@ -54,7 +54,7 @@ void AudioSource::DetachFromMixer()
 {
     AudioMixer* mixer = nullptr;
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         mixer = _voice->mixer;
         _voice->mixer = nullptr;
     }
@@ -66,7 +66,7 @@ void AudioSource::Update()
 {
     AudioMixer* mixer = nullptr;
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         mixer = _voice->mixer;
     }
     if (!mixer) {
@@ -74,7 +74,7 @@ void AudioSource::Update()
         const int64_t target = ToFrames(_selfSeconds);
         const int64_t frames = target - _selfFrames;
         _selfFrames = target;
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         _voice->Render(nullptr, frames, 0.f);
     }
     ReportEnds();
@@ -84,7 +84,7 @@ void AudioSource::ReportEnds()
 {
     uint64_t ends = 0;
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         ends = _voice->ends;
     }
     if (ends == _endsReported)
@@ -105,7 +105,7 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip)
     bool wasPlaying = false;
     std::shared_ptr<const AudioClip> previous; // released outside the lock
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         wasPlaying = _voice->state != AudioVoice::State::Stopped;
         previous = std::move(_voice->clip);
         _voice->clip = clip;
@@ -133,12 +133,11 @@ void AudioSource::StartPlayback(double delay)
     ReportEnds();
     AttachToMixer();
     {
-        std::lock_guard lock(_voice->mutex);
-        auto& v = *_voice;
-        if (v.state == AudioVoice::State::Playing || v.position >= _clip->Frames())
-            v.position = 0;
-        v.delay = ToFrames(delay > 0 ? std::min(delay, kMaxDelaySeconds) : 0.0);
-        v.state = AudioVoice::State::Playing;
+        MutexLock lock(_voice->mutex);
+        if (_voice->state == AudioVoice::State::Playing || _voice->position >= _clip->Frames())
+            _voice->position = 0;
+        _voice->delay = ToFrames(delay > 0 ? std::min(delay, kMaxDelaySeconds) : 0.0);
+        _voice->state = AudioVoice::State::Playing;
     }
     Notify(AudioPlaybackEvent::Played);
 }
@@ -147,7 +146,7 @@ void AudioSource::Pause()
 {
     ReportEnds();
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         if (_voice->state != AudioVoice::State::Playing)
             return;
         _voice->state = AudioVoice::State::Paused;
@@ -159,7 +158,7 @@ void AudioSource::UnPause()
 {
     ReportEnds();
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         if (_voice->state != AudioVoice::State::Paused)
             return;
         _voice->state = AudioVoice::State::Playing;
@@ -172,7 +171,7 @@ void AudioSource::Stop()
     ReportEnds();
     bool wasPlaying = false;
     {
-        std::lock_guard lock(_voice->mutex);
+        MutexLock lock(_voice->mutex);
         wasPlaying = _voice->state != AudioVoice::State::Stopped;
         _voice->state = AudioVoice::State::Stopped;
         _voice->position = 0;
@@ -184,13 +183,13 @@ void AudioSource::Stop()
 
 bool AudioSource::IsPlaying() const
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     return _voice->state == AudioVoice::State::Playing;
 }
 
 double AudioSource::Time() const
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     return static_cast<double>(_voice->position) / kAudioSampleRate;
 }
 
@@ -199,50 +198,50 @@ void AudioSource::SetTime(double seconds)
     if (!_clip || std::isnan(seconds))
         return;
     const int64_t frames = std::clamp<int64_t>(ToFrames(std::clamp(seconds, 0.0, _clip->Length())), 0, _clip->Frames());
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     _voice->position = frames;
 }
 
 bool AudioSource::Loop() const
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     return _voice->loop;
 }
 
 void AudioSource::SetLoop(bool loop)
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     _voice->loop = loop;
 }
 
 bool AudioSource::Mute() const
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     return _voice->mute;
 }
 
 void AudioSource::SetMute(bool mute)
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     _voice->mute = mute;
 }
 
 float AudioSource::Volume() const
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     return _voice->volume;
 }
 
 void AudioSource::SetVolume(float volume)
 {
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     _voice->volume = volume > 0.f ? std::min(volume, 1.f) : 0.f; // NaN counts as 0
 }
 
 void AudioSource::SetOutputGroup(AudioMixerGroup* group)
 {
     _group = group;
-    std::lock_guard lock(_voice->mutex);
+    MutexLock lock(_voice->mutex);
     _voice->group = group;
 }
 

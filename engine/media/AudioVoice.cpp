@@ -40,7 +40,7 @@ void AudioVoice::Render(float* out, int64_t frames, float gain)
     const int64_t total = clip->Frames();
     // Checked after every step so that a clip ending exactly on a block boundary reports stopped
     // at once rather than one block late.
-    auto reachedEnd = [&] {
+    auto reachedEnd = [&]() WP_REQUIRES(mutex) {
         if (position < total)
             return false;
         if (loop && total > 0) {

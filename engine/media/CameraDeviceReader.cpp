@@ -1,6 +1,7 @@
 #include "engine/media/CameraDeviceReader.h"
 
 #include "engine/core/Log.h"
+#include "engine/media/FfmpegPtr.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,10 +11,7 @@
 #include <thread>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavdevice/version_major.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 namespace wp {
@@ -29,9 +27,7 @@ std::string AvError(int code)
         return "the device is gone";
     if (code == AVERROR_EOF)
         return "the device ended its pictures";
-    char text[AV_ERROR_MAX_STRING_SIZE] {};
-    av_strerror(code, text, sizeof text);
-    return text;
+    return ff::ErrorText(code);
 }
 
 AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange)
@@ -51,27 +47,23 @@ AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange)
 }
 
 struct Reader {
-    AVFormatContext* format { nullptr };
-    AVCodecContext* codec { nullptr };
-    SwsContext* sws { nullptr };
-    AVPacket* packet { nullptr };
-    AVFrame* frame { nullptr };
+    ff::InputPtr format;
+    ff::CodecPtr codec;
+    ff::ScalerPtr sws;
+    ff::PacketPtr packet;
+    ff::FramePtr frame;
     int stream { -1 };
     std::atomic<bool> stop { false };
     LiveCameraPicture* picture { nullptr };
     CameraReaderOptions options;
     std::thread thread;
 
+    // The thread goes before the FFmpeg objects it reads (members are freed after this body).
     ~Reader()
     {
         stop = true;
         if (thread.joinable())
             thread.join();
-        sws_freeContext(sws);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
     }
 
     static int Interrupted(void* self) { return static_cast<Reader*>(self)->stop.load() ? 1 : 0; }
@@ -81,22 +73,21 @@ struct Reader {
         int w = picture->Width(), h = picture->Height();
         bool fullRange = false;
         AVPixelFormat source = WithoutFullRange(static_cast<AVPixelFormat>(frame->format), fullRange);
-        sws = sws_getCachedContext(sws, frame->width, frame->height, source, w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
-            nullptr, nullptr, nullptr);
+        ff::CacheScaler(sws, frame->width, frame->height, source, w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR);
         if (!sws)
             return false;
         if (fullRange) {
             int* table = nullptr;
             int* inverse = nullptr;
             int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-            if (sws_getColorspaceDetails(sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
-                sws_setColorspaceDetails(sws, inverse, 1, table, dstRange, brightness, contrast, saturation);
+            if (sws_getColorspaceDetails(sws.get(), &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
+                sws_setColorspaceDetails(sws.get(), inverse, 1, table, dstRange, brightness, contrast, saturation);
         }
         std::vector<uint8_t> buffer = picture->Acquire();
         buffer.resize(size_t(w) * h * 4 + kScalerSlack);
         uint8_t* planes[4] = { buffer.data(), nullptr, nullptr, nullptr };
         int strides[4] = { w * 4, 0, 0, 0 };
-        if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0)
+        if (sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0)
             return false;
         picture->Publish(std::move(buffer));
         return true;
@@ -106,7 +97,7 @@ struct Reader {
     {
         // A stall is noticed by the picture itself (on the main thread).
         while (!stop) {
-            int status = av_read_frame(format, packet);
+            int status = av_read_frame(format.get(), packet.get());
             if (status == AVERROR(EAGAIN)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 continue;
@@ -116,13 +107,13 @@ struct Reader {
                     picture->Fail(AvError(status));
                 return;
             }
-            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0) {
-                while (avcodec_receive_frame(codec, frame) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(codec.get(), packet.get()) >= 0) {
+                while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
                     Convert();
-                    av_frame_unref(frame);
+                    av_frame_unref(frame.get());
                 }
             }
-            av_packet_unref(packet);
+            av_packet_unref(packet.get());
         }
     }
 };
@@ -148,50 +139,57 @@ void RegisterDevices()
 
 } // namespace
 
-std::shared_ptr<LiveCameraPicture> CameraDeviceReader::Open(const std::string& deviceName, const CameraInput& input,
-    int fps, const CameraReaderOptions& options, std::string* error)
+Expected<std::shared_ptr<LiveCameraPicture>> CameraDeviceReader::Open(const std::string& deviceName,
+    const CameraInput& input, int fps, const CameraReaderOptions& options)
 {
     RegisterDevices();
-    auto fail = [&](const std::string& why) -> std::shared_ptr<LiveCameraPicture> {
-        if (error)
-            *error = why;
-        return nullptr;
-    };
+    auto fail = [](const std::string& why) { return Unexpected(why); };
     const AVInputFormat* inputFormat = av_find_input_format(input.format.c_str());
     if (!inputFormat)
         return fail("no device input \"" + input.format + "\" in this FFmpeg");
 
     auto reader = std::make_unique<Reader>();
     reader->options = options;
-    reader->format = avformat_alloc_context();
-    reader->format->interrupt_callback = { &Reader::Interrupted, reader.get() };
+    // avformat_open_input frees the context itself when it fails, so it is owned only once open.
+    AVFormatContext* opening = avformat_alloc_context();
+    if (!opening)
+        return fail("out of memory");
+    opening->interrupt_callback = { &Reader::Interrupted, reader.get() };
     // Non-blocking reads let the reader notice a stop or a stall instead of hanging in the driver.
-    reader->format->flags |= AVFMT_FLAG_NONBLOCK;
+    opening->flags |= AVFMT_FLAG_NONBLOCK;
     AVDictionary* dictionary = nullptr;
+    int status = 0;
     for (auto& [key, value] : input.options)
-        av_dict_set(&dictionary, key.c_str(), value.c_str(), 0);
-    int status = avformat_open_input(&reader->format, input.url.c_str(), inputFormat, &dictionary);
+        if (status >= 0)
+            status = av_dict_set(&dictionary, key.c_str(), value.c_str(), 0);
+    if (status >= 0)
+        status = avformat_open_input(&opening, input.url.c_str(), inputFormat, &dictionary);
+    else
+        avformat_free_context(opening);
     av_dict_free(&dictionary);
     if (status < 0)
         return fail(AvError(status));
-    reader->stream = av_find_best_stream(reader->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    reader->format.reset(opening);
+    reader->stream = av_find_best_stream(reader->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (reader->stream < 0)
         return fail("no video stream");
     AVCodecParameters* parameters = reader->format->streams[reader->stream]->codecpar;
     const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
     if (!decoder)
         return fail(std::string("no decoder for ") + avcodec_get_name(parameters->codec_id));
-    reader->codec = avcodec_alloc_context3(decoder);
-    if (!reader->codec || avcodec_parameters_to_context(reader->codec, parameters) < 0)
+    reader->codec.reset(avcodec_alloc_context3(decoder));
+    if (!reader->codec || avcodec_parameters_to_context(reader->codec.get(), parameters) < 0)
         return fail("the decoder cannot be set up");
     // One decoding thread: frame threads would add a picture of delay to a live view.
     reader->codec->thread_count = 1;
-    if ((status = avcodec_open2(reader->codec, decoder, nullptr)) < 0)
+    if ((status = avcodec_open2(reader->codec.get(), decoder, nullptr)) < 0)
         return fail(AvError(status));
     if (parameters->width <= 0 || parameters->height <= 0)
         return fail("the device reports no picture size");
-    reader->packet = av_packet_alloc();
-    reader->frame = av_frame_alloc();
+    reader->packet.reset(av_packet_alloc());
+    reader->frame.reset(av_frame_alloc());
+    if (!reader->packet || !reader->frame)
+        return fail("out of memory");
 
     LiveCameraPicture::Options pictureOptions;
     pictureOptions.deviceName = deviceName;
@@ -208,7 +206,7 @@ std::shared_ptr<LiveCameraPicture> CameraDeviceReader::Open(const std::string& d
     // The picture owns the reader: stopping it (or dropping the picture) joins the thread.
     std::shared_ptr<Reader> owned(std::move(reader));
     picture->SetStopAction([owned]() mutable { owned.reset(); });
-    return picture;
+    return std::shared_ptr<LiveCameraPicture>(std::move(picture));
 }
 
 } // namespace wp

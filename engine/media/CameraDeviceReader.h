@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Expected.h"
 #include "engine/platform/LiveCameraPicture.h"
 
 #include <map>
@@ -27,12 +28,12 @@ struct CameraReaderOptions {
 // Opens a camera through FFmpeg's device input and reads it on its own thread: each packet is
 // decoded (MJPEG) or taken as it is (YUYV, raw video) and converted to RGBA into the picture's
 // next buffer, so the main thread only swaps finished pictures in. The device opens on the
-// calling thread, so a device that cannot be opened answers null at once (with the reason in
-// *error); a read error, an unplugged device or a stall later fails the picture.
+// calling thread, so a device that cannot be opened answers its reason at once; a read error, an
+// unplugged device or a stall later fails the picture.
 class CameraDeviceReader {
 public:
-    static std::shared_ptr<LiveCameraPicture> Open(const std::string& deviceName, const CameraInput& input,
-        int fps, const CameraReaderOptions& options, std::string* error);
+    static Expected<std::shared_ptr<LiveCameraPicture>> Open(const std::string& deviceName,
+        const CameraInput& input, int fps, const CameraReaderOptions& options);
 };
 
 } // namespace wp

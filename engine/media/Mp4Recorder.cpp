@@ -1,9 +1,11 @@
 #include "engine/media/Mp4Recorder.h"
 
+#include "engine/core/Expected.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioTap.h"
+#include "engine/media/FfmpegPtr.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,23 +19,15 @@
 #include <unistd.h>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace wp {
 
 namespace {
 
-    std::string AvError(int code)
-    {
-        char text[AV_ERROR_MAX_STRING_SIZE] {};
-        av_strerror(code, text, sizeof text);
-        return text;
-    }
+    std::string AvError(int code) { return ff::ErrorText(code); }
 
     // Creates folder/stem.mp4 without ever opening an existing file: a repeated local time (clock
     // set back) gets "_1", "_2", ... instead of truncating the clip already there.
@@ -44,8 +38,8 @@ namespace {
         return code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT) || code == AVERROR(EROFS);
     }
 
-    int CreateExclusive(const std::filesystem::path& folder, const std::string& stem, std::filesystem::path& path,
-        std::string& error)
+    // The file's descriptor; path is where it was tried last (also on failure).
+    Expected<int> CreateExclusive(const std::filesystem::path& folder, const std::string& stem, std::filesystem::path& path)
     {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
@@ -54,13 +48,10 @@ namespace {
             int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd >= 0)
                 return fd;
-            if (errno != EEXIST) {
-                error = "cannot create " + path.string() + ": " + std::strerror(errno);
-                return -1;
-            }
+            if (errno != EEXIST)
+                return Unexpected("cannot create " + path.string() + ": " + std::strerror(errno));
         }
-        error = "cannot create a new file for " + (folder / stem).string() + ": every name is taken";
-        return -1;
+        return Unexpected("cannot create a new file for " + (folder / stem).string() + ": every name is taken");
     }
 
     constexpr int kSoundRate = kAudioSampleRate;
@@ -79,37 +70,39 @@ public:
     Writer& operator=(const Writer&) = delete;
     ~Writer() { Close(); }
 
-    bool Open(const std::filesystem::path& folder, const std::string& stem, std::string& error)
+    Expected<void> Open(const std::filesystem::path& folder, const std::string& stem)
     {
-        _fd = CreateExclusive(folder, stem, _path, error);
-        if (_fd < 0) {
+        auto fd = CreateExclusive(folder, stem, _path);
+        if (!fd) {
             _outOfSpace = IsOutOfSpace(AVERROR(errno));
-            return false;
+            return Unexpected(std::move(fd).error());
         }
-        if (!OpenEncoder(error) || (_options.sound && !OpenSoundEncoder(error)) || !OpenMuxer(error)) {
+        _fd = *fd;
+        auto opened = OpenEncoder();
+        if (opened && _options.sound)
+            opened = OpenSoundEncoder();
+        if (opened)
+            opened = OpenMuxer();
+        if (!opened)
             Abandon();
-            return false;
-        }
-        return true;
+        return opened;
     }
 
-    // False once anything failed; the clip is then abandoned.
-    bool Write(const uint8_t* pixels, int width, int height, double seconds, bool& dropped, std::string& error)
+    // True when the picture went to the encoder, false when it was dropped for a grid slot already
+    // used; an error once anything failed (the clip is then abandoned).
+    Expected<bool> Write(const uint8_t* pixels, int width, int height, double seconds)
     {
-        dropped = false;
         const int64_t pts = std::llround(seconds * _options.framesPerSecond);
-        if (pts <= _lastPts) {
-            dropped = true;
-            return true;
-        }
-        int code = av_frame_make_writable(_frame);
+        if (pts <= _lastPts)
+            return false;
+        int code = av_frame_make_writable(_frame.get());
         if (code < 0)
-            return Fail("cannot reuse the picture buffer", code, error);
+            return Fail("cannot reuse the picture buffer", code);
         if (!Converter(width, height))
-            return Fail("cannot convert the pictures", AVERROR(EINVAL), error);
+            return Fail("cannot convert the pictures", AVERROR(EINVAL));
         const uint8_t* src[1] = { pixels };
         const int srcStride[1] = { width * 4 };
-        sws_scale(_scaler, src, srcStride, 0, height, _frame->data, _frame->linesize);
+        sws_scale(_scaler.get(), src, srcStride, 0, height, _frame->data, _frame->linesize);
         _frame->pts = pts;
         // Key frames go by time, not by frame count, so a dropped frame does not move them.
         if (pts >= _nextKeyPts) {
@@ -119,11 +112,13 @@ public:
             _frame->pict_type = AV_PICTURE_TYPE_NONE;
         }
         _lastPts = pts;
-        code = avcodec_send_frame(_codec, _frame);
+        code = avcodec_send_frame(_codec.get(), _frame.get());
         if (code < 0)
-            return Fail("cannot encode a frame", code, error);
+            return Fail("cannot encode a frame", code);
         ++_framesWritten;
-        return Drain(_codec, _stream, error) && KeepUpSound(false, error);
+        WP_TRY(Drain(_codec.get(), _stream));
+        WP_TRY(KeepUpSound(false));
+        return true;
     }
 
     // A block of the mix at its place in the stream (frames since the recording's start). The
@@ -149,10 +144,10 @@ public:
     // Encodes the sound that belongs to the pictures written so far; a stretch that has not come
     // well after its picture is silence. At the end the track is cut or filled to the picture's
     // length, so sound and picture start and stop together.
-    bool KeepUpSound(bool last, std::string& error)
+    Expected<void> KeepUpSound(bool last)
     {
         if (!_soundCodec)
-            return true;
+            return {};
         const int64_t end = _lastPts < 0 ? 0 : (_lastPts + 1) * kSoundRate / _options.framesPerSecond;
         const int64_t silentUpTo = last ? end : end - std::llround(kSoundLagSeconds * kSoundRate);
         if (SoundReceived() < silentUpTo)
@@ -167,43 +162,43 @@ public:
             if (n <= 0 || (n < frameSize && !last))
                 break;
             // The encoder takes one frame at a time: its packets are taken out before the next.
-            if (!EncodeSound(_soundPending.data() + used, n, error) || !Drain(_soundCodec, _soundStream, error))
-                return false;
+            WP_TRY(EncodeSound(_soundPending.data() + used, n));
+            WP_TRY(Drain(_soundCodec.get(), _soundStream));
             used += static_cast<size_t>(n) * kSoundChannels;
         }
         _soundPending.erase(_soundPending.begin(), _soundPending.begin() + static_cast<std::ptrdiff_t>(used));
         if (last) {
-            int code = avcodec_send_frame(_soundCodec, nullptr);
+            int code = avcodec_send_frame(_soundCodec.get(), nullptr);
             if (code < 0 && code != AVERROR_EOF)
-                return Fail("cannot flush the sound encoder", code, error);
+                return Fail("cannot flush the sound encoder", code);
         }
-        return Drain(_soundCodec, _soundStream, error);
+        return Drain(_soundCodec.get(), _soundStream);
     }
 
     int SoundLate() const { return _soundLate; }
 
-    // Flushes everything to disk; false (file deleted) when any of it fails.
-    bool Finish(std::string& error)
+    // Flushes everything to disk; an error (file deleted) when any of it fails.
+    Expected<void> Finish()
     {
-        int code = avcodec_send_frame(_codec, nullptr);
+        int code = avcodec_send_frame(_codec.get(), nullptr);
         if (code < 0 && code != AVERROR_EOF)
-            return Fail("cannot flush the encoder", code, error);
-        if (!Drain(_codec, _stream, error) || !KeepUpSound(true, error))
-            return false;
-        code = av_write_trailer(_format);
+            return Fail("cannot flush the encoder", code);
+        WP_TRY(Drain(_codec.get(), _stream));
+        WP_TRY(KeepUpSound(true));
+        code = av_write_trailer(_format.get());
         if (code < 0)
-            return Fail("cannot finish the file", code, error);
+            return Fail("cannot finish the file", code);
         avio_flush(_format->pb);
         if (_format->pb->error < 0)
-            return Fail("cannot write the file", _format->pb->error, error);
+            return Fail("cannot write the file", _format->pb->error);
         if (::fsync(_fd) != 0) {
-            _outOfSpace = IsOutOfSpace(AVERROR(errno));
-            error = std::string("cannot sync the file: ") + std::strerror(errno);
+            const int err = errno;
+            _outOfSpace = IsOutOfSpace(AVERROR(err));
             Abandon();
-            return false;
+            return Unexpected(std::string("cannot sync the file: ") + std::strerror(err));
         }
         Close();
-        return true;
+        return {};
     }
 
     // Deletes the partial file.
@@ -227,22 +222,23 @@ private:
         return std::max<int64_t>(1, std::llround(_options.keyFrameSeconds * _options.framesPerSecond));
     }
 
-    bool Fail(const char* what, int code, std::string& error)
+    Unexpected<std::string> Fail(const char* what, int code)
     {
         _outOfSpace = _outOfSpace || IsOutOfSpace(code);
-        error = std::string(what) + ": " + AvError(code);
         Abandon();
-        return false;
+        return Unexpected(std::string(what) + ": " + AvError(code));
     }
 
-    bool OpenEncoder(std::string& error)
+    Expected<void> OpenEncoder()
     {
         const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-        if (!codec) {
-            error = "the H.264 encoder (libx264) is not available";
-            return false;
-        }
-        _codec = avcodec_alloc_context3(codec);
+        if (!codec)
+            return Unexpected("the H.264 encoder (libx264) is not available");
+        _codec.reset(avcodec_alloc_context3(codec));
+        _frame.reset(av_frame_alloc());
+        _packet.reset(av_packet_alloc());
+        if (!_codec || !_frame || !_packet)
+            return Unexpected("out of memory");
         _codec->width = _options.width;
         _codec->height = _options.height;
         _codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -263,71 +259,60 @@ private:
         av_opt_set(_codec->priv_data, "forced-idr", "1", 0);
         // Only the time-based key frames: no extra ones at scene cuts.
         av_opt_set(_codec->priv_data, "x264-params", "scenecut=0", 0);
-        int code = avcodec_open2(_codec, codec, nullptr);
-        if (code < 0) {
-            error = "cannot open the H.264 encoder: " + AvError(code);
-            return false;
-        }
-        _frame = av_frame_alloc();
+        int code = avcodec_open2(_codec.get(), codec, nullptr);
+        if (code < 0)
+            return Unexpected("cannot open the H.264 encoder: " + AvError(code));
         _frame->format = _codec->pix_fmt;
         _frame->width = _codec->width;
         _frame->height = _codec->height;
-        code = av_frame_get_buffer(_frame, 0);
-        if (code < 0) {
-            error = "cannot allocate a picture: " + AvError(code);
-            return false;
-        }
-        if (!Converter(_options.width, _options.height)) {
-            error = "cannot convert the pictures";
-            return false;
-        }
-        _packet = av_packet_alloc();
-        return true;
+        code = av_frame_get_buffer(_frame.get(), 0);
+        if (code < 0)
+            return Unexpected("cannot allocate a picture: " + AvError(code));
+        if (!Converter(_options.width, _options.height))
+            return Unexpected("cannot convert the pictures");
+        return {};
     }
 
-    bool OpenSoundEncoder(std::string& error)
+    Expected<void> OpenSoundEncoder()
     {
         // FFmpeg's own AAC encoder: always built in, no extra library.
         const AVCodec* codec = avcodec_find_encoder_by_name("aac");
-        if (!codec) {
-            error = "the AAC encoder is not available";
-            return false;
-        }
-        _soundCodec = avcodec_alloc_context3(codec);
+        if (!codec)
+            return Unexpected("the AAC encoder is not available");
+        _soundCodec.reset(avcodec_alloc_context3(codec));
+        _soundFrame.reset(av_frame_alloc());
+        if (!_soundCodec || !_soundFrame)
+            return Unexpected("out of memory");
         _soundCodec->sample_fmt = AV_SAMPLE_FMT_FLTP;
         _soundCodec->sample_rate = kSoundRate;
         av_channel_layout_default(&_soundCodec->ch_layout, kSoundChannels);
         _soundCodec->bit_rate = _options.soundBitRate;
         _soundCodec->time_base = { 1, kSoundRate };
         _soundCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int code = avcodec_open2(_soundCodec, codec, nullptr);
-        if (code < 0) {
-            error = "cannot open the AAC encoder: " + AvError(code);
-            return false;
-        }
+        int code = avcodec_open2(_soundCodec.get(), codec, nullptr);
+        if (code < 0)
+            return Unexpected("cannot open the AAC encoder: " + AvError(code));
         // The encoder starts with a frame of its own (priming, taken out by no player of a
         // fragmented file): the clip's first instant of sound is given to it, so every later
         // sample plays at its own time and no stamp goes below zero.
         _soundSent = _soundStart = _soundCodec->initial_padding;
-        _soundFrame = av_frame_alloc();
         _soundFrame->format = _soundCodec->sample_fmt;
         _soundFrame->sample_rate = kSoundRate;
-        av_channel_layout_copy(&_soundFrame->ch_layout, &_soundCodec->ch_layout);
         _soundFrame->nb_samples = _soundCodec->frame_size > 0 ? _soundCodec->frame_size : 1024;
-        code = av_frame_get_buffer(_soundFrame, 0);
-        if (code < 0) {
-            error = "cannot allocate a sound frame: " + AvError(code);
-            return false;
-        }
-        return true;
+        code = av_channel_layout_copy(&_soundFrame->ch_layout, &_soundCodec->ch_layout);
+        if (code >= 0)
+            code = av_frame_get_buffer(_soundFrame.get(), 0);
+        if (code < 0)
+            return Unexpected("cannot allocate a sound frame: " + AvError(code));
+        return {};
     }
 
     // frames interleaved stereo samples (at most one encoder frame) into the encoder.
-    bool EncodeSound(const float* samples, int frames, std::string& error)
+    Expected<void> EncodeSound(const float* samples, int frames)
     {
-        int code = av_frame_make_writable(_soundFrame);
+        int code = av_frame_make_writable(_soundFrame.get());
         if (code < 0)
-            return Fail("cannot reuse the sound buffer", code, error);
+            return Fail("cannot reuse the sound buffer", code);
         _soundFrame->nb_samples = frames;
         auto* left = reinterpret_cast<float*>(_soundFrame->data[0]);
         auto* right = reinterpret_cast<float*>(_soundFrame->data[1]);
@@ -337,10 +322,10 @@ private:
         }
         _soundFrame->pts = _soundSent;
         _soundSent += frames;
-        code = avcodec_send_frame(_soundCodec, _soundFrame);
+        code = avcodec_send_frame(_soundCodec.get(), _soundFrame.get());
         if (code < 0)
-            return Fail("cannot encode the sound", code, error);
-        return true;
+            return Fail("cannot encode the sound", code);
+        return {};
     }
 
     int64_t SoundReceived() const { return _soundSent + static_cast<int64_t>(_soundPending.size() / kSoundChannels); }
@@ -352,8 +337,8 @@ private:
         if (_scaler && width == _scalerWidth && height == _scalerHeight)
             return true;
         const AVPixelFormat source = _options.pixelFormat == "bgra" ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA;
-        _scaler = sws_getCachedContext(_scaler, width, height, source, _options.width, _options.height,
-            AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        ff::CacheScaler(_scaler, width, height, source, _options.width, _options.height, AV_PIX_FMT_YUV420P,
+            SWS_BICUBIC);
         _scalerWidth = _scaler ? width : 0;
         _scalerHeight = _scaler ? height : 0;
         return _scaler != nullptr;
@@ -386,98 +371,88 @@ private:
         return at < 0 ? AVERROR(errno) : at;
     }
 
-    bool OpenMuxer(std::string& error)
+    Expected<void> OpenMuxer()
     {
-        int code = avformat_alloc_output_context2(&_format, nullptr, "mp4", nullptr);
-        if (code < 0 || !_format) {
-            error = "cannot make an MP4 file: " + AvError(code);
-            return false;
-        }
+        AVFormatContext* made = nullptr;
+        int code = avformat_alloc_output_context2(&made, nullptr, "mp4", nullptr);
+        _format.reset(made);
+        if (code < 0 || !_format)
+            return Unexpected("cannot make an MP4 file: " + AvError(code < 0 ? code : AVERROR(ENOMEM)));
         constexpr int bufferSize = 256 * 1024;
-        auto* buffer = static_cast<uint8_t*>(av_malloc(bufferSize));
-        _format->pb = avio_alloc_context(buffer, bufferSize, 1, this, nullptr, &Writer::WritePacket, &Writer::Seek);
-        if (!_format->pb) {
-            av_free(buffer);
-            error = "cannot make the file's output";
-            return false;
-        }
+        ff::BufferPtr buffer(static_cast<uint8_t*>(av_malloc(bufferSize)));
+        if (!buffer)
+            return Unexpected("cannot make the file's output");
+        _io.reset(avio_alloc_context(buffer.get(), bufferSize, 1, this, nullptr, &Writer::WritePacket, &Writer::Seek));
+        if (!_io)
+            return Unexpected("cannot make the file's output");
+        buffer.release(); // the I/O context holds it now, and frees it with itself
+        _format->pb = _io.get();
         _format->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_FLUSH_PACKETS;
-        _stream = avformat_new_stream(_format, nullptr);
+        _stream = avformat_new_stream(_format.get(), nullptr);
+        if (!_stream)
+            return Unexpected("cannot describe the video stream: " + AvError(AVERROR(ENOMEM)));
         _stream->time_base = _codec->time_base;
         _stream->avg_frame_rate = { _options.framesPerSecond, 1 };
         _stream->r_frame_rate = { _options.framesPerSecond, 1 };
-        code = avcodec_parameters_from_context(_stream->codecpar, _codec);
-        if (code < 0) {
-            error = "cannot describe the video stream: " + AvError(code);
-            return false;
-        }
+        code = avcodec_parameters_from_context(_stream->codecpar, _codec.get());
+        if (code < 0)
+            return Unexpected("cannot describe the video stream: " + AvError(code));
         if (_soundCodec) {
-            _soundStream = avformat_new_stream(_format, nullptr);
+            _soundStream = avformat_new_stream(_format.get(), nullptr);
+            if (!_soundStream)
+                return Unexpected("cannot describe the sound stream: " + AvError(AVERROR(ENOMEM)));
             _soundStream->time_base = _soundCodec->time_base;
-            code = avcodec_parameters_from_context(_soundStream->codecpar, _soundCodec);
-            if (code < 0) {
-                error = "cannot describe the sound stream: " + AvError(code);
-                return false;
-            }
+            code = avcodec_parameters_from_context(_soundStream->codecpar, _soundCodec.get());
+            if (code < 0)
+                return Unexpected("cannot describe the sound stream: " + AvError(code));
         }
         AVDictionary* muxOptions = nullptr;
-        av_dict_set(&muxOptions, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-        av_dict_set_int(&muxOptions, "frag_duration", std::llround(_options.fragmentSeconds * 1e6), 0);
-        code = avformat_write_header(_format, &muxOptions);
+        code = av_dict_set(&muxOptions, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        if (code >= 0)
+            code = av_dict_set_int(&muxOptions, "frag_duration", std::llround(_options.fragmentSeconds * 1e6), 0);
+        if (code >= 0)
+            code = avformat_write_header(_format.get(), &muxOptions);
         av_dict_free(&muxOptions);
-        if (code < 0) {
-            error = "cannot write the start of the file: " + AvError(code);
-            return false;
-        }
-        return true;
+        if (code < 0)
+            return Unexpected("cannot write the start of the file: " + AvError(code));
+        return {};
     }
 
-    bool Drain(AVCodecContext* codec, AVStream* stream, std::string& error)
+    Expected<void> Drain(AVCodecContext* codec, AVStream* stream)
     {
         for (;;) {
-            int code = avcodec_receive_packet(codec, _packet);
+            int code = avcodec_receive_packet(codec, _packet.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
-                return true;
+                return {};
             if (code < 0)
-                return Fail("cannot encode a frame", code, error);
+                return Fail("cannot encode a frame", code);
             if (_packet->duration == 0)
                 _packet->duration = 1;
-            av_packet_rescale_ts(_packet, codec->time_base, stream->time_base);
+            av_packet_rescale_ts(_packet.get(), codec->time_base, stream->time_base);
             _packet->stream_index = stream->index;
-            code = av_interleaved_write_frame(_format, _packet);
-            av_packet_unref(_packet);
+            code = av_interleaved_write_frame(_format.get(), _packet.get());
+            av_packet_unref(_packet.get());
             if (code < 0)
-                return Fail("cannot write the file", code, error);
+                return Fail("cannot write the file", code);
             if (_format->pb->error < 0)
-                return Fail("cannot write the file", _format->pb->error, error);
+                return Fail("cannot write the file", _format->pb->error);
         }
     }
 
     void Close()
     {
-        if (_format) {
-            if (_format->pb) {
-                av_freep(&_format->pb->buffer);
-                avio_context_free(&_format->pb);
-            }
-            avformat_free_context(_format);
-            _format = nullptr;
-        }
-        if (_codec)
-            avcodec_free_context(&_codec);
-        if (_soundCodec)
-            avcodec_free_context(&_soundCodec);
-        if (_frame)
-            av_frame_free(&_frame);
-        if (_soundFrame)
-            av_frame_free(&_soundFrame);
+        // The muxer first: it may still reach its output while it goes.
+        _format.reset();
+        _stream = nullptr;
+        _soundStream = nullptr;
+        _io.reset();
+        _codec.reset();
+        _soundCodec.reset();
+        _frame.reset();
+        _soundFrame.reset();
         std::vector<float>().swap(_soundPending);
-        if (_packet)
-            av_packet_free(&_packet);
-        if (_scaler) {
-            sws_freeContext(_scaler);
-            _scaler = nullptr;
-        }
+        _packet.reset();
+        _scaler.reset();
         if (_fd >= 0) {
             ::close(_fd);
             _fd = -1;
@@ -488,20 +463,22 @@ private:
     std::filesystem::path _path;
     int _fd { -1 };
     bool _outOfSpace { false };
-    AVCodecContext* _codec { nullptr };
-    AVFormatContext* _format { nullptr };
+    ff::CodecPtr _codec;
+    ff::IoPtr _io;
+    // Declared after its output, so it goes first.
+    ff::OutputPtr _format;
     AVStream* _stream { nullptr };
-    AVFrame* _frame { nullptr };
-    AVPacket* _packet { nullptr };
-    SwsContext* _scaler { nullptr };
+    ff::FramePtr _frame;
+    ff::PacketPtr _packet;
+    ff::ScalerPtr _scaler;
     int _scalerWidth { 0 };
     int _scalerHeight { 0 };
     int64_t _lastPts { -1 };
     int64_t _nextKeyPts { 0 };
     int _framesWritten { 0 };
-    AVCodecContext* _soundCodec { nullptr };
+    ff::CodecPtr _soundCodec;
     AVStream* _soundStream { nullptr };
-    AVFrame* _soundFrame { nullptr };
+    ff::FramePtr _soundFrame;
     int64_t _soundStart { 0 };        // the first instant of the clip's sound that is encoded
     int64_t _soundSent { 0 };         // place in the clip of the next frame for the encoder
     std::vector<float> _soundPending; // interleaved, starting at _soundSent
@@ -536,7 +513,7 @@ size_t Mp4Recorder::FrameBytes(int width, int height)
 
 size_t Mp4Recorder::PoolBytes() const
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     size_t bytes = 0;
     for (const auto& frame : _pool)
         bytes += frame->capacity();
@@ -548,15 +525,15 @@ Mp4Recorder::~Mp4Recorder()
     if (!_worker.joinable())
         return;
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         if (!_finishing) {
             _finishing = true;
             _jobs.push_back({ nullptr, 0, true });
         }
         _onFinished = nullptr;
     }
-    _jobReady.notify_one();
-    _frameFree.notify_all();
+    _jobReady.NotifyOne();
+    _frameFree.NotifyAll();
     _worker.join();
 }
 
@@ -580,35 +557,13 @@ std::vector<uint8_t>* Mp4Recorder::AcquireFrame()
 std::vector<uint8_t>* Mp4Recorder::AcquireFrame(int pictureWidth, int pictureHeight)
 {
     const size_t bytes = FrameBytes(pictureWidth, pictureHeight);
-    std::unique_lock lock(_mutex);
+    MutexLock lock(_mutex);
     if (!_started || _finishing || _failed)
         return nullptr;
-    auto usable = _free.end();
-    auto findUsable = [&] {
-        usable = _free.end();
-        // A frame big enough already, the one given back last first.
-        for (auto it = _free.rbegin(); it != _free.rend(); ++it)
-            if ((*it)->capacity() >= bytes) {
-                usable = std::next(it).base();
-                return true;
-            }
-        // Else one that may grow: larger pictures (a big window) mean fewer frames, so the pool
-        // never holds more than poolFrames pictures of the clip's size (but always one).
-        size_t held = 0;
-        for (const auto& frame : _pool)
-            held += frame->capacity();
-        const size_t budget = FrameBytes(_options.width, _options.height) * static_cast<size_t>(std::max(1, _options.poolFrames));
-        for (auto it = _free.rbegin(); it != _free.rend(); ++it) {
-            const size_t others = held - (*it)->capacity();
-            if (others == 0 || others + bytes <= budget) {
-                usable = std::next(it).base();
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!findUsable() && _options.waitForFreeFrame)
-        _frameFree.wait(lock, [&] { return findUsable() || _failed; });
+    auto usable = FindUsable(bytes);
+    if (usable == _free.end() && _options.waitForFreeFrame)
+        while ((usable = FindUsable(bytes)) == _free.end() && !_failed)
+            _frameFree.Wait(lock);
     if (_failed)
         return nullptr;
     if (usable == _free.end()) {
@@ -617,9 +572,29 @@ std::vector<uint8_t>* Mp4Recorder::AcquireFrame(int pictureWidth, int pictureHei
     }
     auto* frame = *usable;
     _free.erase(usable);
-    lock.unlock();
+    lock.Unlock();
     frame->resize(bytes);
     return frame;
+}
+
+std::vector<std::vector<uint8_t>*>::iterator Mp4Recorder::FindUsable(size_t bytes)
+{
+    // A frame big enough already, the one given back last first.
+    for (auto it = _free.rbegin(); it != _free.rend(); ++it)
+        if ((*it)->capacity() >= bytes)
+            return std::next(it).base();
+    // Else one that may grow: larger pictures (a big window) mean fewer frames, so the pool
+    // never holds more than poolFrames pictures of the clip's size (but always one).
+    size_t held = 0;
+    for (const auto& frame : _pool)
+        held += frame->capacity();
+    const size_t budget = FrameBytes(_options.width, _options.height) * static_cast<size_t>(std::max(1, _options.poolFrames));
+    for (auto it = _free.rbegin(); it != _free.rend(); ++it) {
+        const size_t others = held - (*it)->capacity();
+        if (others == 0 || others + bytes <= budget)
+            return std::next(it).base();
+    }
+    return _free.end();
 }
 
 void Mp4Recorder::SubmitFrame(std::vector<uint8_t>* frame, double seconds)
@@ -632,18 +607,18 @@ void Mp4Recorder::SubmitFrame(std::vector<uint8_t>* frame, double seconds, int p
     if (!frame)
         return;
     {
-        std::unique_lock lock(_mutex);
+        MutexLock lock(_mutex);
         const bool fits = pictureWidth > 0 && pictureHeight > 0 && frame->size() == FrameBytes(pictureWidth, pictureHeight);
         if (_failed || _finishing || !fits) {
             if (!fits && !_failed && !_finishing)
                 ++_dropped;
-            lock.unlock();
+            lock.Unlock();
             GiveBack(frame);
             return;
         }
         _jobs.push_back({ frame, seconds, false, pictureWidth, pictureHeight });
     }
-    _jobReady.notify_one();
+    _jobReady.NotifyOne();
 }
 
 void Mp4Recorder::ReleaseFrame(std::vector<uint8_t>* frame)
@@ -655,13 +630,13 @@ void Mp4Recorder::ReleaseFrame(std::vector<uint8_t>* frame)
 void Mp4Recorder::GiveBack(std::vector<uint8_t>* frame)
 {
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         // Once the clip is through, no frame is needed again.
         if (_done)
             std::vector<uint8_t>().swap(*frame);
         _free.push_back(frame);
     }
-    _frameFree.notify_all();
+    _frameFree.NotifyAll();
 }
 
 void Mp4Recorder::Finish(Callback onFinished)
@@ -670,18 +645,18 @@ void Mp4Recorder::Finish(Callback onFinished)
         return;
     _dispatcher.BeginJob();
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         _finishing = true;
         _finishAwaited = true;
         _onFinished = std::move(onFinished);
         _jobs.push_back({ nullptr, 0, true });
     }
-    _jobReady.notify_one();
+    _jobReady.NotifyOne();
 }
 
 int Mp4Recorder::FramesDropped() const
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     return _dropped;
 }
 
@@ -704,17 +679,20 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
     Writer writer(_options);
     Mp4RecordingResult started;
     std::string error;
-    bool healthy = writer.Open(folder, stem, error);
+    auto opened = writer.Open(folder, stem);
+    bool healthy = opened.has_value();
+    if (!healthy)
+        error = std::move(opened).error();
     started.ok = healthy;
     started.path = writer.Path();
     started.error = error;
     started.outOfSpace = writer.OutOfSpace();
     if (!healthy) {
         Log::Error("Recording not started: {}", error);
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         _failed = true;
     }
-    _frameFree.notify_all();
+    _frameFree.NotifyAll();
     Post(std::move(onStarted), started);
 
     if (!healthy && _soundTap)
@@ -736,23 +714,30 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
             Log::Warning("Recording: the sound fell behind; late sound blocks are silent in the clip");
         }
     };
-    auto failed = [&] {
+    // Keeps the first failure's reason; false once the clip is given up.
+    auto check = [&](Expected<void> step) {
+        if (step)
+            return true;
+        error = std::move(step).error();
         Log::Error("Recording failed: {}", error);
         if (_soundTap)
             _soundTap->Close();
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         _failed = true;
+        return false;
     };
     for (;;) {
         Job job;
         bool haveJob = false;
         {
-            std::unique_lock lock(_mutex);
-            auto ready = [this] { return !_jobs.empty(); };
-            if (_soundTap && healthy)
-                _jobReady.wait_for(lock, std::chrono::milliseconds(10), ready);
-            else
-                _jobReady.wait(lock, ready);
+            MutexLock lock(_mutex);
+            if (_soundTap && healthy) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+                while (_jobs.empty() && _jobReady.WaitUntil(lock, deadline)) { }
+            } else {
+                while (_jobs.empty())
+                    _jobReady.Wait(lock);
+            }
             if (!_jobs.empty()) {
                 job = _jobs.front();
                 _jobs.pop_front();
@@ -761,20 +746,16 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
         }
         takeSound();
         if (!haveJob) {
-            if (healthy && !writer.KeepUpSound(false, error)) {
-                healthy = false;
-                failed();
-            }
+            if (healthy)
+                healthy = check(writer.KeepUpSound(false));
             continue;
         }
         if (job.finish)
             break;
         if (healthy) {
-            bool slotTaken = false;
-            healthy = writer.Write(job.frame->data(), job.width, job.height, job.seconds, slotTaken, error);
-            dropped += slotTaken ? 1 : 0;
-            if (!healthy)
-                failed();
+            auto written = writer.Write(job.frame->data(), job.width, job.height, job.seconds);
+            dropped += written && !*written ? 1 : 0;
+            healthy = check(written ? Expected<void>() : Unexpected(std::move(written).error()));
         }
         GiveBack(job.frame);
     }
@@ -788,9 +769,12 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
         _soundTap->Close();
     }
     if (healthy) {
-        healthy = writer.Finish(error);
-        if (!healthy)
+        auto done = writer.Finish();
+        healthy = done.has_value();
+        if (!healthy) {
+            error = std::move(done).error();
             Log::Error("Recording failed: {}", error);
+        }
     }
     finished.ok = healthy;
     finished.error = healthy ? "" : (error.empty() ? "the recording did not start" : error);
@@ -798,7 +782,7 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
     Callback callback;
     bool awaited = false;
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         finished.framesDropped = _dropped + dropped;
         callback = std::move(_onFinished);
         awaited = _finishAwaited;
@@ -809,7 +793,7 @@ void Mp4Recorder::Run(std::filesystem::path folder, std::string stem, Callback o
         for (auto* frame : _free)
             std::vector<uint8_t>().swap(*frame);
     }
-    _frameFree.notify_all();
+    _frameFree.NotifyAll();
     // Finish counted the result as a pending job; a recorder destroyed without Finish did not.
     if (awaited)
         Post(std::move(callback), finished);

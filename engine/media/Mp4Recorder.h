@@ -1,11 +1,11 @@
 #pragma once
-#include <condition_variable>
+#include "engine/core/Mutex.h"
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,29 +125,34 @@ private:
     };
     class Writer;
 
-    void Run(std::filesystem::path folder, std::string stem, Callback onStarted);
+    void Run(std::filesystem::path folder, std::string stem, Callback onStarted) WP_EXCLUDES(_mutex);
     void Post(Callback callback, Mp4RecordingResult result);
-    void GiveBack(std::vector<uint8_t>* frame);
+    void GiveBack(std::vector<uint8_t>* frame) WP_EXCLUDES(_mutex);
+    // The free frame to hand out for a picture of that many bytes, or _free.end().
+    std::vector<std::vector<uint8_t>*>::iterator FindUsable(size_t bytes) WP_REQUIRES(_mutex);
     static size_t FrameBytes(int width, int height);
 
     MainThreadDispatcher& _dispatcher;
     Mp4RecorderOptions _options;
     std::shared_ptr<AudioTap> _soundTap;
+    mutable Mutex _mutex;
+    // Made in the constructor and never changed: the frames themselves are the pool's, handed
+    // out through _free.
     std::vector<std::unique_ptr<std::vector<uint8_t>>> _pool;
-    // Guarded by _mutex. Frames that hold memory sit at the back, so they are taken first.
-    std::vector<std::vector<uint8_t>*> _free;
-    std::deque<Job> _jobs;
-    mutable std::mutex _mutex;
-    std::condition_variable _jobReady;
-    std::condition_variable _frameFree;
-    Callback _onFinished;
+    // Frames that hold memory sit at the back, so they are taken first.
+    std::vector<std::vector<uint8_t>*> _free WP_GUARDED_BY(_mutex);
+    std::deque<Job> _jobs WP_GUARDED_BY(_mutex);
+    ConditionVariable _jobReady;
+    ConditionVariable _frameFree;
+    Callback _onFinished WP_GUARDED_BY(_mutex);
     std::thread _worker;
+    // Main thread only.
     bool _started { false };
     bool _finishing { false };
-    bool _failed { false }; // guarded by _mutex: the worker gave up, frames are no longer taken
-    bool _finishAwaited { false }; // guarded by _mutex: Finish was called
-    bool _done { false };          // guarded by _mutex: the worker is through; frames are freed
-    int _dropped { 0 };     // guarded by _mutex
+    bool _failed WP_GUARDED_BY(_mutex) { false };        // the worker gave up, frames are no longer taken
+    bool _finishAwaited WP_GUARDED_BY(_mutex) { false }; // Finish was called
+    bool _done WP_GUARDED_BY(_mutex) { false };          // the worker is through; frames are freed
+    int _dropped WP_GUARDED_BY(_mutex) { 0 };
 };
 
 } // namespace wp

@@ -170,12 +170,12 @@ std::shared_ptr<CameraPicture> V4l2Cameras::Open(const std::string& deviceName, 
         { "framerate", std::to_string(fps) },
         { "input_format", mode->mjpeg ? "mjpeg" : "yuyv422" },
     };
-    std::string error;
-    auto picture = CameraDeviceReader::Open(deviceName, input, fps, {}, &error);
-    if (!picture) {
-        Log::Error("Camera \"{}\" cannot be opened: {} ({})", deviceName, error, input.url);
+    auto opened = CameraDeviceReader::Open(deviceName, input, fps, {});
+    if (!opened) {
+        Log::Error("Camera \"{}\" cannot be opened: {} ({})", deviceName, opened.error(), input.url);
         return nullptr;
     }
+    auto picture = std::move(opened).value();
     Log::Info("Camera \"{}\" opened at {}x{}, {} fps, {} ({})", deviceName, picture->Width(), picture->Height(), fps,
         mode->mjpeg ? "MJPEG" : "YUYV", input.url);
     return picture;

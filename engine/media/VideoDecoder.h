@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Expected.h"
 #include "engine/media/VideoFrame.h"
 
 #include <filesystem>
@@ -35,19 +36,19 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // Null with the reason in error ("No such file or directory", "not a video file (…)",
-    // "no video stream", …).
-    static std::unique_ptr<VideoDecoder> Open(const std::filesystem::path& path, std::string& error,
+    // The decoder, or the reason ("No such file or directory", "not a video file (…)",
+    // "no video stream", "out of memory", …).
+    static Expected<std::unique_ptr<VideoDecoder>> Open(const std::filesystem::path& path,
         VideoDecoderOptions options = {});
 
     const VideoInfo& Info() const { return _info; }
 
-    // The next picture into frame (its buffer is reused when the size matches). False at the end of
-    // the clip (error empty) or when decoding failed (error set). Damaged packets are skipped as
-    // any player does; a clip that yields no picture at all is an error.
-    bool Next(VideoFrame& frame, std::string& error);
+    // The next picture into frame (its buffer is reused when the size matches): true, or false at
+    // the end of the clip; an error when decoding failed. Damaged packets are skipped as any player
+    // does; a clip that yields no picture at all is an error.
+    Expected<bool> Next(VideoFrame& frame);
     // Back to the first picture.
-    bool Rewind(std::string& error);
+    Expected<void> Rewind();
 
 private:
     struct State;

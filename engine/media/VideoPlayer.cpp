@@ -1,6 +1,7 @@
 #include "engine/media/VideoPlayer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Mutex.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioDecoder.h"
@@ -9,9 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <thread>
 
 namespace wp {
@@ -40,27 +39,27 @@ namespace {
 }
 
 // One opened source: the worker thread that decodes it and what it hands to the main thread.
-// Everything below the mutex is shared; the rest belongs to the worker.
+// What both threads touch is guarded by the mutex (the compiler checks it); the decoder itself is
+// the worker's alone, so it opens, decodes and seeks without the lock the main thread waits on.
 struct VideoPlayer::Session {
     struct Entry {
         int pass { 0 };
         std::shared_ptr<VideoFrame> frame;
     };
 
-    // Caller holds the mutex. Only buffers nobody else holds (not the one on screen) go back, and
-    // only as many as the queue can take: more would be pictures held for nothing.
-    void Recycle(std::shared_ptr<VideoFrame> frame)
+    // Only buffers nobody else holds (not the one on screen) go back, and only as many as the
+    // queue can take: more would be pictures held for nothing.
+    void Recycle(std::shared_ptr<VideoFrame> frame) WP_REQUIRES(mutex)
     {
         if (frame && frame.use_count() == 1 && queue.size() + spare.size() < depth)
             spare.push_back(std::move(frame));
     }
 
-    // Caller holds the mutex. How far ahead the worker decodes now. A queue filled while playing
-    // stays as it is after a pause: its pictures are past the decoder and cannot be made again.
-    size_t Limit() const { return playing ? depth : kQueuedFramesBeforePlay; }
+    // How far ahead the worker decodes now. A queue filled while playing stays as it is after a
+    // pause: its pictures are past the decoder and cannot be made again.
+    size_t Limit() const WP_REQUIRES(mutex) { return playing ? depth : kQueuedFramesBeforePlay; }
 
-    // Caller holds the mutex.
-    size_t HeldBytes() const
+    size_t HeldBytes() const WP_REQUIRES(mutex)
     {
         size_t bytes = 0;
         for (const auto& e : queue)
@@ -75,35 +74,36 @@ struct VideoPlayer::Session {
     // Runs on the main thread after the worker has something to report.
     std::function<void()> notify;
 
-    std::mutex mutex;
-    std::condition_variable workerWake;
-    std::condition_variable mainWake;
-    bool opened { false };
-    bool failed { false };
-    bool failureReported { false };
-    std::string error;
+    mutable Mutex mutex;
+    ConditionVariable workerWake;
+    ConditionVariable mainWake;
+    bool opened WP_GUARDED_BY(mutex) { false };
+    bool failed WP_GUARDED_BY(mutex) { false };
+    bool failureReported WP_GUARDED_BY(mutex) { false };
+    std::string error WP_GUARDED_BY(mutex);
+    // Written once by the worker before it sets `opened` (under the lock), and read by the main
+    // thread only once it has seen `opened`: it needs no lock after that.
     VideoInfo info;
-    std::shared_ptr<const AudioClip> sound;
-    std::deque<Entry> queue;
+    std::shared_ptr<const AudioClip> sound WP_GUARDED_BY(mutex);
+    std::deque<Entry> queue WP_GUARDED_BY(mutex);
     // How many pictures the worker decodes ahead while playing; set from the picture size once
     // opened.
-    size_t depth { kMostQueuedFrames };
+    size_t depth WP_GUARDED_BY(mutex) { kMostQueuedFrames };
     // Whether the main thread plays the clip (consumes pictures).
-    bool playing { false };
+    bool playing WP_GUARDED_BY(mutex) { false };
     // Picture buffers the main thread is done with, for the worker to fill again.
-    std::vector<std::shared_ptr<VideoFrame>> spare;
-    bool ended { false };   // every picture of the current pass is queued
-    bool loop { false };
-    uint64_t rewinds { 0 }; // asked for by the main thread
-    uint64_t seenRewinds { 0 }; // done by the worker
-    bool quit { false };
-    bool busy { false };    // counted as pending dispatcher work
+    std::vector<std::shared_ptr<VideoFrame>> spare WP_GUARDED_BY(mutex);
+    bool ended WP_GUARDED_BY(mutex) { false }; // every picture of the current pass is queued
+    bool loop WP_GUARDED_BY(mutex) { false };
+    uint64_t rewinds WP_GUARDED_BY(mutex) { 0 };     // asked for by the main thread
+    uint64_t seenRewinds WP_GUARDED_BY(mutex) { 0 }; // done by the worker
+    bool quit WP_GUARDED_BY(mutex) { false };
+    bool busy WP_GUARDED_BY(mutex) { false }; // counted as pending dispatcher work
     std::thread worker;
 
     Session(std::filesystem::path p, MainThreadDispatcher& d) : path(std::move(p)), dispatcher(d) { }
 
-    // Caller holds the mutex.
-    void SetBusy(bool b)
+    void SetBusy(bool b) WP_REQUIRES(mutex)
     {
         if (b == busy)
             return;
@@ -114,9 +114,10 @@ struct VideoPlayer::Session {
             dispatcher.EndWork();
     }
 
-    void Start()
+    void Start(bool looping)
     {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
+        loop = looping;
         SetBusy(true);
         worker = std::thread([this] { Run(); });
     }
@@ -124,62 +125,62 @@ struct VideoPlayer::Session {
     void Shutdown()
     {
         {
-            std::lock_guard lock(mutex);
+            MutexLock lock(mutex);
             quit = true;
         }
-        workerWake.notify_all();
-        mainWake.notify_all();
+        workerWake.NotifyAll();
+        mainWake.NotifyAll();
         if (worker.joinable())
             worker.join();
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         SetBusy(false);
     }
 
-    // Caller holds the mutex. The worker has work again: it counts as pending from now on, not only
-    // once its thread wakes, so `settle` cannot slip through in between.
-    void WakeWorker()
+    // The worker has work again: it counts as pending from now on, not only once its thread
+    // wakes, so `settle` cannot slip through in between.
+    void WakeWorker() WP_REQUIRES(mutex)
     {
         if (!quit && !failed && (rewinds != seenRewinds || (queue.size() < Limit() && !ended)))
             SetBusy(true);
-        workerWake.notify_all();
+        workerWake.NotifyAll();
     }
 
-    // Caller holds the mutex; the notification goes out before the main thread can see the change.
-    void Report() { dispatcher.Post(notify); }
+    // Under the lock, so the notification goes out before the main thread can see the change.
+    void Report() WP_REQUIRES(mutex) { dispatcher.Post(notify); }
 
-    void Fail(std::string reason)
+    void Fail(std::string reason) WP_EXCLUDES(mutex)
     {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         failed = true;
         error = std::move(reason);
         ended = true;
         SetBusy(false);
         Report();
-        mainWake.notify_all();
+        mainWake.NotifyAll();
     }
 
-    void Run()
+    void Run() WP_EXCLUDES(mutex)
     {
-        std::string err;
         VideoDecoderOptions options;
         options.threads = kDecoderThreads;
-        auto decoder = VideoDecoder::Open(path, err, options);
-        if (!decoder)
-            return Fail(err);
+        auto made = VideoDecoder::Open(path, options);
+        if (!made)
+            return Fail(made.error());
+        std::unique_ptr<VideoDecoder> decoder = std::move(made).value();
         auto first = std::make_shared<VideoFrame>();
-        if (!decoder->Next(*first, err))
-            return Fail(err.empty() ? "it holds no pictures" : err);
+        if (auto got = decoder->Next(*first); !got || !*got)
+            return Fail(got ? "it holds no pictures" : got.error());
         std::shared_ptr<const AudioClip> clip;
         if (decoder->Info().hasAudio) {
             auto loaded = AudioDecoder::Load(path);
             if (loaded)
-                clip = loaded.clip;
+                clip = *loaded;
             else
-                Log::Warning("Video '{}' plays without sound: {}", path.filename().string(), loaded.error);
+                Log::Warning("Video '{}' plays without sound: {}", path.filename().string(), loaded.error());
         }
         int pass = 0;
         {
-            std::lock_guard lock(mutex);
+            MutexLock lock(mutex);
             info = decoder->Info();
             const size_t pictureBytes = std::max<size_t>(1, static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 4);
             depth = std::clamp(kQueuedBytes / pictureBytes, kFewestQueuedFrames, kMostQueuedFrames);
@@ -189,15 +190,16 @@ struct VideoPlayer::Session {
             seenRewinds = rewinds;
             Report();
         }
-        mainWake.notify_all();
+        mainWake.NotifyAll();
 
         for (;;) {
             bool rewind = false;
             {
-                std::unique_lock lock(mutex);
+                MutexLock lock(mutex);
                 if (queue.size() >= Limit() || ended)
                     SetBusy(false);
-                workerWake.wait(lock, [&] { return quit || rewinds != seenRewinds || (queue.size() < Limit() && !ended); });
+                while (!quit && rewinds == seenRewinds && (queue.size() >= Limit() || ended))
+                    workerWake.Wait(lock);
                 if (quit)
                     return;
                 SetBusy(true);
@@ -209,11 +211,13 @@ struct VideoPlayer::Session {
                     rewind = true;
                 }
             }
-            if (rewind && !decoder->Rewind(err))
-                return Fail(err);
+            // The decoder is the worker's: its seeks and reads run without the lock.
+            if (rewind)
+                if (auto back = decoder->Rewind(); !back)
+                    return Fail(std::move(back).error());
             std::shared_ptr<VideoFrame> frame;
             {
-                std::lock_guard lock(mutex);
+                MutexLock lock(mutex);
                 if (!spare.empty()) {
                     frame = std::move(spare.back());
                     spare.pop_back();
@@ -221,12 +225,13 @@ struct VideoPlayer::Session {
             }
             if (!frame)
                 frame = std::make_shared<VideoFrame>();
-            bool got = decoder->Next(*frame, err);
-            if (!got && !err.empty())
-                return Fail(err);
+            auto next = decoder->Next(*frame);
+            if (!next)
+                return Fail(std::move(next).error());
+            const bool got = *next;
             bool loopBack = false;
             {
-                std::lock_guard lock(mutex);
+                MutexLock lock(mutex);
                 if (rewinds != seenRewinds)
                     continue; // the main thread went back to the start meanwhile
                 if (got)
@@ -239,8 +244,8 @@ struct VideoPlayer::Session {
             if (loopBack) {
                 // The seek runs without the lock: the main thread takes its pictures under it
                 // every frame and must not wait for the file.
-                const bool back = decoder->Rewind(err);
-                std::lock_guard lock(mutex);
+                const bool back = decoder->Rewind().has_value();
+                MutexLock lock(mutex);
                 if (rewinds != seenRewinds)
                     continue; // the main thread's own rewind seeks again
                 if (back)
@@ -248,7 +253,7 @@ struct VideoPlayer::Session {
                 else
                     ended = true;
             }
-            mainWake.notify_all();
+            mainWake.NotifyAll();
         }
     }
 };
@@ -267,7 +272,7 @@ VideoTiming VideoPlayer::Timing() const
     if (_timing)
         return *_timing;
     if (GetObject())
-        if (auto* setting = GetRuntime().GetServices().Get<VideoTimingSetting>())
+        if (auto* setting = GetRuntime().GetServices().Find<VideoTimingSetting>())
             return setting->timing;
     return VideoTiming::Virtual;
 }
@@ -309,7 +314,7 @@ void VideoPlayer::SetSessionPlaying(bool playing)
 {
     if (!_session)
         return;
-    std::lock_guard lock(_session->mutex);
+    MutexLock lock(_session->mutex);
     if (_session->playing == playing)
         return;
     _session->playing = playing;
@@ -357,8 +362,7 @@ void VideoPlayer::Prepare()
         if (auto s = weak.lock(); s && s == _session)
             Poll();
     };
-    _session->loop = _loop;
-    _session->Start();
+    _session->Start(_loop);
 }
 
 bool VideoPlayer::IsPrepared() const { return _prepared; }
@@ -370,7 +374,7 @@ void VideoPlayer::Poll()
     std::string error;
     bool opened = false;
     {
-        std::lock_guard lock(_session->mutex);
+        MutexLock lock(_session->mutex);
         opened = _session->opened;
         // Headless, a failure partway through the file is taken in once every good picture
         // before it has been shown, so it arrives at the same moment on any machine.
@@ -392,7 +396,7 @@ void VideoPlayer::OnPrepared()
     std::shared_ptr<const AudioClip> sound;
     std::shared_ptr<const VideoFrame> first;
     {
-        std::lock_guard lock(_session->mutex);
+        MutexLock lock(_session->mutex);
         sound = _session->sound;
         if (!_session->queue.empty())
             first = _session->queue.front().frame;
@@ -428,9 +432,12 @@ void VideoPlayer::WaitUntilPrepared()
     if (!_session || _prepared)
         return;
     {
-        std::unique_lock lock(_session->mutex);
-        const bool answered = _session->mainWake.wait_for(lock, kLongestWait,
-            [&] { return _session->opened || _session->failed || _session->quit; });
+        MutexLock lock(_session->mutex);
+        const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+        bool answered = true;
+        while (answered && !(_session->opened || _session->failed || _session->quit))
+            answered = _session->mainWake.WaitUntil(lock, deadline)
+                || _session->opened || _session->failed || _session->quit;
         if (!answered)
             Log::Warning("Video {} takes long to open; it plays once it is ready", SourceName());
         // A failure is reported through the dispatcher, in the next frame.
@@ -456,10 +463,10 @@ void VideoPlayer::Play()
         return;
     {
         // A source that already failed fails again, rather than looking as if it played.
-        std::unique_lock lock(_session->mutex);
+        MutexLock lock(_session->mutex);
         if (_session->failed && _session->failureReported) {
             const std::string reason = _session->error;
-            lock.unlock();
+            lock.Unlock();
             ReportError(reason);
             return;
         }
@@ -479,7 +486,7 @@ void VideoPlayer::StartPlayback()
     if (!_prepared || !_session)
         return;
     {
-        std::lock_guard lock(_session->mutex);
+        MutexLock lock(_session->mutex);
         if (_session->failed)
             return;
     }
@@ -541,7 +548,7 @@ void VideoPlayer::Rewind()
     _pass = 0;
     if (!_session)
         return;
-    std::lock_guard lock(_session->mutex);
+    MutexLock lock(_session->mutex);
     ++_session->rewinds;
     _session->queue.clear();
     _session->ended = false;
@@ -564,7 +571,7 @@ size_t VideoPlayer::BufferedPictureBytes() const
 {
     if (!_session)
         return 0;
-    std::lock_guard lock(_session->mutex);
+    MutexLock lock(_session->mutex);
     return _session->HeldBytes();
 }
 
@@ -573,7 +580,7 @@ void VideoPlayer::SetLooping(bool loop)
     _loop = loop;
     if (!_session)
         return;
-    std::lock_guard lock(_session->mutex);
+    MutexLock lock(_session->mutex);
     _session->loop = loop;
 }
 
@@ -627,7 +634,7 @@ void VideoPlayer::ShowPictureAt(double t)
 {
     std::shared_ptr<VideoFrame> pick;
     const bool realTime = Timing() == VideoTiming::RealTime;
-    std::unique_lock lock(_session->mutex);
+    MutexLock lock(_session->mutex);
     for (;;) {
         bool popped = false;
         while (!_session->queue.empty()) {
@@ -649,7 +656,7 @@ void VideoPlayer::ShowPictureAt(double t)
         // has no more), so that what shows never depends on the decoder's speed.
         if (realTime || !_session->queue.empty() || _session->ended || _session->failed || _session->quit)
             break;
-        if (_session->mainWake.wait_for(lock, kLongestWait) == std::cv_status::timeout)
+        if (!_session->mainWake.WaitFor(lock, kLongestWait))
             break;
     }
     if (!pick)
@@ -669,7 +676,7 @@ void VideoPlayer::ReachEnd()
         // had reached the end.
         bool nextPassComing = false;
         {
-            std::lock_guard lock(_session->mutex);
+            MutexLock lock(_session->mutex);
             nextPassComing = !_session->ended;
             for (const auto& e : _session->queue)
                 nextPassComing = nextPassComing || e.pass > _pass;

@@ -1,10 +1,9 @@
 #include "engine/media/VideoProbe.h"
 
+#include "engine/media/FfmpegPtr.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/dict.h>
-#include <libavutil/error.h>
 }
 
 namespace wp {
@@ -15,49 +14,44 @@ namespace {
 // so the list keeps out those that would read other files or addresses (HLS, concat, image2).
 constexpr const char* kPlayableFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi";
 
-std::string AvErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-struct FormatCloser {
-    AVFormatContext* format { nullptr };
-    ~FormatCloser() { avformat_close_input(&format); }
-};
+using ff::ErrorText;
 
 } // namespace
 
-std::string ProbeVideoFile(const std::filesystem::path& path)
+Expected<void> ProbeVideoFile(const std::filesystem::path& path)
 {
-    FormatCloser input;
-    input.format = avformat_alloc_context();
-    if (!input.format)
-        return "out of memory";
+    // avformat_open_input frees the context itself when it fails, so it is owned only once open.
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened)
+        return Unexpected("out of memory");
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", kPlayableFormats, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int r = avformat_open_input(&input.format, path.string().c_str(), nullptr, &options);
+    if (av_dict_set(&options, "format_whitelist", kPlayableFormats, 0) < 0
+        || av_dict_set(&options, "protocol_whitelist", "file", 0) < 0) {
+        av_dict_free(&options);
+        avformat_free_context(opened);
+        return Unexpected("out of memory");
+    }
+    int r = avformat_open_input(&opened, path.string().c_str(), nullptr, &options);
     av_dict_free(&options);
     if (r < 0)
-        return "not a video file (" + AvErrorText(r) + ")";
-    int index = av_find_best_stream(input.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        return Unexpected("not a video file (" + ErrorText(r) + ")");
+    ff::InputPtr input(opened);
+    int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     // Most containers describe their streams in the header; the others need a look at the packets.
-    if (index < 0 || input.format->streams[index]->codecpar->width <= 0) {
-        r = avformat_find_stream_info(input.format, nullptr);
+    if (index < 0 || input->streams[index]->codecpar->width <= 0) {
+        r = avformat_find_stream_info(input.get(), nullptr);
         if (r < 0)
-            return "cannot read its streams (" + AvErrorText(r) + ")";
-        index = av_find_best_stream(input.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+            return Unexpected("cannot read its streams (" + ErrorText(r) + ")");
+        index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     }
     if (index < 0)
-        return "no video stream";
-    const AVStream* stream = input.format->streams[index];
+        return Unexpected("no video stream");
+    const AVStream* stream = input->streams[index];
     if (stream->codecpar->codec_id == AV_CODEC_ID_NONE || !avcodec_find_decoder(stream->codecpar->codec_id))
-        return "no decoder for its pictures";
-    const bool hasDuration = input.format->duration > 0 || (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE);
+        return Unexpected("no decoder for its pictures");
+    const bool hasDuration = input->duration > 0 || (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE);
     if (!hasDuration)
-        return "no duration";
+        return Unexpected("no duration");
     return {};
 }
 

@@ -19,12 +19,12 @@ VideoThumbnailer::~VideoThumbnailer()
 {
     size_t dropped = 0;
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         _quit = true;
         dropped = _jobs.size();
         _jobs.clear();
     }
-    _wake.notify_all();
+    _wake.NotifyAll();
     _worker.join();
     for (size_t i = 0; i < dropped; ++i)
         _dispatcher.EndJob();
@@ -37,10 +37,10 @@ uint64_t VideoThumbnailer::Request(std::filesystem::path path, Callback done, in
     _waiting->callbacks[id] = std::move(done);
     _dispatcher.BeginJob();
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         _jobs.push_back({ id, std::move(path), maxWidth, maxHeight });
     }
-    _wake.notify_one();
+    _wake.NotifyOne();
     return id;
 }
 
@@ -50,7 +50,7 @@ void VideoThumbnailer::Cancel(uint64_t id)
         return;
     bool unqueued = false;
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         auto it = std::find_if(_jobs.begin(), _jobs.end(), [id](const Job& job) { return job.id == id; });
         if (it != _jobs.end()) {
             _jobs.erase(it);
@@ -67,14 +67,15 @@ void VideoThumbnailer::Run()
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [this] { return _quit || !_jobs.empty(); });
+            MutexLock lock(_mutex);
+            while (!_quit && _jobs.empty())
+                _wake.Wait(lock);
             if (_quit)
                 return;
             job = std::move(_jobs.front());
             _jobs.pop_front();
         }
-        auto still = std::make_shared<VideoStill>(DecodeFirstFrame(job.path, job.maxWidth, job.maxHeight));
+        auto still = std::make_shared<VideoStillResult>(DecodeFirstFrame(job.path, job.maxWidth, job.maxHeight));
         _dispatcher.Post([waiting = _waiting, id = job.id, still] {
             auto it = waiting->callbacks.find(id);
             if (it == waiting->callbacks.end())
@@ -89,24 +90,29 @@ void VideoThumbnailer::Run()
     }
 }
 
-VideoStill VideoThumbnailer::DecodeFirstFrame(const std::filesystem::path& path, int maxWidth, int maxHeight)
+VideoStillResult VideoThumbnailer::DecodeFirstFrame(const std::filesystem::path& path, int maxWidth, int maxHeight)
 {
-    VideoStill still;
-    std::string error;
+    auto fail = [&](const std::string& reason) {
+        return Unexpected(fmt::format("Cannot read video '{}': {}", path.string(), reason));
+    };
     VideoDecoderOptions options;
     options.threads = 1;
     options.maxWidth = maxWidth;
     options.maxHeight = maxHeight;
-    auto decoder = VideoDecoder::Open(path, error, options);
+    auto decoder = VideoDecoder::Open(path, options);
+    if (!decoder)
+        return fail(decoder.error());
     VideoFrame frame;
-    if (decoder && decoder->Next(frame, error)) {
-        still.width = frame.width;
-        still.height = frame.height;
-        still.rgba = std::move(frame.rgba);
-        still.duration = decoder->Info().duration;
-        return still;
-    }
-    still.error = fmt::format("Cannot read video '{}': {}", path.string(), error.empty() ? "it holds no pictures" : error);
+    auto got = (*decoder)->Next(frame);
+    if (!got)
+        return fail(got.error());
+    if (!*got || frame.rgba.empty())
+        return fail("it holds no pictures");
+    VideoStill still;
+    still.width = frame.width;
+    still.height = frame.height;
+    still.rgba = std::move(frame.rgba);
+    still.duration = (*decoder)->Info().duration;
     return still;
 }
 

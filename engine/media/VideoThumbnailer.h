@@ -1,21 +1,21 @@
 #pragma once
+#include "engine/core/Expected.h"
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Mutex.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace wp {
 
-// The first picture of a video file, or why there is none.
+// The first picture of a video file.
 struct VideoStill {
     int width { 0 };
     int height { 0 };
@@ -23,11 +23,10 @@ struct VideoStill {
     std::vector<uint8_t> rgba;
     // Of the clip, in seconds (0 when the file does not say).
     double duration { 0 };
-    // Set when there is no picture: "Cannot read video '<path>': <reason>".
-    std::string error;
-
-    explicit operator bool() const { return error.empty() && !rgba.empty(); }
 };
+
+// A still (never empty), or why there is none: "Cannot read video '<path>': <reason>".
+using VideoStillResult = Expected<VideoStill>;
 
 // Decodes first pictures of video files (album thumbnails) on one worker thread of its own.
 // Results reach the main thread through the dispatcher; while requests are outstanding they count
@@ -35,7 +34,7 @@ struct VideoStill {
 // drops what is still queued (those callbacks never run); the dispatcher must outlive it.
 class VideoThumbnailer {
 public:
-    using Callback = std::function<void(VideoStill)>;
+    using Callback = std::function<void(VideoStillResult)>;
 
     explicit VideoThumbnailer(MainThreadDispatcher& dispatcher);
     ~VideoThumbnailer();
@@ -50,7 +49,7 @@ public:
     void Cancel(uint64_t id);
 
     // The same, on the calling thread (any thread).
-    static VideoStill DecodeFirstFrame(const std::filesystem::path& path, int maxWidth = 0, int maxHeight = 0);
+    static VideoStillResult DecodeFirstFrame(const std::filesystem::path& path, int maxWidth = 0, int maxHeight = 0);
 
 private:
     struct Job {
@@ -69,10 +68,10 @@ private:
     MainThreadDispatcher& _dispatcher;
     std::shared_ptr<Waiting> _waiting;
     uint64_t _nextId { 0 };
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<Job> _jobs;
-    bool _quit { false };
+    Mutex _mutex;
+    ConditionVariable _wake;
+    std::deque<Job> _jobs WP_GUARDED_BY(_mutex);
+    bool _quit WP_GUARDED_BY(_mutex) { false };
     std::thread _worker;
 };
 

@@ -66,7 +66,7 @@ CallAlarmPlan CallAlarmPlan::Load(const std::filesystem::path& file)
     return plan;
 }
 
-bool CallAlarmPlan::Save(const std::filesystem::path& file, std::string* error) const
+Expected<void> CallAlarmPlan::Save(const std::filesystem::path& file) const
 {
     nlohmann::json calls = nlohmann::json::array();
     for (auto& a : _entries)
@@ -75,7 +75,10 @@ bool CallAlarmPlan::Save(const std::filesystem::path& file, std::string* error) 
     for (auto& a : atNextStart)
         later.push_back(ToJson(a));
     nlohmann::json json { { "calls", calls }, { "atNextStart", later }, { "missed", missed } };
-    return FileStore::WriteAtomically(file, json.dump(1), error);
+    std::string error;
+    if (!FileStore::WriteAtomically(file, json.dump(1), &error))
+        return Unexpected(std::move(error));
+    return {};
 }
 
 void CallAlarmPlan::Set(const CallAlarm& alarm)

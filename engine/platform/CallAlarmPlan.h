@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Expected.h"
 #include "engine/core/DateTime.h"
 
 #include <filesystem>
@@ -28,7 +29,7 @@ struct CallAlarm {
 class CallAlarmPlan {
 public:
     static CallAlarmPlan Load(const std::filesystem::path& file);
-    bool Save(const std::filesystem::path& file, std::string* error = nullptr) const;
+    Expected<void> Save(const std::filesystem::path& file) const;
 
     // Replaces the caller's planned call, if any.
     void Set(const CallAlarm& alarm);

@@ -35,10 +35,10 @@ CameraSize NearestCameraSize(const std::vector<CameraSize>& offered, const Camer
 
 // The phone's cameras: the device list and opening one for its live picture.
 //
-//     auto* cameras = runtime.GetServices().Get<wp::CameraService>();
-//     auto devices = cameras->Devices();
+//     auto& cameras = runtime.GetServices().Get<wp::CameraService>();
+//     auto devices = cameras.Devices();
 //     if (!devices.empty())
-//         if (auto picture = cameras->Open(devices[0].name, { 1080, 1920 }))
+//         if (auto picture = cameras.Open(devices[0].name, { 1080, 1920 }))
 //             rawImage->SetTexture(picture);   // keep the shared_ptr; Stop() when done
 class CameraService {
 public:

@@ -31,7 +31,7 @@ void CloudServices::CheckAndFixDependenciesAsync(std::function<void(DependencySt
     // Judged when the answer is delivered, as a real check would finish later than it began.
     const Services* services = &_services;
     _dispatcher.Post([services, done = std::move(done)] {
-        const bool ready = services->Get<AnalyticsService>() && services->Get<RemoteConfigService>();
+        const bool ready = services->Find<AnalyticsService>() && services->Find<RemoteConfigService>();
         if (done)
             done(ready ? DependencyStatus::Available : DependencyStatus::UnavailableMissing);
     });

@@ -1,7 +1,8 @@
 #pragma once
+#include "engine/core/Expected.h"
+
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace wp {
@@ -12,26 +13,27 @@ struct ConsentRequestParameters {
     bool tagForUnderAgeOfConsent { false };
 };
 
-// A failure's message; nothing on success.
-using ConsentError = std::optional<std::string>;
+// Success, or the failure's message.
+using ConsentResult = Expected<void>;
 
 // A loaded consent form. Show presents it; onDismissed runs once the user has answered (or it
 // could not be shown).
 class ConsentForm {
 public:
     virtual ~ConsentForm() = default;
-    virtual void Show(std::function<void(ConsentError)> onDismissed) = 0;
+    virtual void Show(std::function<void(ConsentResult)> onDismissed) = 0;
 };
 
 // Whether the user must consent to personalised ads, and the form that asks. Answers are
 // delivered on the main thread in a later frame, never inside the call that asked.
 class ConsentService {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<ConsentForm>, ConsentError)>;
+    // The form (never null), or why there is none.
+    using LoadCallback = std::function<void(Expected<std::shared_ptr<ConsentForm>>)>;
 
     virtual ~ConsentService() = default;
     virtual void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
-        std::function<void(ConsentError)> done) = 0;
+        std::function<void(ConsentResult)> done) = 0;
     virtual bool IsConsentFormAvailable() const = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
     virtual void LoadConsentForm(LoadCallback done) = 0;

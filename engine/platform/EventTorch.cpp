@@ -2,18 +2,14 @@
 
 namespace wp {
 
-bool EventTorch::Switch(bool on, std::string* error)
+Expected<void> EventTorch::Switch(bool on)
 {
-    if (!_hasTorch) {
-        if (error)
-            *error = "this device has no torch";
-        return false;
-    }
-    if (!Drive(on, error))
-        return false;
+    if (!_hasTorch)
+        return Unexpected("this device has no torch");
+    WP_TRY(Drive(on));
     _on = on;
     _events.Emit("torch", { { "on", on } });
-    return true;
+    return {};
 }
 
 } // namespace wp

@@ -12,11 +12,11 @@ public:
     explicit EventTorch(EventLog& events, bool hasTorch = true) : _events(events), _hasTorch(hasTorch) { }
 
     bool HasTorch() const override { return _hasTorch; }
-    bool Switch(bool on, std::string* error = nullptr) override;
+    Expected<void> Switch(bool on) override;
     bool IsOn() const { return _on; }
 
 protected:
-    virtual bool Drive(bool /*on*/, std::string* /*error*/) { return true; }
+    virtual Expected<void> Drive(bool /*on*/) { return {}; }
     void SetHasTorch(bool hasTorch) { _hasTorch = hasTorch; }
 
 private:

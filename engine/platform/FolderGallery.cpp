@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -64,27 +65,23 @@ namespace {
         return p.stem().string() + " (" + std::to_string(n) + ")" + p.extension().string();
     }
 
-    bool CopyBytes(int from, int to, std::string& error)
+    Expected<void> CopyBytes(int from, int to)
     {
         std::vector<char> buffer(1 << 20);
         for (;;) {
             ssize_t n = ::read(from, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0) {
-                error = std::string("cannot read the video: ") + std::strerror(errno);
-                return false;
-            }
+            if (n < 0)
+                return Unexpected(std::string("cannot read the video: ") + std::strerror(errno));
             if (n == 0)
-                return true;
+                return {};
             for (ssize_t done = 0; done < n;) {
                 ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(n - done));
                 if (w < 0 && errno == EINTR)
                     continue;
-                if (w < 0) {
-                    error = std::string("cannot write the copy: ") + std::strerror(errno);
-                    return false;
-                }
+                if (w < 0)
+                    return Unexpected(std::string("cannot write the copy: ") + std::strerror(errno));
                 done += w;
             }
         }
@@ -94,61 +91,48 @@ namespace {
 
 GallerySaveResult FolderGallery::CopyInto(const fs::path& source, const fs::path& folder, const std::string& fileName)
 {
-    GallerySaveResult result;
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) {
-        result.error = "cannot create " + folder.string() + ": " + ec.message();
-        return result;
-    }
+    if (ec)
+        return Unexpected("cannot create " + folder.string() + ": " + ec.message());
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        result.error = "cannot open " + source.string() + ": " + std::strerror(errno);
-        return result;
-    }
+    if (in < 0)
+        return Unexpected("cannot open " + source.string() + ": " + std::strerror(errno));
     char pattern[] = ".gallery-XXXXXX";
     std::string temp = (folder / pattern).string();
     int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
-        result.error = "cannot write into " + folder.string() + ": " + std::strerror(errno);
+        auto failed = Unexpected("cannot write into " + folder.string() + ": " + std::strerror(errno));
         ::close(in);
-        return result;
+        return failed;
     }
     ::fchmod(out, 0644);
-    bool ok = CopyBytes(in, out, result.error);
+    Expected<void> copied = CopyBytes(in, out);
     ::close(in);
-    if (ok && ::fsync(out) != 0) {
-        result.error = std::string("cannot sync the copy: ") + std::strerror(errno);
-        ok = false;
-    }
-    if (::close(out) != 0 && ok) {
-        result.error = std::string("cannot write the copy: ") + std::strerror(errno);
-        ok = false;
-    }
-    for (int n = 0; ok && n < 10000; ++n) {
+    if (copied && ::fsync(out) != 0)
+        copied = Unexpected(std::string("cannot sync the copy: ") + std::strerror(errno));
+    if (::close(out) != 0 && copied)
+        copied = Unexpected(std::string("cannot write the copy: ") + std::strerror(errno));
+    std::optional<fs::path> named;
+    for (int n = 0; copied && !named && n < 10000; ++n) {
         fs::path target = folder / Numbered(fileName, n);
         // Never replaces: a file that appeared meanwhile keeps its name and the copy takes the next.
-        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-            result.ok = true;
-            result.path = target;
-            break;
-        }
-        if (errno != EEXIST) {
-            result.error = "cannot name the copy " + target.string() + ": " + std::strerror(errno);
-            break;
-        }
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            named = target;
+        else if (errno != EEXIST)
+            copied = Unexpected("cannot name the copy " + target.string() + ": " + std::strerror(errno));
     }
-    if (!result.ok) {
-        if (result.error.empty())
-            result.error = "every name is taken in " + folder.string();
+    if (!named) {
         ::unlink(temp.c_str());
-        return result;
+        if (!copied)
+            return Unexpected(std::move(copied).error());
+        return Unexpected("every name is taken in " + folder.string());
     }
     if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return result;
+    return *named;
 }
 
 fs::path FolderGallery::UserVideosFolder()
@@ -198,7 +182,7 @@ FolderGallery::FolderGallery(fs::path root, MainThreadDispatcher& dispatcher, Ev
 
 FolderGallery::~FolderGallery()
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     for (auto& t : _copies)
         if (t.joinable())
             t.join();
@@ -218,23 +202,23 @@ void FolderGallery::SaveVideo(const fs::path& source, const std::string& album, 
     auto finish = [&dispatcher = _dispatcher, &events = _events, albumName, name, done = std::move(done)](
                       GallerySaveResult result) {
         dispatcher.Post([&events, albumName, name, done, result] {
-            if (result.ok)
-                Log::Info("Video saved to the gallery: {}", result.path.string());
+            if (result)
+                Log::Info("Video saved to the gallery: {}", result->string());
             else
-                Log::Error("Video not saved to the gallery: {}", result.error);
+                Log::Error("Video not saved to the gallery: {}", result.error());
             events.Emit("gallery",
-                { { "album", albumName }, { "file", result.ok ? result.path.filename().string() : name },
-                    { "ok", result.ok } });
+                { { "album", albumName }, { "file", result ? result->filename().string() : name },
+                    { "ok", result.has_value() } });
             if (done)
                 done(result);
         });
         dispatcher.EndJob();
     };
     if (refused) {
-        finish({ false, {}, "the gallery refused the video" });
+        finish(Unexpected("the gallery refused the video"));
         return;
     }
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     _copies.emplace_back([source, folder = _root / albumName, name, finish] { finish(CopyInto(source, folder, name)); });
 }
 

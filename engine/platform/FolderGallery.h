@@ -1,9 +1,9 @@
 #pragma once
+#include "engine/core/Mutex.h"
 #include "engine/platform/Gallery.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -42,8 +42,8 @@ private:
     MainThreadDispatcher& _dispatcher;
     EventLog& _events;
     const Knobs* _knobs;
-    std::mutex _mutex;
-    std::vector<std::thread> _copies;
+    Mutex _mutex;
+    std::vector<std::thread> _copies WP_GUARDED_BY(_mutex);
 };
 
 } // namespace wp

@@ -1,15 +1,14 @@
 #pragma once
+#include "engine/core/Expected.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace wp {
 
-struct GallerySaveResult {
-    bool ok { false };
-    std::filesystem::path path; // the copy in the gallery
-    std::string error;
-};
+// The copy in the gallery, or why there is none.
+using GallerySaveResult = Expected<std::filesystem::path>;
 
 // The phone's gallery: saving a video file into a named album. The copy is made in the
 // background; done runs on the main thread. Every save is also a `gallery` event.

@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include "engine/core/Mutex.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -168,9 +170,8 @@ struct HttpClient::Transfer {
             result.kind = HttpResultKind::Success;
             result.error.clear();
             if (request.check) {
-                std::string refusal = request.check(result.body, tempPath);
-                if (!refusal.empty())
-                    Fail(HttpResultKind::DataProcessingError, std::move(refusal));
+                if (auto checked = request.check(result.body, tempPath); !checked)
+                    Fail(HttpResultKind::DataProcessingError, std::move(checked).error());
             }
         }
         if (!result.Ok())
@@ -349,19 +350,19 @@ public:
 // Requests sent and not yet delivered or dropped. Shared with the posted deliveries, which may run
 // after the client is gone.
 struct HttpClient::Registry {
-    std::mutex mutex;
-    std::unordered_map<HttpRequestId, std::shared_ptr<Transfer>> live;
+    Mutex mutex;
+    std::unordered_map<HttpRequestId, std::shared_ptr<Transfer>> live WP_GUARDED_BY(mutex);
 
     std::shared_ptr<Transfer> Find(HttpRequestId id)
     {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         auto it = live.find(id);
         return it == live.end() ? nullptr : it->second;
     }
 
     void Erase(HttpRequestId id)
     {
-        std::lock_guard lock(mutex);
+        MutexLock lock(mutex);
         live.erase(id);
     }
 };
@@ -382,7 +383,7 @@ public:
     ~Worker()
     {
         {
-            std::lock_guard lock(_mutex);
+            MutexLock lock(_mutex);
             _stop = true;
         }
         Wake();
@@ -393,7 +394,7 @@ public:
     void Enqueue(std::shared_ptr<Transfer> t)
     {
         {
-            std::lock_guard lock(_mutex);
+            MutexLock lock(_mutex);
             _incoming.push_back(std::move(t));
         }
         Wake();
@@ -415,7 +416,7 @@ private:
         for (;;) {
             std::deque<std::shared_ptr<Transfer>> incoming;
             {
-                std::lock_guard lock(_mutex);
+                MutexLock lock(_mutex);
                 if (_stop)
                     break;
                 incoming.swap(_incoming);
@@ -547,7 +548,7 @@ private:
         _active.clear();
         std::deque<std::shared_ptr<Transfer>> incoming;
         {
-            std::lock_guard lock(_mutex);
+            MutexLock lock(_mutex);
             incoming.swap(_incoming);
         }
         for (auto& t : incoming) {
@@ -560,9 +561,9 @@ private:
     EventLog& _events;
     std::shared_ptr<Registry> _registry;
     CURLM* _multi { nullptr };
-    std::mutex _mutex;
-    std::deque<std::shared_ptr<Transfer>> _incoming;
-    bool _stop { false };
+    Mutex _mutex;
+    std::deque<std::shared_ptr<Transfer>> _incoming WP_GUARDED_BY(_mutex);
+    bool _stop WP_GUARDED_BY(_mutex) { false };
     std::atomic<bool> _offline { false };
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> _active;
     std::thread _thread;
@@ -579,7 +580,7 @@ HttpClient::~HttpClient()
 {
     // Results already posted must not reach callers that are being torn down with the client.
     {
-        std::lock_guard lock(_registry->mutex);
+        MutexLock lock(_registry->mutex);
         for (auto& [id, t] : _registry->live)
             t->cancelled = true;
     }
@@ -593,7 +594,7 @@ HttpRequestId HttpClient::Send(HttpRequest request, Callback onDone)
     t->request = std::move(request);
     t->onDone = std::move(onDone);
     {
-        std::lock_guard lock(_registry->mutex);
+        MutexLock lock(_registry->mutex);
         _registry->live.emplace(t->id, t);
     }
     _dispatcher.BeginJob();

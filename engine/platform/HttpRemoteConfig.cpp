@@ -127,9 +127,9 @@ void HttpRemoteConfig::FetchAsync(int cacheExpirationSeconds, FetchCallback onDo
     // Filled on the worker thread before the result is posted, read on the main thread after.
     auto parsed = std::make_shared<nlohmann::json>();
     HttpRequest request { .url = url, .timeoutSeconds = _timeoutSeconds, .maxBytes = _maxBytes };
-    request.check = [parsed](const std::string& body, const std::filesystem::path&) {
+    request.check = [parsed](const std::string& body, const std::filesystem::path&) -> Expected<void> {
         *parsed = nlohmann::json::parse(body, nullptr, false);
-        return std::string {};
+        return {};
     };
     _http->Send(std::move(request), [this, alive, parsed, onDone = std::move(onDone)](HttpResult result) {
         if (!alive.lock())

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Expected.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,10 +28,10 @@ struct HttpRequest {
     int64_t maxBytes { 0 };
     // Runs on the worker thread once a successful body is complete: body is the received text
     // (empty for a download), file the download's temporary file (empty for a body in memory).
-    // A non-empty answer fails the request with that text as a data processing error, and a
-    // download is then removed instead of renamed. Lets callers check or parse what arrived
-    // without holding up the frame.
-    std::function<std::string(const std::string& body, const std::filesystem::path& file)> check {};
+    // An error fails the request with its text as a data processing error, and a download is
+    // then removed instead of renamed. Lets callers check or parse what arrived without holding
+    // up the frame.
+    std::function<Expected<void>(const std::string& body, const std::filesystem::path& file)> check {};
 };
 
 // Bytes received so far; total is 0 while the size is unknown.

@@ -27,16 +27,15 @@ bool JsonLinesAnalytics::LogEvent(const std::string& name, const std::vector<Ana
     record["name"] = name;
     record["params"] = params;
 
-    std::string why;
-    const std::string line = _file.Append(record, &why);
+    const auto line = _file.Append(record);
     // The event log shows what the app asked for even when the disk refused the line; the text
     // it holds is the sanitised form that was (or would have been) written.
     nlohmann::json shown = nlohmann::json::parse(
         record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     _events.Emit("analytics", { { "name", shown["name"] }, { "params", shown["params"] } });
-    if (line.empty()) {
+    if (!line) {
         if (error)
-            *error = why;
+            *error = line.error();
         return false;
     }
     return true;

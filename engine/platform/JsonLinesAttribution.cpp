@@ -44,14 +44,13 @@ bool JsonLinesAttribution::Record(nlohmann::ordered_json record, std::string* er
     for (auto& [k, v] : record.items())
         line[k] = v;
 
-    std::string why;
-    const std::string written = _file.Append(line, &why);
+    const auto written = _file.Append(line);
     nlohmann::json shown = nlohmann::json::parse(
         record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     _events.Emit("attribution", shown);
-    if (written.empty()) {
+    if (!written) {
         if (error)
-            *error = why;
+            *error = written.error();
         return false;
     }
     return true;

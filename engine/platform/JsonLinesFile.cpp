@@ -15,13 +15,9 @@ JsonLinesFile::JsonLinesFile(fs::path path, uintmax_t maxBytes)
 {
 }
 
-std::string JsonLinesFile::Append(const nlohmann::ordered_json& record, std::string* error)
+Expected<std::string> JsonLinesFile::Append(const nlohmann::ordered_json& record)
 {
-    auto fail = [&](std::string why) {
-        if (error)
-            *error = std::move(why);
-        return std::string {};
-    };
+    auto fail = [](std::string why) { return Unexpected(std::move(why)); };
     const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
     std::error_code ec;

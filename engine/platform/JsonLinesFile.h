@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Expected.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -17,8 +19,8 @@ public:
     explicit JsonLinesFile(std::filesystem::path path, uintmax_t maxBytes = DefaultMaxBytes);
 
     // Text that is not valid UTF-8 is written with replacement characters rather than refused.
-    // Returns the line as written (without the newline), or empty with the reason in error.
-    std::string Append(const nlohmann::ordered_json& record, std::string* error = nullptr);
+    // The line as written (without the newline), or why it was not.
+    Expected<std::string> Append(const nlohmann::ordered_json& record);
 
     const std::filesystem::path& FilePath() const { return _path; }
 

@@ -38,7 +38,7 @@ void LiveCameraPicture::TakeNewest() const
             RecordFailure("no picture for " + std::to_string(int(waited + 0.5)) + " s");
     }
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         if (_hasPending && !_stopped) {
             // The old front becomes the producer's next buffer.
             std::swap(_front, _pending);
@@ -73,7 +73,7 @@ std::vector<uint8_t> LiveCameraPicture::Acquire()
 {
     std::vector<uint8_t> buffer;
     {
-        std::lock_guard lock(_mutex);
+        MutexLock lock(_mutex);
         buffer = std::move(_spare);
         _spare.clear();
     }
@@ -86,7 +86,7 @@ void LiveCameraPicture::Publish(std::vector<uint8_t> rgba)
     // Larger is fine: converters may ask for slack past the last row.
     if (rgba.size() < size_t(_options.width) * _options.height * 4)
         return;
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     // An unseen picture is replaced; its buffer is kept for the next one.
     if (_hasPending)
         _spare = std::move(_pending);
@@ -100,7 +100,7 @@ void LiveCameraPicture::Fail(const std::string& reason) { RecordFailure(reason);
 
 void LiveCameraPicture::RecordFailure(const std::string& reason) const
 {
-    std::lock_guard lock(_mutex);
+    MutexLock lock(_mutex);
     if (_failure.empty())
         _failure = reason.empty() ? "unknown error" : reason;
 }

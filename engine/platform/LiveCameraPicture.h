@@ -1,10 +1,10 @@
 #pragma once
+#include "engine/core/Mutex.h"
 #include "engine/platform/CameraPicture.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,13 +75,12 @@ private:
     int64_t _opened { 0 };
     bool _stopped { false };
 
-    // Shared with the producer under _mutex; the main thread's getters take pictures in, hence
-    // mutable.
-    mutable std::mutex _mutex;
-    mutable std::vector<uint8_t> _pending;
-    mutable bool _hasPending { false };
-    mutable std::vector<uint8_t> _spare;
-    mutable std::string _failure;
+    // Shared with the producer; the main thread's getters take pictures in, hence mutable.
+    mutable Mutex _mutex;
+    mutable std::vector<uint8_t> _pending WP_GUARDED_BY(_mutex);
+    mutable bool _hasPending WP_GUARDED_BY(_mutex) { false };
+    mutable std::vector<uint8_t> _spare WP_GUARDED_BY(_mutex);
+    mutable std::string _failure WP_GUARDED_BY(_mutex);
 
     mutable std::vector<uint8_t> _front;
     mutable uint64_t _version { 0 };

@@ -21,17 +21,17 @@ class LocalConsentForm : public ConsentForm {
 public:
     explicit LocalConsentForm(std::weak_ptr<LocalConsent::State> state) : _state(std::move(state)) { }
 
-    void Show(std::function<void(ConsentError)> onDismissed) override
+    void Show(std::function<void(ConsentResult)> onDismissed) override
     {
         auto state = _state.lock();
         if (!state)
             return;
         if (!state->presenter) {
-            Later(state, [onDismissed] { onDismissed("no consent form can be shown"); });
+            Later(state, [onDismissed] { onDismissed(Unexpected("no consent form can be shown")); });
             return;
         }
         if (state->showing) {
-            Later(state, [onDismissed] { onDismissed("the consent form is already showing"); });
+            Later(state, [onDismissed] { onDismissed(Unexpected("the consent form is already showing")); });
             return;
         }
         state->showing = true;
@@ -44,9 +44,9 @@ public:
             *answered = true;
             s->showing = false;
             s->prefs.SetInt(LocalConsent::AnswerKey, accepted ? 1 : 0);
-            ConsentError error;
+            ConsentResult error;
             if (!s->prefs.Save())
-                error = "the consent answer could not be stored";
+                error = Unexpected("the consent answer could not be stored");
             else
                 Log::Info("Consent answer stored: personalised ads {}.", accepted ? "accepted" : "declined");
             Later(s, [onDismissed, error] { onDismissed(error); });
@@ -67,13 +67,13 @@ LocalConsent::LocalConsent(Preferences& prefs, MainThreadDispatcher& dispatcher)
 LocalConsent::~LocalConsent() = default;
 
 void LocalConsent::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
-    std::function<void(ConsentError)> done)
+    std::function<void(ConsentResult)> done)
 {
     _state->updated = true;
     _state->underAge = parameters.tagForUnderAgeOfConsent;
     Later(_state, [done] {
         if (done)
-            done(std::nullopt);
+            done({});
     });
 }
 
@@ -96,14 +96,14 @@ void LocalConsent::LoadConsentForm(LoadCallback done)
     if (!IsConsentFormAvailable()) {
         Later(_state, [done] {
             if (done)
-                done(nullptr, "no consent form is available");
+                done(Unexpected("no consent form is available"));
         });
         return;
     }
     std::shared_ptr<ConsentForm> form = std::make_shared<LocalConsentForm>(_state);
     Later(_state, [done, form] {
         if (done)
-            done(form, std::nullopt);
+            done(form);
     });
 }
 

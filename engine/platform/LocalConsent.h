@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace wp {
 
@@ -30,7 +31,7 @@ public:
     void SetConsentNeeded(bool needed) { _state->needed = needed; }
 
     void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
-        std::function<void(ConsentError)> done) override;
+        std::function<void(ConsentResult)> done) override;
     bool IsConsentFormAvailable() const override;
     ConsentStatus GetConsentStatus() const override;
     void LoadConsentForm(LoadCallback done) override;

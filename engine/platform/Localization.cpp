@@ -7,13 +7,10 @@
 
 namespace wp {
 
-bool Localization::Load(const nlohmann::ordered_json& table, std::string* error)
+Expected<void> Localization::Load(const nlohmann::ordered_json& table)
 {
-    if (!table.is_object()) {
-        if (error)
-            *error = "the localisation table is not a JSON object";
-        return false;
-    }
+    if (!table.is_object())
+        return Unexpected("the localisation table is not a JSON object");
     std::map<std::string, std::map<std::string, std::string>> texts;
     std::vector<std::string> languages;
     for (auto& [key, entry] : table.items()) {
@@ -37,30 +34,20 @@ bool Localization::Load(const nlohmann::ordered_json& table, std::string* error)
     _reportedMissing.clear();
     if (!HasLanguage(_current))
         _current = _languages.empty() ? std::string {} : _languages.front();
-    return true;
+    return {};
 }
 
-bool Localization::LoadFile(const std::filesystem::path& file, std::string* error)
+Expected<void> Localization::LoadFile(const std::filesystem::path& file)
 {
     auto text = FileStore::Read(file);
-    if (!text) {
-        if (error)
-            *error = "cannot read " + file.string();
-        return false;
-    }
+    if (!text)
+        return Unexpected("cannot read " + file.string());
     auto table = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (table.is_discarded()) {
-        if (error)
-            *error = file.string() + " is not JSON";
-        return false;
-    }
-    std::string why;
-    if (!Load(table, &why)) {
-        if (error)
-            *error = file.string() + ": " + why;
-        return false;
-    }
-    return true;
+    if (table.is_discarded())
+        return Unexpected(file.string() + " is not JSON");
+    if (auto loaded = Load(table); !loaded)
+        return Unexpected(file.string() + ": " + loaded.error());
+    return {};
 }
 
 bool Localization::HasLanguage(const std::string& language) const

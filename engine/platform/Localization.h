@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Expected.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,11 +22,11 @@ public:
     using ListenerId = uint64_t;
 
     // Replaces the table. Entries that are not an object of texts are left out, each with an error
-    // line naming its key; false (and an error) only when the table itself is not an object.
+    // line naming its key; an error only when the table itself is not an object.
     // The current language stays when the new table has it, else becomes the table's first.
-    bool Load(const nlohmann::ordered_json& table, std::string* error = nullptr);
-    // The same from a JSON file; false when it is missing or not JSON.
-    bool LoadFile(const std::filesystem::path& file, std::string* error = nullptr);
+    Expected<void> Load(const nlohmann::ordered_json& table);
+    // The same from a JSON file; an error when it is missing or not JSON.
+    Expected<void> LoadFile(const std::filesystem::path& file);
 
     // In the order they first appear in the table.
     const std::vector<std::string>& Languages() const { return _languages; }

@@ -51,7 +51,7 @@ ReminderPlan ReminderPlan::Load(const std::filesystem::path& file)
     return plan;
 }
 
-bool ReminderPlan::Save(const std::filesystem::path& file, std::string* error) const
+Expected<void> ReminderPlan::Save(const std::filesystem::path& file) const
 {
     nlohmann::json reminders = nlohmann::json::array();
     for (auto& e : _entries) {
@@ -60,7 +60,10 @@ bool ReminderPlan::Save(const std::filesystem::path& file, std::string* error) c
             { "channel", n.channel }, { "smallIcon", n.smallIcon }, { "largeIcon", n.largeIcon }, { "badge", n.badge } });
     }
     nlohmann::json json { { "nextId", _nextId }, { "reminders", reminders }, { "shown", shown } };
-    return FileStore::WriteAtomically(file, json.dump(1), error);
+    std::string error;
+    if (!FileStore::WriteAtomically(file, json.dump(1), &error))
+        return Unexpected(std::move(error));
+    return {};
 }
 
 int ReminderPlan::Add(const ScheduledNotification& notification)

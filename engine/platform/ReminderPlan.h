@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Expected.h"
 #include "engine/platform/NotificationService.h"
 
 #include <filesystem>
@@ -19,7 +20,7 @@ public:
 
     // An unreadable file counts as an empty plan (with an error line naming it).
     static ReminderPlan Load(const std::filesystem::path& file);
-    bool Save(const std::filesystem::path& file, std::string* error = nullptr) const;
+    Expected<void> Save(const std::filesystem::path& file) const;
 
     int Add(const ScheduledNotification& notification);
     void Remove(int id);

@@ -39,9 +39,8 @@ bool StoredCallAlarms::Update(const std::function<bool(CallAlarmPlan&)>& change)
         Lock lock(_planFile);
         auto plan = CallAlarmPlan::Load(_planFile);
         if (change(plan)) {
-            std::string error;
-            if (!plan.Save(_planFile, &error)) {
-                Log::Error("The call plan cannot be written: {}", error);
+            if (auto saved = plan.Save(_planFile); !saved) {
+                Log::Error("The call plan cannot be written: {}", saved.error());
                 ok = false;
             }
         }

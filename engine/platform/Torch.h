@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include "engine/core/Expected.h"
 
 namespace wp {
 
@@ -9,8 +9,8 @@ public:
     virtual ~Torch() = default;
     // Whether the phone has a torch at all (without one, switching does nothing).
     virtual bool HasTorch() const = 0;
-    // Switches the torch; false with the reason in *error when the device refused.
-    virtual bool Switch(bool on, std::string* error = nullptr) = 0;
+    // Switches the torch, or says why the device refused.
+    virtual Expected<void> Switch(bool on) = 0;
 };
 
 } // namespace wp

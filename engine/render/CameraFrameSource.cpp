@@ -27,7 +27,7 @@ void CameraFrameSource::Attach(Mp4Recorder* recorder)
     // The sound starts with the first picture: the mixer's next block is the clip's first sound,
     // so a sound played in this frame lands at the stamp of the picture that shows its cause.
     _soundTap = recorder->SoundTap();
-    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && _soundTap)
+    if (auto* mixer = GetRuntime().GetServices().Find<AudioMixer>(); mixer && _soundTap)
         mixer->AddTap(_soundTap);
     // The first frame is the picture at the moment of the tap.
     LateUpdate();
@@ -37,7 +37,7 @@ void CameraFrameSource::Detach()
 {
     if (!_recorder)
         return;
-    auto* capture = GetRuntime().GetServices().Get<CameraViewCapture>();
+    auto* capture = GetRuntime().GetServices().Find<CameraViewCapture>();
     if (_waiting) {
         if (capture)
             capture->Cancel(_waiting);
@@ -46,7 +46,7 @@ void CameraFrameSource::Detach()
     }
     if (capture)
         capture->Release();
-    if (auto* mixer = GetRuntime().GetServices().Get<AudioMixer>(); mixer && _soundTap)
+    if (auto* mixer = GetRuntime().GetServices().Find<AudioMixer>(); mixer && _soundTap)
         mixer->RemoveTap(_soundTap.get());
     _soundTap.reset();
     _recorder = nullptr;
@@ -62,7 +62,7 @@ void CameraFrameSource::LateUpdate()
     const auto slot = static_cast<int64_t>(std::floor(elapsed * options.framesPerSecond + 1e-6));
     if (slot <= _lastSlot)
         return;
-    auto* capture = GetRuntime().GetServices().Get<CameraViewCapture>();
+    auto* capture = GetRuntime().GetServices().Find<CameraViewCapture>();
     if (!capture) {
         if (!_warned)
             Log::Error("Recording without pictures: this backend cannot capture the camera view");

@@ -11,7 +11,7 @@ class Runtime;
 
 // What the 3D camera sees, as the recorder takes it: the camera-mode canvases (the camera
 // picture) and the 3D scene, without the overlay interface. Backends provide one as a runtime
-// service (Get<CameraViewCapture>()).
+// service (Find<CameraViewCapture>()).
 //
 // Two ways to get it. A host that draws the screen every frame (a window) says so, and the view
 // is then taken from that drawing (CaptureFromNextDraw): the layers the screen draws anyway are

@@ -27,11 +27,11 @@ DrawingServices::DrawingServices(Runtime& runtime, Renderer& renderer, bool scre
 DrawingServices::~DrawingServices()
 {
     auto& services = _runtime.GetServices();
-    if (services.Get<TextMeasurer>() == _measurer.get())
+    if (services.Find<TextMeasurer>() == _measurer.get())
         services.Provide<TextMeasurer>(nullptr);
-    if (services.Get<SpriteSizeProvider>() == _sizes.get())
+    if (services.Find<SpriteSizeProvider>() == _sizes.get())
         services.Provide<SpriteSizeProvider>(nullptr);
-    if (services.Get<CameraViewCapture>() == _capture.get())
+    if (services.Find<CameraViewCapture>() == _capture.get())
         services.Provide<CameraViewCapture>(nullptr);
 }
 

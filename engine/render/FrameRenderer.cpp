@@ -49,7 +49,7 @@ void FrameRenderer::Sign(FrameSignature& signature) const
     signature.AddDrawList(_list);
 }
 
-void FrameRenderer::DrawPrepared(bool withOverlay)
+void FrameRenderer::DrawPrepared(bool withOverlay, WorldTiming timing)
 {
     _stats = {};
     _ui.ResetStats();
@@ -64,7 +64,7 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     // under the interface, so a frame that hands it over draws the layers below in full.
     const size_t layers = withOverlay ? _list.canvases.size() : overlay;
     size_t fromCanvas = 0, fromItem = 0;
-    bool worldCovered = false;
+    bool worldCovered = false, covered = false;
     for (size_t k = layers; k-- > 0;) {
         if (k >= overlay && _viewPixels)
             continue;
@@ -72,12 +72,26 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
             fromCanvas = k;
             fromItem = *cover;
             worldCovered = k >= overlay;
+            covered = true;
             break;
         }
     }
-    // GL draws the 3D layer while the camera picture is drawn here; a 3D layer under an opaque
-    // full-screen view is not drawn at all.
-    if (!worldCovered)
+    // What covers the screen a person sees (a frame that leaves the interface out, for the
+    // recorder, tells nothing about it).
+    if (withOverlay) {
+        _cover = {};
+        if (covered) {
+            const UiDrawItem& item = _list.canvases[fromCanvas].items[fromItem];
+            _cover = { item.object, item.geometry.rect, item.alpha };
+        }
+    }
+    // GL draws the 3D layer while the camera picture is drawn here (or, a frame behind, while the
+    // main thread goes on to the next frame); a 3D layer under an opaque full-screen view is not
+    // drawn at all.
+    const bool pipelined = timing == WorldTiming::FrameBehind && !worldCovered && StartGl();
+    if (worldCovered)
+        DropPipelinedWorld();
+    else if (!pipelined)
         BeginWorld();
     auto drawCanvases = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
@@ -93,7 +107,9 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     };
     drawCanvases(0, overlay);
     _ui.EndFrame();
-    if (!worldCovered)
+    if (pipelined)
+        _stats.world = DrawWorldFrameBehind();
+    else if (!worldCovered)
         _stats.world = FinishWorld();
     if (withOverlay && _viewPixels)
         HandOverCameraView();
@@ -105,11 +121,10 @@ void FrameRenderer::DrawPrepared(bool withOverlay)
     _renderer.EndFrame();
 }
 
-void FrameRenderer::BeginWorld()
+bool FrameRenderer::StartGl()
 {
-    const Camera3D* camera = _world.CollectedCamera();
-    if (!camera)
-        return;
+    if (!_world.CollectedCamera())
+        return false;
     // GL starts with the first 3D scene: screens without one never pay for a context.
     // WP_3D_PAINTER=1 keeps the SDL painter (for comparisons).
     if (!_glTried && !_world.CollectedMeshes().empty()) {
@@ -124,8 +139,14 @@ void FrameRenderer::BeginWorld()
                 Log::Warning("3D without OpenGL ES ({}): drawn by SDL_Renderer", error);
         }
     }
-    if (_gl && !_gl->Failed())
-        _gl->Begin(_renderer.Sdl(), *camera, _world.CollectedMeshes(), _world.CollectedLight(), _viewport.screenRect);
+    return _gl && !_gl->Failed();
+}
+
+void FrameRenderer::BeginWorld()
+{
+    _worldStartedValid = false; // drawn for this frame alone
+    if (StartGl())
+        _gl->Begin(_renderer.Sdl(), *_world.CollectedCamera(), _world.CollectedMeshes(), _world.CollectedLight(), _viewport.screenRect);
 }
 
 WorldRenderer::Stats FrameRenderer::FinishWorld()
@@ -137,11 +158,31 @@ WorldRenderer::Stats FrameRenderer::FinishWorld()
     return _world.DrawCollected(_renderer.Sdl(), _viewport.screenRect);
 }
 
-void FrameRenderer::DrawWhole()
+WorldRenderer::Stats FrameRenderer::DrawWorldFrameBehind()
+{
+    // The layer on show is the last scene started; a new one is drawn only when the scene moved.
+    _worldCurrent.Clear();
+    _worldCurrent.Add(_viewport.screenRect);
+    _worldCurrent.AddWorld(_world.CollectedCamera(), _world.CollectedLight(), _world.CollectedMeshes());
+    const bool changed = !_worldStartedValid || _worldCurrent != _worldStarted;
+    std::swap(_worldStarted, _worldCurrent);
+    _worldStartedValid = true;
+    return _gl->DrawPipelined(_renderer.Sdl(), *_world.CollectedCamera(), _world.CollectedMeshes(), _world.CollectedLight(),
+        _viewport.screenRect, changed);
+}
+
+void FrameRenderer::DropPipelinedWorld()
+{
+    _worldStartedValid = false;
+    if (_gl)
+        _gl->DropPipelined();
+}
+
+void FrameRenderer::DrawWhole(WorldTiming timing)
 {
     const int64_t frame = _renderer.FrameNumber();
     const int64_t textFrame = _renderer.Text().FrameNumber();
-    DrawPrepared(true);
+    DrawPrepared(true, timing);
     // What this frame drew stays; what it did not may go, down to the budgets. Only whole frames
     // trim: the recorder's camera-view frames leave the interface out.
     _renderer.TrimTextures(frame);
@@ -153,7 +194,15 @@ void FrameRenderer::Draw(Runtime& runtime)
     Prepare(runtime);
     Sign(_drawn);
     _drawnValid = true;
-    DrawWhole();
+    DrawWhole(WorldTiming::ThisFrame);
+    ReportCover(runtime);
+}
+
+// The layout pass leaves out what the cover hides while it stays as drawn.
+void FrameRenderer::ReportCover(Runtime& runtime) const
+{
+    if (UiSystem* ui = UiSystem::Find(runtime))
+        ui->SetCover(_cover.object, _cover.rect, _cover.alpha);
 }
 
 bool FrameRenderer::DrawIfChanged(Runtime& runtime)
@@ -161,11 +210,13 @@ bool FrameRenderer::DrawIfChanged(Runtime& runtime)
     Prepare(runtime);
     Sign(_current);
     // A waiting camera view is taken from a drawing: the recorder gets its frame as before.
-    if (_drawnValid && !_viewPixels && _current == _drawn)
+    // A 3D layer still being drawn is shown by the next frame drawn.
+    if (_drawnValid && !_viewPixels && _current == _drawn && !(_gl && _gl->HasPendingLayer()))
         return false;
     std::swap(_drawn, _current);
     _drawnValid = true;
-    DrawWhole();
+    DrawWhole(WorldTiming::FrameBehind);
+    ReportCover(runtime);
     return true;
 }
 
@@ -213,7 +264,7 @@ bool FrameRenderer::DrawCameraView(Runtime& runtime, int width, int height, std:
         return false;
     CanvasViewport screen = _viewport;
     Prepare(runtime);
-    DrawPrepared(false);
+    DrawPrepared(false, WorldTiming::ThisFrame);
     int w = 0, h = 0;
     bool ok = _renderer.ReadPixels(rgba, w, h, order);
     _renderer.EndOffscreen();

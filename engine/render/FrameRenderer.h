@@ -78,9 +78,16 @@ private:
     // Everything a drawing reads from the runtime: the viewport, the draw list, the 3D scene.
     void Prepare(Runtime& runtime);
     void Sign(FrameSignature& signature) const;
-    void DrawPrepared(bool withOverlay);
-    void DrawWhole();
+    // When the 3D layer is drawn: for the frame that shows it (screenshots, the recorder's own
+    // drawing), or a frame behind, by GL while the main thread goes on (the window's frames).
+    enum class WorldTiming { ThisFrame, FrameBehind };
+    void DrawPrepared(bool withOverlay, WorldTiming timing);
+    void DrawWhole(WorldTiming timing);
+    bool StartGl();
+    void ReportCover(Runtime& runtime) const;
     void BeginWorld();
+    WorldRenderer::Stats DrawWorldFrameBehind();
+    void DropPipelinedWorld();
     WorldRenderer::Stats FinishWorld();
     void HandOverCameraView();
 
@@ -94,6 +101,15 @@ private:
     FrameSignature _drawn;   // of the last picture drawn on the screen
     FrameSignature _current; // of the one prepared
     bool _drawnValid { false };
+    // The item the last whole frame started from, when it covered the output.
+    struct Cover {
+        Object* object { nullptr };
+        Rect rect {};
+        float alpha { 0 };
+    } _cover;
+    FrameSignature _worldStarted; // the 3D scene of the layer last started a frame behind
+    FrameSignature _worldCurrent;
+    bool _worldStartedValid { false };
     CanvasViewport _viewport;
     Stats _stats;
     std::vector<uint8_t>* _viewPixels { nullptr };

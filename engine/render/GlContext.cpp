@@ -3,11 +3,27 @@
 #include "engine/core/Log.h"
 
 #include <epoxy/egl.h>
+#include <cstdlib>
 #include <epoxy/gl.h>
+#include <sched.h>
 
 namespace wp {
 
 namespace {
+    // Mesa's llvmpipe draws on worker threads of its own, one per CPU by default. With two CPUs
+    // or fewer they take the core the main thread needs while the GL thread draws the next frame
+    // (measured on 2 cores: a window's AR frame p99 1.9 / 3.0 ms at 540x960 / 1080x1920 without
+    // them, 6.6 / 9.6 ms with two); the GL thread then draws by itself. A value set by the user
+    // stands. Read once, when the display is made.
+    void ChooseSoftwareThreads()
+    {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        if (std::getenv("LP_NUM_THREADS") || sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) > 2)
+            return;
+        ::setenv("LP_NUM_THREADS", "0", 0);
+    }
+
     // One display for the process: eglTerminate would end it for every context at once.
     EGLDisplay SharedDisplay(std::string& error)
     {
@@ -15,6 +31,7 @@ namespace {
         static EGLDisplay display = EGL_NO_DISPLAY;
         static std::string why;
         std::call_once(once, [] {
+            ChooseSoftwareThreads();
             // The extension entry point: libepoxy resolves the core one only once a display exists.
             EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
             EGLint major = 0, minor = 0;

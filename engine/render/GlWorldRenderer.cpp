@@ -9,6 +9,7 @@
 #include "engine/render/WorldTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <epoxy/gl.h>
@@ -30,6 +31,7 @@ namespace {
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -37,11 +39,13 @@ uniform vec4 uTint;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(uNormalMatrix) * aNormal;
     vColor = aColor * uTint;
+    vUv = aUv;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -51,6 +55,8 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uPaint;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -58,7 +64,14 @@ uniform vec3 uGround;
 uniform vec3 uEye;
 uniform float uRim;
 out vec4 oColor;
+// The painted texture is kept in sRGB (filtered and mipmapped in linear light); the lighting
+// works in display values like the vertex colours, so it is turned back into them.
+vec3 toDisplay(vec3 c) {
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
 void main() {
+    vec4 paint = texture(uPaint, vUv);
+    vec4 base = vColor * vec4(toDisplay(paint.rgb), paint.a);
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     float diffuse = max(dot(n, uToLight), 0.0);
@@ -66,8 +79,8 @@ void main() {
     vec3 h = normalize(uToLight + v);
     float highlight = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), 40.0) * 0.16 : 0.0;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vec3 c = vColor.rgb * (ambient + diffuse * uLightColor) + highlight * uLightColor + rim * uSky;
-    oColor = vec4(clamp(c, 0.0, 1.0) * vColor.a, vColor.a);
+    vec3 c = base.rgb * (ambient + diffuse * uLightColor) + highlight * uLightColor + rim * uSky;
+    oColor = vec4(clamp(c, 0.0, 1.0) * base.a, base.a);
 }
 )";
 
@@ -96,31 +109,65 @@ void main() {
 }
 )";
 
-    // The resolved layer as SDL takes it: straight alpha, ARGB words (bytes B, G, R, A), rows
-    // top first, so it is read back straight into the SDL texture.
-    const char* kLayerVertex = R"(#version 300 es
-void main() {
-    vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
+    // A premultiplied RGBA pixel (bytes, read as a little-endian word) to SDL's straight-alpha
+    // ARGB word. Most of a layer is either empty or opaque; only edges and translucent parts need
+    // the division.
+    inline uint32_t StraightArgb(uint32_t v)
+    {
+        static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "RGBA bytes read as 0xAABBGGRR words");
+        static const auto reciprocal = [] {
+            std::array<uint32_t, 256> r {};
+            for (uint32_t a = 1; a < 256; ++a)
+                r[a] = (255u << 16) / a;
+            return r;
+        }();
+        const uint32_t a = v >> 24;
+        if (a == 255)
+            return (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+        if (a == 0)
+            return 0;
+        const uint32_t k = reciprocal[a];
+        auto straight = [&](uint32_t c) { return std::min<uint32_t>(255, (c * k + 0x8000u) >> 16); };
+        return a << 24 | straight(v & 0xFFu) << 16 | straight((v >> 8) & 0xFFu) << 8 | straight((v >> 16) & 0xFFu);
+    }
 
-    const char* kLayerFragment = R"(#version 300 es
-precision highp float;
-uniform sampler2D uLayer;
-uniform vec2 uSize;  // the layer's size in pixels
-uniform vec2 uUsed;  // the part of uLayer drawn, in its texture coordinates
-uniform vec2 uLimit; // the last texel centres of that part
-out vec4 oColor;
-void main() {
-    vec2 at = vec2(gl_FragCoord.x / uSize.x, 1.0 - gl_FragCoord.y / uSize.y) * uUsed;
-    vec4 c = texture(uLayer, min(at, uLimit));
-    vec3 straight = c.a > 0.0 ? min(c.rgb / c.a, vec3(1.0)) : vec3(0.0);
-    oColor = vec4(straight.b, straight.g, straight.r, c.a);
-}
-)";
+    void ToStraightArgb(const uint32_t* in, uint32_t* out, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = StraightArgb(in[i]);
+    }
+
+    // a + (b − a) × f / 256 on all four bytes at once (two bytes to a word, with room to spare).
+    inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f)
+    {
+        const uint32_t g = 256 - f;
+        const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
+        const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u)) & 0xFF00FF00u;
+        return rb | ag;
+    }
+
+    // Where output pixel i of n samples a source of m pixels, smoothly: the texel below, the
+    // one above and the weight of the upper (of 256), pixel centres on pixel centres, the edges
+    // held.
+    struct Tap {
+        int low, high;
+        uint32_t weight;
+    };
+    void Taps(int n, int m, std::vector<Tap>& taps)
+    {
+        taps.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double at = std::clamp((i + 0.5) * m / n - 0.5, 0.0, m - 1.0);
+            const int low = static_cast<int>(at);
+            taps[static_cast<size_t>(i)] = { low, std::min(low + 1, m - 1), static_cast<uint32_t>(std::lround((at - low) * 256)) };
+        }
+    }
 
     int Headroom(int size) { return (size + size / 8 + 63) / 64 * 64; }
+
+    // Mipmap levels below the full size: the content generator's atlases keep a gutter of 4
+    // texels around each tile, which guards two halvings.
+    constexpr int kTextureLevels = 3;
 
     GLuint Compile(GLenum type, const char* source, std::string& error)
     {
@@ -201,20 +248,31 @@ struct GlWorldRenderer::GpuMesh {
     std::weak_ptr<Mesh> owner;
     GLuint vao { 0 }, vbo { 0 }, ibo { 0 };
     GLsizei indices { 0 };
+    GLuint texture { 0 }; // the shared upload of the mesh's texture, or the white one
+    bool opaque { true }; // every vertex colour at full alpha (the atlases carry no alpha)
+};
+
+struct GlWorldRenderer::GpuTexture {
+    std::weak_ptr<const MeshTexture> owner;
+    GLuint name { 0 };
 };
 
 struct GlWorldRenderer::Gpu {
-    GLuint meshProgram { 0 }, blobProgram { 0 }, layerProgram { 0 };
-    GLuint emptyVao { 0 };
+    GLuint meshProgram { 0 }, blobProgram { 0 };
     GLuint quadVao { 0 }, quadVbo { 0 };
     GLuint msFbo { 0 }, msColor { 0 }, msDepth { 0 };
-    GLuint resolveFbo { 0 }, resolveColor { 0 }; // a texture, sampled by the layer pass
-    GLuint layerFbo { 0 }, layerColor { 0 };
-    int width { 0 }, height { 0 }, layerWidth { 0 }, layerHeight { 0 };
+    GLuint resolveFbo { 0 }, resolveColor { 0 };
+    GLuint white { 0 }; // what a mesh without a texture samples
+    int width { 0 }, height { 0 };
     // A software rasteriser (llvmpipe) draws the multisampled scene at most this many pixels
     // and scales the layer up; a GPU draws it at full size.
     int pixelBudget { 0 };
     std::map<const Mesh*, GpuMesh> meshes;
+    // Textures by picture: a model's parts share one atlas, uploaded once.
+    std::map<const MeshTexture*, GpuTexture> textures;
+    std::vector<uint32_t> row;   // the read-back's turning over
+    std::vector<uint32_t> small; // a reduced drawing's read-back
+    std::vector<Tap> columns, rows;
 
     ~Gpu() = default;
 
@@ -226,12 +284,14 @@ struct GlWorldRenderer::Gpu {
             glDeleteBuffers(1, &m.ibo);
         }
         meshes.clear();
+        for (auto& [key, t] : textures)
+            glDeleteTextures(1, &t.name);
+        textures.clear();
+        glDeleteTextures(1, &white);
+        white = 0;
         ReleaseTargets();
         glDeleteProgram(meshProgram);
         glDeleteProgram(blobProgram);
-        glDeleteProgram(layerProgram);
-        glDeleteVertexArrays(1, &emptyVao);
-        layerProgram = emptyVao = 0;
         glDeleteVertexArrays(1, &quadVao);
         glDeleteBuffers(1, &quadVbo);
         meshProgram = blobProgram = quadVao = quadVbo = 0;
@@ -244,25 +304,20 @@ struct GlWorldRenderer::Gpu {
         glDeleteRenderbuffers(1, &msColor);
         glDeleteRenderbuffers(1, &msDepth);
         glDeleteTextures(1, &resolveColor);
-        glDeleteFramebuffers(1, &layerFbo);
-        glDeleteRenderbuffers(1, &layerColor);
-        msFbo = resolveFbo = msColor = msDepth = resolveColor = layerFbo = layerColor = 0;
-        width = height = layerWidth = layerHeight = 0;
+        msFbo = resolveFbo = msColor = msDepth = resolveColor = 0;
+        width = height = 0;
     }
 
-    // A drawing at w × h (multisampled, then resolved into a texture) and a layer of
-    // layerW × layerH; a much smaller size gives the memory back.
-    bool EnsureTargets(int w, int h, int layerW, int layerH)
+    // A drawing at w × h (multisampled, then resolved); a much smaller size gives the memory back.
+    bool EnsureTargets(int w, int h)
     {
         auto fits = [](int want, int wantH, int have, int haveH) { return want <= have && wantH <= haveH && want * wantH * 3 > have * haveH; };
-        if (msFbo && fits(w, h, width, height) && fits(layerW, layerH, layerWidth, layerHeight))
+        if (msFbo && fits(w, h, width, height))
             return true;
         ReleaseTargets();
         // Room to grow: a dancing character changes the area a little every frame.
         width = w = Headroom(w);
         height = h = Headroom(h);
-        layerWidth = layerW = Headroom(layerW);
-        layerHeight = layerH = Headroom(layerH);
         glGenRenderbuffers(1, &msColor);
         glBindRenderbuffer(GL_RENDERBUFFER, msColor);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, w, h);
@@ -285,13 +340,6 @@ struct GlWorldRenderer::Gpu {
         glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glGenRenderbuffers(1, &layerColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, layerColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, layerW, layerH);
-        glGenFramebuffers(1, &layerFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerColor);
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (!ok)
             ReleaseTargets();
         return ok;
@@ -312,18 +360,23 @@ struct GlWorldRenderer::Gpu {
         struct Vertex {
             float p[3], n[3];
             uint8_t c[4];
+            float uv[2];
         };
+        const bool textured = mesh->IsTextured();
         std::vector<Vertex> vertices(mesh->vertices.size());
         auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.f + 0.5f); };
         for (size_t i = 0; i < vertices.size(); ++i) {
             const Vec3& p = mesh->vertices[i];
             const Vec3& n = mesh->normals[i];
             const Color& c = mesh->colors[i];
-            vertices[i] = { { p.x, p.y, p.z }, { n.x, n.y, n.z }, { byte(c.r), byte(c.g), byte(c.b), byte(c.a) } };
+            const Vec2 uv = textured ? mesh->uvs[i] : Vec2 {};
+            vertices[i] = { { p.x, p.y, p.z }, { n.x, n.y, n.z }, { byte(c.r), byte(c.g), byte(c.b), byte(c.a) }, { uv.x, uv.y } };
         }
         std::vector<uint32_t> indices(mesh->triangles.begin(), mesh->triangles.end());
         GpuMesh g;
         g.owner = mesh;
+        g.texture = textured ? UploadTexture(mesh->texture) : white;
+        g.opaque = std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.c[3] == 255; });
         g.indices = static_cast<GLsizei>(indices.size());
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
@@ -339,11 +392,50 @@ struct GlWorldRenderer::Gpu {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, c)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glBindVertexArray(0);
         return &meshes.emplace(mesh.get(), g).first->second;
     }
 
-    // Buffers of meshes nobody holds any more.
+    // sRGB storage, so that filtering and the mipmaps average light rather than display values;
+    // a few levels (kTextureLevels) keep a distant part's pattern from shimmering.
+    static GLuint MakeTexture(int width, int height, const uint8_t* rgba)
+    {
+        GLuint name = 0;
+        int levels = 1;
+        while (levels < kTextureLevels && (width >> levels) > 0 && (height >> levels) > 0)
+            ++levels;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_SRGB8_ALPHA8, width, height);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (levels > 1)
+            glGenerateMipmap(GL_TEXTURE_2D);
+        return name;
+    }
+
+    GLuint UploadTexture(const std::shared_ptr<const MeshTexture>& texture)
+    {
+        auto it = textures.find(texture.get());
+        if (it != textures.end()) {
+            if (it->second.owner.lock() == texture)
+                return it->second.name;
+            glDeleteTextures(1, &it->second.name);
+            textures.erase(it);
+        }
+        GpuTexture t { texture, MakeTexture(texture->Width(), texture->Height(), texture->Pixels().data()) };
+        textures.emplace(texture.get(), t);
+        return t.name;
+    }
+
+    // Buffers of meshes and textures nobody holds any more.
     void DropExpired()
     {
         for (auto it = meshes.begin(); it != meshes.end();) {
@@ -352,6 +444,14 @@ struct GlWorldRenderer::Gpu {
                 glDeleteBuffers(1, &it->second.vbo);
                 glDeleteBuffers(1, &it->second.ibo);
                 it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.name);
+                it = textures.erase(it);
             } else {
                 ++it;
             }
@@ -372,12 +472,12 @@ std::unique_ptr<GlWorldRenderer> GlWorldRenderer::Create(std::string& error)
         Gpu& g = *r->_gpu;
         g.meshProgram = Link(kMeshVertex, kMeshFragment, error);
         g.blobProgram = g.meshProgram ? Link(kBlobVertex, kBlobFragment, error) : 0;
-        g.layerProgram = g.blobProgram ? Link(kLayerVertex, kLayerFragment, error) : 0;
         const std::string rasteriser = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const bool software = rasteriser.find("llvmpipe") != std::string::npos || rasteriser.find("softpipe") != std::string::npos;
         g.pixelBudget = software ? kSoftwarePixelBudget : 0;
-        ok = g.layerProgram != 0;
-        glGenVertexArrays(1, &g.emptyVao);
+        ok = g.blobProgram != 0;
+        const uint8_t white[4] = { 255, 255, 255, 255 };
+        g.white = Gpu::MakeTexture(1, 1, white);
         const float corners[] = { -1, -1, 1, -1, -1, 1, 1, 1 };
         glGenVertexArrays(1, &g.quadVao);
         glBindVertexArray(g.quadVao);
@@ -397,14 +497,12 @@ std::unique_ptr<GlWorldRenderer> GlWorldRenderer::Create(std::string& error)
 
 GlWorldRenderer::~GlWorldRenderer()
 {
-    if (_drawing) {
-        _gl->Wait();
-        SDL_UnlockTexture(_texture);
-    }
+    DropPipelined();
     if (_gl && _gpu)
         _gl->Run([&] { _gpu->Release(); });
-    if (_texture)
-        SDL_DestroyTexture(_texture);
+    for (Layer& layer : _layers)
+        if (layer.texture)
+            SDL_DestroyTexture(layer.texture);
 }
 
 bool GlWorldRenderer::Collect(const Camera3D& camera, const std::vector<MeshRenderer*>& meshes, const DirectionalLight* light,
@@ -501,7 +599,8 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
     const double pixels = static_cast<double>(area.w) * static_cast<double>(area.h);
     const double scale = g.pixelBudget > 0 && pixels > g.pixelBudget ? std::sqrt(g.pixelBudget / pixels) : 1.0;
     const int dw = std::max(1, static_cast<int>(std::ceil(area.w * scale))), dh = std::max(1, static_cast<int>(std::ceil(area.h * scale)));
-    if (!g.EnsureTargets(dw, dh, area.w, area.h)) {
+    const bool scaled = dw != area.w || dh != area.h;
+    if (!g.EnsureTargets(dw, dh)) {
         _failed = true;
         return;
     }
@@ -520,8 +619,9 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
 
     glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
     glViewport(0, 0, dw, dh);
-    glScissor(0, 0, dw, dh);
-    glEnable(GL_SCISSOR_TEST); // the targets may be larger than this drawing
+    // The whole target, though it may be larger than this drawing: a clear cut by a scissor is
+    // drawn as a quad over every sample (Mesa's state tracker), a whole one is a plain fill.
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
     glClearDepthf(1);
     glDepthMask(GL_TRUE);
@@ -565,6 +665,8 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
     const GLint model = glGetUniformLocation(g.meshProgram, "uModel");
     const GLint normalMatrix = glGetUniformLocation(g.meshProgram, "uNormalMatrix");
     const GLint tint = glGetUniformLocation(g.meshProgram, "uTint");
+    glUniform1i(glGetUniformLocation(g.meshProgram, "uPaint"), 0);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -579,11 +681,18 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
             if (translucent != (pass == 1))
                 continue;
             GpuMesh* m = g.Upload(item.mesh);
+            // An opaque mesh replaces what it covers: blending it would give the same pixels at
+            // the price of reading every sample back.
+            if (pass == 0 && m->opaque)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
             // Our front faces wind clockwise on the screen; a mirroring scale turns them over.
             glFrontFace(item.world.LinearDeterminant() < 0 ? GL_CCW : GL_CW);
             glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.world.ToGlm()));
             glUniformMatrix4fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(item.world.NormalMatrix().ToGlm()));
             glUniform4f(tint, item.tint.r, item.tint.g, item.tint.b, item.tint.a);
+            glBindTexture(GL_TEXTURE_2D, m->texture);
             glBindVertexArray(m->vao);
             glDrawElements(GL_TRIANGLES, m->indices, GL_UNSIGNED_INT, nullptr);
         }
@@ -594,28 +703,49 @@ void GlWorldRenderer::RenderOnGlThread(const SDL_Rect& area, const Target& out)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolveFbo);
     glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.layerFbo);
-    glViewport(0, 0, area.w, area.h);
-    glScissor(0, 0, area.w, area.h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(g.layerProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.resolveColor);
-    glUniform1i(glGetUniformLocation(g.layerProgram, "uLayer"), 0);
-    glUniform2f(glGetUniformLocation(g.layerProgram, "uSize"), static_cast<float>(area.w), static_cast<float>(area.h));
-    const float tw = static_cast<float>(g.width), th = static_cast<float>(g.height);
-    glUniform2f(glGetUniformLocation(g.layerProgram, "uUsed"), static_cast<float>(dw) / tw, static_cast<float>(dh) / th);
-    glUniform2f(glGetUniformLocation(g.layerProgram, "uLimit"), (static_cast<float>(dw) - 0.5f) / tw, (static_cast<float>(dh) - 0.5f) / th);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.layerFbo);
+    // Read back into memory kept from frame to frame and turned into the layer's rows on this
+    // thread: top first (GL's rows come bottom first), straight-alpha ARGB, and a drawing made
+    // reduced scaled up smoothly to the layer's size on the way.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, out.pitch / 4);
-    glReadPixels(0, 0, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out.pixels) + static_cast<ptrdiff_t>(y) * out.pitch); };
+    if (scaled) {
+        g.small.resize(static_cast<size_t>(dw) * static_cast<size_t>(dh));
+        glReadPixels(0, 0, dw, dh, GL_RGBA, GL_UNSIGNED_BYTE, g.small.data());
+        Taps(area.w, dw, g.columns);
+        Taps(area.h, dh, g.rows);
+        for (int y = 0; y < area.h; ++y) {
+            // Output rows top first, the drawing's bottom first.
+            const Tap& r = g.rows[static_cast<size_t>(area.h - 1 - y)];
+            const uint32_t* low = g.small.data() + static_cast<size_t>(r.low) * static_cast<size_t>(dw);
+            const uint32_t* high = g.small.data() + static_cast<size_t>(r.high) * static_cast<size_t>(dw);
+            uint32_t* o = rowAt(y);
+            for (int x = 0; x < area.w; ++x) {
+                const Tap& c = g.columns[static_cast<size_t>(x)];
+                const uint32_t a = low[c.low], b = low[c.high], d = high[c.low], e = high[c.high];
+                if ((a | b | d | e) == 0) {
+                    o[x] = 0; // the empty part around the scene
+                    continue;
+                }
+                o[x] = StraightArgb(Lerp(Lerp(a, b, c.weight), Lerp(d, e, c.weight), r.weight));
+            }
+        }
+    } else {
+        // Straight into the layer's memory, then turned over two rows at a time through one
+        // kept row.
+        glPixelStorei(GL_PACK_ROW_LENGTH, out.pitch / 4);
+        glReadPixels(0, 0, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        g.row.resize(static_cast<size_t>(area.w));
+        for (int top = 0, bottom = area.h - 1; top <= bottom; ++top, --bottom) {
+            uint32_t* t = rowAt(top);
+            uint32_t* b = rowAt(bottom);
+            std::memcpy(g.row.data(), t, g.row.size() * 4);
+            ToStraightArgb(b, t, area.w);
+            if (bottom != top)
+                ToStraightArgb(g.row.data(), b, area.w);
+        }
+    }
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         Log::Error("3D drawing failed (GL error {:#x})", e);
         _failed = true;
@@ -626,6 +756,7 @@ WorldRenderer::Stats GlWorldRenderer::Render(const Camera3D& camera, const std::
     const Rect& viewport, std::vector<uint8_t>& rgba, SDL_Rect& area)
 {
     rgba.clear();
+    DropPipelined();
     if (_failed || !camera.GetObject() || !Collect(camera, meshes, light, viewport, area))
         return {};
     _pixels.resize(static_cast<size_t>(area.w) * static_cast<size_t>(area.h) * 4);
@@ -656,16 +787,10 @@ void GlWorldRenderer::Begin(SDL_Renderer* renderer, const Camera3D& camera, cons
     const DirectionalLight* light, const Rect& viewport)
 {
     Finish();
-    if (_failed || !camera.GetObject() || !Collect(camera, meshes, light, viewport, _area) || !EnsureTexture(renderer, _area))
-        return;
-    SDL_Rect part { 0, 0, _area.w, _area.h };
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(_texture, &part, &pixels, &pitch) != 0)
-        return;
-    // GL writes the layer straight into the texture's memory.
-    _drawing = renderer;
-    _gl->Start([this, target = Target { pixels, pitch }] { RenderOnGlThread(_area, target); });
+    // Drawn now, for this frame alone: what the pipeline had is not this scene.
+    DropPipelined();
+    if (StartLayer(0, renderer, camera, meshes, light, viewport))
+        _drawing = renderer;
 }
 
 WorldRenderer::Stats GlWorldRenderer::Finish()
@@ -673,33 +798,99 @@ WorldRenderer::Stats GlWorldRenderer::Finish()
     SDL_Renderer* renderer = std::exchange(_drawing, nullptr);
     if (!renderer)
         return {};
-    _gl->Wait();
-    SDL_UnlockTexture(_texture);
-    if (_failed)
-        return {};
-    SDL_Rect part { 0, 0, _area.w, _area.h };
-    SDL_RenderCopy(renderer, _texture, &part, &_area);
-    return { static_cast<int>(_items.size()), _triangles };
+    WaitForLayer();
+    const int shown = std::exchange(_ready, -1);
+    return shown >= 0 ? LayOver(_layers[shown], renderer) : WorldRenderer::Stats {};
 }
 
-bool GlWorldRenderer::EnsureTexture(SDL_Renderer* renderer, const SDL_Rect& area)
+WorldRenderer::Stats GlWorldRenderer::DrawPipelined(SDL_Renderer* renderer, const Camera3D& camera,
+    const std::vector<MeshRenderer*>& meshes, const DirectionalLight* light, const Rect& viewport, bool sceneChanged)
 {
-    if (_texture && (_textureOwner != renderer || _textureWidth < area.w || _textureHeight < area.h
-                        || area.w * area.h * 3 < _textureWidth * _textureHeight)) {
-        SDL_DestroyTexture(_texture);
-        _texture = nullptr;
+    Finish();
+    WaitForLayer(); // done by now, unless GL is a whole frame behind
+    if (_ready >= 0 && (_layers[_ready].owner != renderer || _layers[_ready].viewport != viewport))
+        _ready = -1;
+    if (_failed)
+        return {};
+    if (_ready < 0) {
+        // Nothing drawn yet to show for this view (the first frame, a new size, after a drawing
+        // of its own): this frame waits for its own layer rather than going without one.
+        if (!StartLayer(0, renderer, camera, meshes, light, viewport))
+            return {};
+        WaitForLayer();
+    } else if (sceneChanged) {
+        // What the last frame started is shown; this frame's scene is drawn meanwhile.
+        const int shown = _ready;
+        if (!StartLayer(1 - shown, renderer, camera, meshes, light, viewport)) {
+            _ready = -1; // nothing of the scene is in view any more
+            return {};
+        }
+        _ready = shown;
     }
-    if (!_texture) {
-        _textureWidth = Headroom(area.w);
-        _textureHeight = Headroom(area.h);
-        _texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, _textureWidth, _textureHeight);
-        if (!_texture) {
+    return _ready >= 0 && !_failed ? LayOver(_layers[_ready], renderer) : WorldRenderer::Stats {};
+}
+
+void GlWorldRenderer::DropPipelined()
+{
+    WaitForLayer();
+    _ready = -1;
+}
+
+bool GlWorldRenderer::StartLayer(int slot, SDL_Renderer* renderer, const Camera3D& camera, const std::vector<MeshRenderer*>& meshes,
+    const DirectionalLight* light, const Rect& viewport)
+{
+    Layer& layer = _layers[slot];
+    if (_failed || !camera.GetObject() || !Collect(camera, meshes, light, viewport, layer.area) || !EnsureTexture(layer, renderer))
+        return false;
+    SDL_Rect part { 0, 0, layer.area.w, layer.area.h };
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(layer.texture, &part, &pixels, &pitch) != 0)
+        return false;
+    layer.viewport = viewport;
+    layer.stats = { static_cast<int>(_items.size()), _triangles };
+    _inFlight = slot;
+    // GL writes the layer straight into the texture's memory; the scene was copied out above.
+    _gl->Start([this, area = layer.area, target = Target { pixels, pitch }] { RenderOnGlThread(area, target); });
+    return true;
+}
+
+void GlWorldRenderer::WaitForLayer()
+{
+    const int slot = std::exchange(_inFlight, -1);
+    if (slot < 0)
+        return;
+    _gl->Wait();
+    SDL_UnlockTexture(_layers[slot].texture);
+    _ready = _failed ? -1 : slot;
+}
+
+WorldRenderer::Stats GlWorldRenderer::LayOver(const Layer& layer, SDL_Renderer* renderer)
+{
+    SDL_Rect part { 0, 0, layer.area.w, layer.area.h };
+    SDL_RenderCopy(renderer, layer.texture, &part, &layer.area);
+    return layer.stats;
+}
+
+bool GlWorldRenderer::EnsureTexture(Layer& layer, SDL_Renderer* renderer)
+{
+    const SDL_Rect& area = layer.area;
+    if (layer.texture && (layer.owner != renderer || layer.width < area.w || layer.height < area.h
+                             || area.w * area.h * 3 < layer.width * layer.height)) {
+        SDL_DestroyTexture(layer.texture);
+        layer.texture = nullptr;
+    }
+    if (!layer.texture) {
+        layer.width = Headroom(area.w);
+        layer.height = Headroom(area.h);
+        layer.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, layer.width, layer.height);
+        if (!layer.texture) {
             Log::Error("3D layer unavailable: {}", SDL_GetError());
             _failed = true;
             return false;
         }
-        SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
-        _textureOwner = renderer;
+        SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+        layer.owner = renderer;
     }
     return true;
 }

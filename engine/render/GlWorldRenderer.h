@@ -5,6 +5,7 @@
 #include "engine/render/WorldRenderer.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,7 +27,8 @@ class MeshRenderer;
 // viewport the meshes (and their shadows) can reach is drawn and read back, straight into a
 // streaming SDL texture that is laid over the SDL_Renderer's target with its alpha, between the
 // camera picture and the interface. On a software rasteriser (llvmpipe) a large layer is drawn
-// at a reduced size and scaled up by GL (kSoftwarePixelBudget).
+// at a reduced size and scaled up by GL (kSoftwarePixelBudget). A textured mesh's texture
+// (shared by a model's parts) is uploaded once, mipmapped, and multiplies its vertex colours.
 class GlWorldRenderer {
 public:
     // Nothing when there is no GL (error says why).
@@ -42,6 +44,18 @@ public:
     void Begin(SDL_Renderer* renderer, const Camera3D& camera, const std::vector<MeshRenderer*>& meshes,
         const DirectionalLight* light, const Rect& viewport);
     WorldRenderer::Stats Finish();
+    // The window's way, a frame behind: lays over the target the layer started by the last call
+    // (GL drew it while the main thread went on), and starts this frame's scene when it changed
+    // (sceneChanged false: the scene is the one last started, nothing new is drawn). The main
+    // thread waits only when GL is a whole frame behind, or when there is nothing yet to show for
+    // this view (the first frame, a new size): then it draws this frame's layer and waits for it.
+    WorldRenderer::Stats DrawPipelined(SDL_Renderer* renderer, const Camera3D& camera, const std::vector<MeshRenderer*>& meshes,
+        const DirectionalLight* light, const Rect& viewport, bool sceneChanged);
+    // A layer is being drawn that no frame has laid over the target yet: the next frame must be
+    // drawn to show it.
+    bool HasPendingLayer() const { return _inFlight >= 0; }
+    // Forgets the pipelined layers (the scene was covered or went away).
+    void DropPipelined();
 
     // The layer alone: straight-alpha RGBA rows (top first) of `area`, the part of the viewport
     // (in its pixels, origin top left) the scene reaches; empty area when nothing is seen.
@@ -61,6 +75,7 @@ private:
         Vec2 extent; // half the world bounds across x and z
     };
     struct GpuMesh;
+    struct GpuTexture;
     struct Gpu;
 
     GlWorldRenderer() = default;
@@ -81,21 +96,33 @@ private:
         float groundHeight { 0 }, shadowStrength { 0 }, shadowFade { 1 };
     };
     void RenderOnGlThread(const SDL_Rect& area, const Target& out);
-    bool EnsureTexture(SDL_Renderer* renderer, const SDL_Rect& area);
+    // A layer of the screen: the GL thread writes one while the other is laid over the target.
+    struct Layer {
+        SDL_Texture* texture { nullptr };
+        SDL_Renderer* owner { nullptr };
+        int width { 0 }, height { 0 }; // the texture's
+        SDL_Rect area {};               // the part of the target it covers
+        Rect viewport {};
+        WorldRenderer::Stats stats;
+    };
+    bool StartLayer(int slot, SDL_Renderer* renderer, const Camera3D& camera, const std::vector<MeshRenderer*>& meshes,
+        const DirectionalLight* light, const Rect& viewport);
+    void WaitForLayer(); // the one in flight becomes the ready one
+    WorldRenderer::Stats LayOver(const Layer& layer, SDL_Renderer* renderer);
+    bool EnsureTexture(Layer& layer, SDL_Renderer* renderer);
 
     std::unique_ptr<GlContext> _gl;
     std::unique_ptr<Gpu> _gpu; // used on the GL thread only
-    std::vector<Item> _items;
+    std::vector<Item> _items;  // read by the GL thread while a layer is in flight
     Frame _frame;
-    SDL_Rect _area {};
     SDL_Renderer* _drawing { nullptr }; // between Begin and Finish
     std::map<const Mesh*, std::pair<std::weak_ptr<Mesh>, std::pair<Vec3, Vec3>>> _bounds; // min, max
     std::vector<uint8_t> _pixels; // Render's read-back
     int _triangles { 0 };
-    bool _failed { false };
-    SDL_Texture* _texture { nullptr };
-    SDL_Renderer* _textureOwner { nullptr };
-    int _textureWidth { 0 }, _textureHeight { 0 };
+    std::atomic<bool> _failed { false }; // set on the GL thread, read while a layer is in flight
+    Layer _layers[2];
+    int _inFlight { -1 }; // the layer GL is drawing (its texture locked)
+    int _ready { -1 };    // the last one drawn, to lay over the target
 };
 
 } // namespace wp

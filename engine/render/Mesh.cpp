@@ -122,16 +122,43 @@ void Mesh::Append(const Mesh& part, const Matrix4& transform, Color color)
     }
     for (int index : part.triangles)
         triangles.push_back(base + index);
+    // Texture coordinates stay one per vertex once either mesh has them (a vertex without any
+    // samples the texture's top-left corner: an atlas' white block); the texture is the part's
+    // only when this mesh had none.
+    if (!part.uvs.empty() || !uvs.empty()) {
+        uvs.resize(static_cast<size_t>(base));
+        for (size_t i = 0; i < part.vertices.size(); ++i)
+            uvs.push_back(i < part.uvs.size() ? part.uvs[i] : Vec2 {});
+        if (!texture)
+            texture = part.texture;
+    }
+    BakeFlatColors(kFlatColorRadius);
+}
+
+void Mesh::BakeFlatColors(int radius)
+{
+    flatColors.clear();
+    if (!IsTextured() || uvs.size() != colors.size())
+        return;
+    flatColors.reserve(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i) {
+        Color t = texture->AverageAround(uvs[i], radius);
+        const Color& c = colors[i];
+        flatColors.push_back({ c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a });
+    }
 }
 
 void Mesh::SetColor(Color color)
 {
     colors.assign(vertices.size(), color);
+    BakeFlatColors(kFlatColorRadius);
 }
 
 bool Mesh::IsValid() const
 {
     if (normals.size() != vertices.size() || colors.size() != vertices.size() || triangles.size() % 3 != 0)
+        return false;
+    if ((!uvs.empty() && uvs.size() != vertices.size()) || (!flatColors.empty() && flatColors.size() != vertices.size()))
         return false;
     for (int index : triangles)
         if (index < 0 || index >= VertexCount())

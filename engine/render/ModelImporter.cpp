@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 #include <cmath>
 #include <fmt/format.h>
+#include <map>
 
 namespace wp {
 
@@ -63,16 +64,68 @@ namespace {
         node.eulerAngles = { tidy(e.x), tidy(e.y), tidy(e.z) };
     }
 
-    std::shared_ptr<Mesh> NodeMesh(const aiScene& scene, const aiNode& node)
+    // A model's pictures, each read once however many parts use it. The first fault (in error)
+    // ends the load.
+    class Textures {
+    public:
+        explicit Textures(std::filesystem::path folder) : _folder(std::move(folder)) { }
+
+        std::string error;
+
+        // The base colour picture of a mesh's material; nothing for an untextured one.
+        std::shared_ptr<const MeshTexture> Of(const aiScene& scene, const aiMesh& mesh)
+        {
+            if (mesh.mMaterialIndex >= scene.mNumMaterials)
+                return nullptr;
+            const aiMaterial& m = *scene.mMaterials[mesh.mMaterialIndex];
+            aiString path;
+            if (m.GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS && m.GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS)
+                return nullptr;
+            const std::string name = path.C_Str();
+            // Pictures sit next to the model: a name reaching anywhere else is refused.
+            if (name.empty() || name[0] == '*' || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") {
+                error = fmt::format("texture \"{}\" is not a picture file next to the model", name);
+                return nullptr;
+            }
+            if (auto found = _loaded.find(name); found != _loaded.end())
+                return found->second;
+            std::string why;
+            std::shared_ptr<const MeshTexture> loaded = MeshTexture::LoadPng(_folder / name, &why);
+            if (!loaded) {
+                error = "texture " + why;
+                return nullptr;
+            }
+            return _loaded[name] = loaded;
+        }
+
+    private:
+        std::filesystem::path _folder;
+        std::map<std::string, std::shared_ptr<const MeshTexture>> _loaded;
+    };
+
+    std::shared_ptr<Mesh> NodeMesh(const aiScene& scene, const aiNode& node, Textures& textures)
     {
         if (node.mNumMeshes == 0)
             return nullptr;
         auto out = std::make_shared<Mesh>();
+        bool first = true;
         for (unsigned k = 0; k < node.mNumMeshes; ++k) {
             const aiMesh& mesh = *scene.mMeshes[node.mMeshes[k]];
             if (!(mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE))
                 continue;
             Color material = MaterialColour(scene, mesh);
+            // One texture per part: the renderer draws a part in one go.
+            std::shared_ptr<const MeshTexture> texture = textures.Of(scene, mesh);
+            if (!textures.error.empty())
+                return nullptr;
+            if (texture && !mesh.HasTextureCoords(0))
+                textures.error = fmt::format("part \"{}\" has a texture but no texture coordinates", node.mName.C_Str());
+            else if (!first && texture != out->texture)
+                textures.error = fmt::format("part \"{}\" mixes textures (at most one per part)", node.mName.C_Str());
+            if (!textures.error.empty())
+                return nullptr;
+            first = false;
+            out->texture = texture;
             int base = out->VertexCount();
             for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
                 const aiVector3D& p = mesh.mVertices[v];
@@ -87,6 +140,15 @@ namespace {
                     c = { c.r * LinearToDisplay(vc.r), c.g * LinearToDisplay(vc.g), c.b * LinearToDisplay(vc.b), c.a * vc.a };
                 }
                 out->colors.push_back(c);
+                if (texture) {
+                    // assimp turns glTF's top-left origin upside down; the texture's rows run top first.
+                    const aiVector3D& t = mesh.mTextureCoords[0][v];
+                    if (!std::isfinite(t.x) || !std::isfinite(t.y)) {
+                        textures.error = fmt::format("part \"{}\" has a broken texture coordinate", node.mName.C_Str());
+                        return nullptr;
+                    }
+                    out->uvs.push_back({ t.x, 1 - t.y });
+                }
             }
             for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
                 const aiFace& face = mesh.mFaces[f];
@@ -97,17 +159,20 @@ namespace {
                     base + static_cast<int>(face.mIndices[2]), base + static_cast<int>(face.mIndices[1]) });
             }
         }
-        return out->triangles.empty() ? nullptr : out;
+        if (out->triangles.empty())
+            return nullptr;
+        out->BakeFlatColors(Mesh::kFlatColorRadius);
+        return out;
     }
 
-    ModelNode Convert(const aiScene& scene, const aiNode& node)
+    ModelNode Convert(const aiScene& scene, const aiNode& node, Textures& textures)
     {
         ModelNode out;
         out.name = node.mName.C_Str();
         Decompose(Mirrored(node.mTransformation), out);
-        out.mesh = NodeMesh(scene, node);
-        for (unsigned i = 0; i < node.mNumChildren; ++i)
-            out.children.push_back(Convert(scene, *node.mChildren[i]));
+        out.mesh = NodeMesh(scene, node, textures);
+        for (unsigned i = 0; i < node.mNumChildren && textures.error.empty(); ++i)
+            out.children.push_back(Convert(scene, *node.mChildren[i], textures));
         return out;
     }
 
@@ -128,7 +193,10 @@ std::optional<Model> ModelImporter::Load(const std::filesystem::path& file, std:
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
         return fail(fmt::format("{}: {}", file.string(), importer.GetErrorString()));
     Model model;
-    model.root = Convert(*scene, *scene->mRootNode);
+    Textures textures(file.parent_path());
+    model.root = Convert(*scene, *scene->mRootNode, textures);
+    if (!textures.error.empty())
+        return fail(fmt::format("{}: {}", file.string(), textures.error));
     if (model.TriangleCount() == 0)
         return fail(fmt::format("{}: the model has no triangles", file.string()));
     return model;

@@ -85,10 +85,12 @@ WorldRenderer::Stats WorldRenderer::Draw(SDL_Renderer* renderer, const Camera3D&
         bool mirrored = world.LinearDeterminant() < 0;
 
         _vertices.resize(mesh.vertices.size());
+        // No textures here: a painted part shows its texture's colour around each vertex.
+        const std::vector<Color>& colors = mesh.FlatColors();
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
             Vec3 n = normalMatrix.TransformVector(mesh.normals[i]).Normalized();
             float diffuse = std::max(0.f, Vec3::Dot(n, toLight)) * intensity;
-            const Color& vc = mesh.colors[i];
+            const Color& vc = colors[i];
             const Color& tint = mr->color;
             auto lit = [&](float base, float t, float amb, float lc) { return base * t * (amb + diffuse * lc); };
             _vertices[i].p = toCamera.TransformPoint(mesh.vertices[i]);

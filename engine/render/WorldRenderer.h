@@ -13,7 +13,7 @@ class MeshRenderer;
 class Runtime;
 
 // Draws the 3D scene: every active mesh renderer is transformed on the CPU, lit per vertex
-// (Lambert: one directional light plus ambient), clipped at the camera's near plane, and its
+// (Lambert: one directional light plus ambient; a textured mesh in its flat colours), clipped at the camera's near plane, and its
 // front-facing triangles are sorted back to front by their mean depth (painter's algorithm;
 // triangles spanning a wide depth range, like a floor, are cut smaller first) and drawn in a
 // single SDL_RenderGeometry call. Buffers are kept between frames so steady frames do not allocate.

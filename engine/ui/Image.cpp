@@ -134,7 +134,7 @@ Vec2 Image::NativeSize() const
         return { static_cast<float>(_texture->Width()), static_cast<float>(_texture->Height()) };
     if (_sprite.empty() || !GetObject())
         return {};
-    if (auto* provider = GetRuntime().GetServices().Get<SpriteSizeProvider>())
+    if (auto* provider = GetRuntime().GetServices().Find<SpriteSizeProvider>())
         return provider->SpriteSize(_sprite);
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/RecycledList.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UiSystem.h"
 
@@ -125,7 +126,17 @@ void ScrollRect::SetNormalizedPosition(float value, int axis)
         Axis(anchored, axis) = target;
         c->GetTransform().anchoredPosition = anchored;
         Axis(_velocity, axis) = 0;
+        FollowRecycledRows();
     }
+}
+
+// A list that builds only the rows near the viewport builds the ones the new position shows, laid
+// out before anything reads or draws them.
+void ScrollRect::FollowRecycledRows()
+{
+    Object* c = _content.Get();
+    if (auto* list = c ? c->GetComponent<RecycledList>() : nullptr; list && list->FollowViewport())
+        UiSystem::Install(GetRuntime()).ForceRebuildLayoutImmediate(*c);
 }
 
 float ScrollRect::VerticalNormalizedPosition() { return NormalizedPosition(1); }
@@ -235,6 +246,7 @@ void ScrollRect::AfterLayout(float dt)
             _velocity = _velocity + (fresh - _velocity) * k;
         }
     }
+    FollowRecycledRows();
     Vec2 now = std::as_const(*c).GetTransform().anchoredPosition;
     bool moved = _hasPrev && !(now == _prevContentPos);
     _prevContentPos = now;

@@ -71,6 +71,7 @@ private:
     float NormalizedPosition(int axis);
     void SetNormalizedPosition(float value, int axis);
     void MoveContent(Vec2 anchored);
+    void FollowRecycledRows();
     bool ViewportLocal(Vec2 canvasPoint, Vec2& local) const;
 
     UiRef<Object> _content;

@@ -11,7 +11,7 @@ namespace {
     Vec2 Measure(const Text& t, float wrapWidth)
     {
         if (t.GetObject())
-            if (auto* m = t.GetRuntime().GetServices().Get<TextMeasurer>())
+            if (auto* m = t.GetRuntime().GetServices().Find<TextMeasurer>())
                 return m->Measure(t.GetText(), t.Style(), wrapWidth);
         return TextMeasurer::Estimate(t.GetText(), t.Style(), wrapWidth);
     }

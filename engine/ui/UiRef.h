@@ -21,6 +21,8 @@ public:
     T* Get() const { return _raw && !_weak.expired() ? _raw : nullptr; }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
+    // Compares what it reads now, so a gone widget equals null.
+    bool operator==(const T* p) const { return Get() == p; }
 
 private:
     T* _raw { nullptr };

@@ -134,7 +134,7 @@ namespace {
 
 UiSystem& UiSystem::Install(Runtime& runtime)
 {
-    if (auto* existing = runtime.GetServices().Get<UiSystem>())
+    if (auto* existing = runtime.GetServices().Find<UiSystem>())
         return *existing;
     auto ui = std::make_shared<UiSystem>(runtime);
     runtime.GetServices().Provide<UiSystem>(ui);
@@ -145,7 +145,7 @@ UiSystem& UiSystem::Install(Runtime& runtime)
     return *ui;
 }
 
-UiSystem* UiSystem::Find(Runtime& runtime) { return runtime.GetServices().Get<UiSystem>(); }
+UiSystem* UiSystem::Find(Runtime& runtime) { return runtime.GetServices().Find<UiSystem>(); }
 
 UiSystem::UiSystem(Runtime& runtime) : _runtime(runtime), _input(std::make_shared<InputRouter>(*this)) { }
 
@@ -232,8 +232,53 @@ void UiSystem::ForceLayout() { RunLayout(nullptr); }
 
 void UiSystem::ForceRebuildLayoutImmediate(Object& root) { RunLayout(&root); }
 
-void UiSystem::RunLayout(Object* root)
+void UiSystem::SetCover(Object* cover, Rect rect, float alpha)
 {
+    _cover = cover;
+    _coverRect = rect;
+    _coverAlpha = alpha;
+}
+
+std::vector<const Object*> UiSystem::CoveredSubtrees() const
+{
+    std::vector<const Object*> covered;
+    const Object* cover = _cover.Get();
+    if (!cover || !cover->ActiveInHierarchy())
+        return covered;
+    const auto* graphic = cover->GetComponent<Graphic>();
+    if (!graphic || !graphic->Enabled())
+        return covered;
+    const Rect now = RectTransformUtility::CanvasRect(*cover);
+    if (now.x != _coverRect.x || now.y != _coverRect.y || now.w != _coverRect.w || now.h != _coverRect.h
+        || RectTransformUtility::GroupAlpha(*cover) * graphic->GetColor().a != _coverAlpha)
+        return covered;
+    // The canvases drawn before the cover's, then along the cover's parents the siblings drawn
+    // before each (a parent draws under its children, earlier siblings under later ones).
+    const Canvas* own = RectTransformUtility::RootCanvasOf(*cover);
+    for (Canvas* canvas : RootCanvases()) {
+        if (canvas == own)
+            break;
+        covered.push_back(canvas->GetObject());
+    }
+    for (const Object* o = cover; o->Parent() && !(own && o == own->GetObject()); o = o->Parent())
+        for (auto& sibling : o->Parent()->Children()) {
+            if (sibling.get() == o)
+                break;
+            covered.push_back(sibling.get());
+        }
+    return covered;
+}
+
+void UiSystem::RunLayout(Object* root, bool leaveOutCovered)
+{
+    const std::vector<const Object*> covered = leaveOutCovered ? CoveredSubtrees() : std::vector<const Object*> {};
+    auto isCovered = [&covered](const Object* o) {
+        for (; o; o = o->Parent())
+            if (std::find(covered.begin(), covered.end(), o) != covered.end())
+                return true;
+        return false;
+    };
+    int left = 0;
     struct Entry {
         std::shared_ptr<Component> keep;
         LayoutController* controller;
@@ -247,9 +292,15 @@ void UiSystem::RunLayout(Object* root)
             continue;
         if (root && !IsUnder(c->GetObject(), root))
             continue;
+        if (!covered.empty() && isCovered(c->GetObject())) {
+            ++left;
+            continue;
+        }
         auto* lc = static_cast<LayoutController*>(c.get());
         entries.push_back({ c, lc, Depth(c->GetObject()) });
     }
+    if (leaveOutCovered)
+        _lastLayout = { static_cast<int>(entries.size()), left };
     if (entries.empty())
         return;
     // Parents before children; on one object the fitters before the groups.
@@ -287,7 +338,7 @@ void UiSystem::RunLayout(Object* root)
 
 void UiSystem::OnAfterLateUpdate()
 {
-    RunLayout(nullptr);
+    RunLayout(nullptr, true);
     std::erase_if(_scrolls, [](auto& w) { return w.expired(); });
     auto scrolls = _scrolls;
     float dt = static_cast<float>(_runtime.GetTime().unscaledDeltaTime);

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiHitIndex.h"
+#include "engine/ui/UiRef.h"
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,17 @@ public:
     void ForceLayout();
     // Runs it for the controllers in root's subtree only.
     void ForceRebuildLayoutImmediate(Object& root);
+    // The graphic the last drawn frame found covering the whole output opaquely (null: none),
+    // with its canvas rectangle and alpha then. While it stays so, the frame's layout pass leaves
+    // out what it covers (what is drawn before it and is not one of its parents): views under an
+    // opaque full-screen view are neither drawn nor laid out. Once it moves, fades or goes, the
+    // pass lays them out again before the frame that shows them is drawn.
+    void SetCover(Object* cover, Rect rect, float alpha);
+    struct LayoutCounts {
+        int laidOut { 0 }; // controllers the last frame's pass ran
+        int covered { 0 }; // controllers it left out under the cover
+    };
+    LayoutCounts LastLayout() const { return _lastLayout; }
 
     // ---- registration (components call these from OnEnable / OnDisable)
     void Register(Canvas* canvas);
@@ -77,7 +89,9 @@ public:
 
 private:
     void OnAfterLateUpdate();
-    void RunLayout(Object* root);
+    void RunLayout(Object* root, bool leaveOutCovered = false);
+    // The subtrees drawn before the cover, while the cover still covers as it was drawn.
+    std::vector<const Object*> CoveredSubtrees() const;
 
     Runtime& _runtime;
     std::shared_ptr<InputRouter> _input;
@@ -91,6 +105,10 @@ private:
     mutable UiHitIndex _hits; // a cache: raycasts are questions
     uint64_t _changesAtFrameEnd { 0 };
     uint64_t _changesPrepared { UINT64_MAX }; // the count at the last preparation
+    UiRef<Object> _cover;
+    Rect _coverRect {};
+    float _coverAlpha { 0 };
+    LayoutCounts _lastLayout {};
 };
 
 } // namespace wp

@@ -6,7 +6,7 @@ namespace wp {
 
 ViewTemplates& ViewTemplates::Of(Runtime& runtime)
 {
-    if (auto* existing = runtime.GetServices().Get<ViewTemplates>())
+    if (auto* existing = runtime.GetServices().Find<ViewTemplates>())
         return *existing;
     auto created = std::make_shared<ViewTemplates>();
     runtime.GetServices().Provide<ViewTemplates>(created);

@@ -52,6 +52,31 @@ layer_case(folder_without_a_layer "app/extra/Thing.h: the folder 'extra' has no 
 layer_case(include_of_a_folder_without_a_layer "app/home/Home.cpp: layer 'home' includes app/extra/Thing.h of layer 'extra'"
   "home/Home.cpp=#include \"app/extra/Thing.h\"")
 
+# Circles of files inside one layer: a class's header and source are one file.
+layer_case(own_header_and_one_way_in_a_layer pass
+  "shell/A.h=#include \"app/shell/B.h\""
+  "shell/A.cpp=#include \"app/shell/A.h\"\n#include \"app/shell/C.h\""
+  "shell/B.cpp=#include \"app/shell/B.h\"\n#include \"app/shell/C.h\""
+  "shell/C.h=#include \"app/data/Record.h\"")
+layer_case(two_files_in_a_circle
+  "files that include each other in a circle: app/shell/A.cpp includes app/shell/B.h, app/shell/B.cpp includes app/shell/A.h"
+  "shell/A.h=struct A {};"
+  "shell/A.cpp=#include \"app/shell/A.h\"\n#include \"app/shell/B.h\""
+  "shell/B.h=struct B {};"
+  "shell/B.cpp=#include \"app/shell/B.h\"\n#include \"app/shell/A.h\"")
+layer_case(a_longer_circle_beside_a_tail
+  "app/home/B.cpp includes app/home/C.h, app/home/C.cpp includes app/home/A.h"
+  "home/Top.cpp=#include \"app/home/A.h\""
+  "home/A.cpp=#include \"app/home/B.h\""
+  "home/B.cpp=#include \"app/home/C.h\"\n#include \"app/home/Leaf.h\""
+  "home/C.cpp=#include \"app/home/A.h\""
+  "home/Leaf.h=struct Leaf {};")
+layer_case(every_circle_named "app/data/Q.cpp includes app/data/P.h"
+  "shell/A.cpp=#include \"app/shell/B.h\""
+  "shell/B.cpp=#include \"app/shell/A.h\""
+  "data/P.cpp=#include \"app/data/Q.h\""
+  "data/Q.cpp=#include \"app/data/P.h\"")
+
 # The app itself keeps its order.
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SOURCE} "-DLAYERS=${REAL_LAYERS}" -P ${check}
   RESULT_VARIABLE rc ERROR_VARIABLE err)

@@ -465,7 +465,7 @@ public:
     AudioManager::MusicChannel* channel { nullptr };
 
 protected:
-    void Start() override { channel = AudioManager::EnsureInstance()->PlayMusic(EMusic::BGM_knocker, 1); }
+    void Start() override { channel = AudioManager::Get().PlayMusic(EMusic::BGM_knocker, 1); }
 };
 
 TEST_F(AudioManagerTest, MusicRequestedBeforeTheManagersFirstFrameStillPlays)
@@ -645,7 +645,7 @@ protected:
     {
         if (++_frames != 3)
             return;
-        channel = AudioManager::EnsureInstance()->PlaySound(ESound::click);
+        channel = AudioManager::Get().PlaySound(ESound::click);
         channel->Source->SetObserver([this](AudioSource&, AudioPlaybackEvent e) { seen.push_back(e); });
     }
 

@@ -19,7 +19,7 @@ public:
     CountingService* seen { nullptr };
 
 protected:
-    void Awake() override { seen = CountingService::EnsureInstance(); }
+    void Awake() override { seen = &CountingService::Get(); }
 };
 
 namespace {
@@ -38,14 +38,14 @@ TEST(MonoSingleton, MissingServiceIsCreatedAsATemporaryInstanceWithAWarning)
 {
     Runtime rt;
     int64_t mark = Log::Next();
-    auto* first = CountingService::EnsureInstance();
+    auto* first = &CountingService::Get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetObject()->Name(), "Temp Instance of CountingService");
     EXPECT_EQ(first->initiations, 2); // its creation step, then the lookup's own step
     EXPECT_EQ(CountLines(mark, "No instance of CountingService, a temporary one is created."), 1);
 
     int64_t second = Log::Next();
-    EXPECT_EQ(CountingService::EnsureInstance(), first);
+    EXPECT_EQ(&CountingService::Get(), first);
     EXPECT_EQ(first->initiations, 2);
     EXPECT_EQ(Log::Next(), second); // nothing more is logged
 }
@@ -70,10 +70,10 @@ TEST(MonoSingleton, CreationStepTakesTheSlotAndQuitClearsIt)
 {
     Runtime rt;
     auto* a = rt.CreateObject("a")->AddComponent<CountingService>();
-    EXPECT_EQ(CountingService::EnsureInstance(), a);
+    EXPECT_EQ(&CountingService::Get(), a);
     EXPECT_EQ(a->initiations, 1); // slot already held: the lookup adds no second step
     auto* b = rt.CreateObject("b")->AddComponent<CountingService>();
-    EXPECT_EQ(CountingService::EnsureInstance(), b);
+    EXPECT_EQ(&CountingService::Get(), b);
     rt.Quit();
     EXPECT_FALSE(CountingService::Find());
 }
@@ -98,7 +98,7 @@ TEST(MonoSingleton, FindNeverCreatesAndSeesOnlyAnAwakeInstance)
     EXPECT_EQ(rt.LoadedScenes()[0]->Roots().size(), 0u) << "nothing was created";
     auto* s = rt.CreateObject("s")->AddComponent<CountingService>();
     EXPECT_EQ(CountingService::Find(), s);
-    EXPECT_EQ(CountingService::EnsureInstance(), s);
+    EXPECT_EQ(&CountingService::Get(), s);
     rt.Destroy(s->GetObject());
     rt.Step(0.1);
     EXPECT_EQ(CountingService::Find(), nullptr) << "a destroyed service withdraws";

@@ -68,7 +68,7 @@ AppSceneRig::AppSceneRig(AppSceneOptions options)
     services.Provide<AdNetworkService>(std::shared_ptr<AdNetworkService>(ads, ads.get()));
     services.Provide<Toasts>(std::make_shared<ToastOverlay>(rt));
     auto localization = std::make_shared<Localization>();
-    localization->LoadFile(content / "localization.json");
+    (void)localization->LoadFile(content / "localization.json");
     services.Provide<Localization>(localization);
     UiSystem::Install(rt);
     RegisterAppTemplates(rt);

@@ -25,6 +25,7 @@ import cast  # noqa: E402
 import characters  # noqa: E402
 import clips  # noqa: E402
 import models3d  # noqa: E402
+import paint3d  # noqa: E402
 import scenes  # noqa: E402
 import ui_art  # noqa: E402
 import native_art  # noqa: E402
@@ -145,9 +146,10 @@ class Pack:
         jobs.append(Job("ui/panel.png", [self.pic("panel.png")], [convert_cmd(m, (800, 800), self.pic("panel.png"))]))
         # the AR characters' 3D models and their motions
         for slug in models3d.DESIGNS:
-            outs = [self.model(slug + ".gltf"), self.model(slug + ".bin"), self.model(slug + "_motion.json")]
+            outs = [self.model(slug + ".gltf"), self.model(slug + ".bin"), self.model(slug + "_motion.json"),
+                    self.model(slug + "_paint.png")]
             step = lambda o=outs, s=slug: models3d.write_model(s, *o)  # noqa: E731
-            step.cache_key = models3d.MODEL_VERSION + ":" + _source_of(models3d)
+            step.cache_key = models3d.MODEL_VERSION + ":" + _source_of(models3d) + ":" + _source_of(paint3d)
             jobs.append(Job("model/" + slug, outs, [step]))
         # sounds
         for sid in cast.SFX:

@@ -23,7 +23,12 @@ import math
 import os
 import struct
 
-MODEL_VERSION = "wobblepop-models-3"
+import paint3d
+from paint3d import Paint
+
+# 4: texture coordinates (TEXCOORD_0) and a painted atlas (<slug>_paint.png) as every material's
+#    base colour texture.
+MODEL_VERSION = "wobblepop-models-4"
 
 
 def _hex(c):
@@ -38,14 +43,21 @@ def _srgb_to_linear(v):
 class Solid:
     """Triangles in a part's own frame; Cross(b - a, c - a) points out of the solid."""
 
-    def __init__(self, colour):
+    def __init__(self, colour, paint=None):
         self.colour = colour
-        self.pos, self.nrm, self.tri = [], [], []
-        self.colours = None  # per-vertex colours (painted solids); else the solid's colour
+        self.pos, self.nrm, self.tri, self.uv = [], [], [], []
+        self.colours = None  # per-vertex colours (banded solids); else the solid's colour
+        # A painted solid: its tile (paint3d.Paint), the tile coordinates (s, t) of each vertex in
+        # uv, and surface(s, t) -> (point, direction, part) mapping tile coordinates back onto
+        # the solid for painting. Its material is white: the tile holds its whole colour.
+        self.paint, self.surface = paint, None
+        if paint:
+            self.colour = "#ffffff"
 
-    def vertex(self, p, n):
+    def vertex(self, p, n, uv=(0.0, 0.0)):
         self.pos.append(tuple(p))
         self.nrm.append(tuple(n))
+        self.uv.append(uv)
         return len(self.pos) - 1
 
 
@@ -54,20 +66,30 @@ def _norm(v):
     return tuple(x / length for x in v)
 
 
-def ellipsoid(colour, radii, centre=(0, 0, 0), segments=20, rings=12, rot=None):
+def _sphere_dir(th, ph):
+    return (math.sin(th) * math.cos(ph), math.cos(th), math.sin(th) * math.sin(ph))
+
+
+def ellipsoid(colour, radii, centre=(0, 0, 0), segments=20, rings=12, rot=None, paint=None):
     """An ellipsoid (a sphere when the radii agree); rot: (x, y, z) degrees, applied Z, X, Y.
-    Never fewer than 10 segments and 6 rings: the lit silhouette of a small part shows its facets."""
+    Never fewer than 10 segments and 6 rings: the lit silhouette of a small part shows its facets.
+    Painted, its tile runs once around (s) and from the top pole to the bottom one (t)."""
     segments, rings = max(segments, 10), max(rings, 6)
-    s = Solid(colour)
+    s = Solid(colour, paint)
     rx, ry, rz = radii
+
+    def surface(ts, tt):
+        u = _sphere_dir(math.pi * min(1.0, max(0.0, tt)), 2 * math.pi * ts)
+        return (u[0] * rx, u[1] * ry, u[2] * rz), u, None
+    s.surface = surface
     for i in range(rings + 1):
         th = math.pi * i / rings
         for j in range(segments + 1):
             ph = 2 * math.pi * j / segments
-            u = (math.sin(th) * math.cos(ph), math.cos(th), math.sin(th) * math.sin(ph))
+            u = _sphere_dir(th, ph)
             p = (u[0] * rx, u[1] * ry, u[2] * rz)
             n = _norm((u[0] / rx, u[1] / ry, u[2] / rz))
-            s.vertex(p, n)
+            s.vertex(p, n, (j / segments, i / rings))
     row = segments + 1
     for i in range(rings):
         for j in range(segments):
@@ -82,15 +104,27 @@ def ellipsoid(colour, radii, centre=(0, 0, 0), segments=20, rings=12, rot=None):
     return _place(s, centre, rot)
 
 
-def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20):
+def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20, paint=None, crisp=False):
     """An ellipsoid whose pole looks along +z (before rot), painted in bands around that pole:
     bands = [(angle in degrees from the pole, colour up to there), ...], the last reaching 180.
     Each band edge is a ring of its own with the vertices doubled, so a pupil, an iris or a belly
     patch has a crisp round edge and, being part of the same surface, can never be drawn behind
-    the surface it sits on."""
-    s = Solid(bands[-1][1])
+    the surface it sits on. Painted, the tile paints the bands (the vertices stay white); it runs
+    once around the pole (s) and from the pole to the far side (t). crisp: each side of a band
+    edge samples the tile two texels into its own band, so the edge stays sharp however the
+    texture is filtered (and a renderer without textures still tells the bands apart); the two
+    texels across the edge are never shown."""
+    s = Solid(bands[-1][1], paint)
     s.colours = []
     rx, ry, rz = radii
+
+    def direction(th, ph):
+        return (math.sin(th) * math.cos(ph), math.sin(th) * math.sin(ph), math.cos(th))
+
+    def surface(ts, tt):
+        u = direction(math.pi * min(1.0, max(0.0, tt)), 2 * math.pi * ts)
+        return (u[0] * rx, u[1] * ry, u[2] * rz), u, None
+    s.surface = surface
     edges = [a for a, _ in bands]
     # ring angles: every band edge, plus even steps in between
     angles = sorted(set([0.0] + [180.0 * k / steps for k in range(1, steps + 1)] + edges))
@@ -104,14 +138,20 @@ def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20):
         else:
             rings.append((a, inside))
     starts = []
-    for a, colour in rings:
+    nudge = 2 * 180.0 / (paint.size[1] - 1) if paint and crisp else 0.0
+    for k, (a, colour) in enumerate(rings):
         th = math.radians(a)
+        ta = a
+        if k + 1 < len(rings) and rings[k + 1][0] == a:
+            ta = a - nudge
+        elif k > 0 and rings[k - 1][0] == a:
+            ta = a + nudge
         starts.append(len(s.pos))
         for j in range(segments + 1):
             ph = 2 * math.pi * j / segments
-            u = (math.sin(th) * math.cos(ph), math.sin(th) * math.sin(ph), math.cos(th))
+            u = direction(th, ph)
             p = (u[0] * rx, u[1] * ry, u[2] * rz)
-            s.vertex(p, _norm((u[0] / rx, u[1] / ry, u[2] / rz)))
+            s.vertex(p, _norm((u[0] / rx, u[1] / ry, u[2] / rz)), (j / segments, ta / 180.0))
             s.colours.append(colour)
     row = segments + 1
     for i in range(len(rings) - 1):
@@ -126,16 +166,47 @@ def patched(radii, bands, centre=(0, 0, 0), segments=32, rot=None, steps=20):
                 s.tri.append((a, c, b))
             if rings[i + 1][0] < 180:
                 s.tri.append((a, d, c))
+    if paint:
+        s.colours = None
     return _place(s, centre, rot)
 
 
-def cylinder(colour, radius, height, centre=(0, 0, 0), segments=16, rot=None, top_radius=None):
-    """An upright capped cylinder (a cone frustum with top_radius), along y, centred."""
+def cylinder(colour, radius, height, centre=(0, 0, 0), segments=16, rot=None, top_radius=None, paint=None):
+    """An upright capped cylinder (a cone frustum with top_radius), along y, centred. Painted,
+    the upper part of its tile runs once around the side (top edge first); below it lie two
+    squares with the top and the bottom cap seen from above."""
     segments = max(segments, 12)
-    s = Solid(colour)
+    s = Solid(colour, paint)
     r0, r1 = radius, radius if top_radius is None else top_radius
     h = height / 2
     slope = (r0 - r1) / height if height else 0
+    tw, th = paint.size if paint else (64, 64)
+    cap = th // 3
+    side_end = (th - cap - 2 * paint3d.GUTTER - 1) / (th - 1)   # t of the side's bottom edge
+    cap_top = (th - cap) / (th - 1)                              # t of the caps' first row
+    half = (cap - 1) / 2
+
+    def cap_uv(ux, uz, is_top):
+        x0 = 0 if is_top else cap + 2 * paint3d.GUTTER
+        return ((x0 + half * (1 + ux)) / (tw - 1), ((th - cap) + half * (1 + uz)) / (th - 1))
+
+    def surface(ts, tt):
+        i, j = ts * (tw - 1), tt * (th - 1)
+        if tt < (side_end + cap_top) / 2:
+            f = min(1.0, max(0.0, tt / side_end))
+            ph = 2 * math.pi * ts
+            d = (math.cos(ph), 0, math.sin(ph))
+            r = r1 + (r0 - r1) * f
+            return (d[0] * r, h - f * height, d[2] * r), d, "side"
+        is_top = i < cap + paint3d.GUTTER - 0.5
+        x0 = 0 if is_top else cap + 2 * paint3d.GUTTER
+        ux, uz = (i - x0) / half - 1, (j - (th - cap)) / half - 1
+        k = math.hypot(ux, uz)
+        if k > 1:
+            ux, uz = ux / k, uz / k
+        r = r1 if is_top else r0
+        return (ux * r, h if is_top else -h, uz * r), (0, 1 if is_top else -1, 0), "top" if is_top else "bottom"
+    s.surface = surface
 
     def ring(y, r, radial, cap_n):
         start = len(s.pos)
@@ -143,7 +214,11 @@ def cylinder(colour, radius, height, centre=(0, 0, 0), segments=16, rot=None, to
             ph = 2 * math.pi * j / segments
             d = (math.cos(ph), 0, math.sin(ph))
             n = _norm((d[0], slope, d[2])) if radial else cap_n
-            s.vertex((d[0] * r, y, d[2] * r), n)
+            if radial:
+                uv = (j / segments, 0.0 if y > 0 else side_end)
+            else:
+                uv = cap_uv(d[0], d[2], y > 0)
+            s.vertex((d[0] * r, y, d[2] * r), n, uv)
         return start
 
     top = ring(h, r1, True, None)
@@ -157,7 +232,7 @@ def cylinder(colour, radius, height, centre=(0, 0, 0), segments=16, rot=None, to
         r = r1 if is_top else r0
         if r <= 1e-6:
             continue
-        centre_i = s.vertex((0, y, 0), n)
+        centre_i = s.vertex((0, y, 0), n, cap_uv(0, 0, is_top))
         edge = ring(y, r, False, n)
         for j in range(segments):
             if is_top:
@@ -229,30 +304,41 @@ OUTLINE_DARK = "#3b2a1a"
 def _eyes(x, y, z, r, iris, spread=1.0):
     """Two eyes on a surface facing +z: a white ball painted with the iris and the pupil."""
     # Set a fifth of their depth into the head: no seam of background between ball and head.
+    # Both eyes share one painted tile with the highlights on the same side.
+    paint = paint3d.eye(iris)
     return [patched((r, r * 1.12, r * 0.8), [(17, "#111111"), (33, iris), (180, "#ffffff")],
-                    (side * x * spread, y, z - r * 0.16), 20, steps=10) for side in (-1, 1)]
+                    (side * x * spread, y, z - r * 0.16), 20, steps=10, paint=paint, crisp=True) for side in (-1, 1)]
+
+
+def _param_dir(point, centre, radii):
+    """The parameter direction of an ellipsoid's point given in its part's frame."""
+    return paint3d._unit(tuple((point[i] - centre[i]) / radii[i] for i in range(3)))
 
 
 def woodknocker():
     wood, light, dark = "#c48a4e", "#dcb185", "#94643a"
+    head_c, head_r = (0, 0.08, 0), (0.2, 0.19, 0.19)
+    cheeks = [_param_dir((side * 0.13, 0.0, 0.15), head_c, head_r) for side in (-1, 1)]
+    feathers = paint3d.feathers(dark)
     head = Part("Head", (0, 0.27, 0.02), [
-        ellipsoid(wood, (0.2, 0.19, 0.19), (0, 0.08, 0), 32, 20),
+        ellipsoid(wood, head_r, head_c, 32, 20, paint=paint3d.wood_head(wood, "#f29b9b", cheeks)),
         cylinder("#f4c430", 0.055, 0.22, (0, 0.05, 0.27), 12, rot=(90, 0, 0), top_radius=0.0),
         cylinder("#9aa3ab", 0.02, 0.03, (0, 0.05, 0.385), 8, rot=(90, 0, 0), top_radius=0.0),
         ellipsoid("#e0392f", (0.028, 0.085, 0.06), (0, 0.27, -0.03), 12, 8, rot=(-20, 0, 0)),
         ellipsoid("#e0392f", (0.025, 0.07, 0.055), (0, 0.23, -0.12), 12, 8, rot=(-45, 0, 0)),
-        ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (-0.13, 0.0, 0.15), 8, 6),
-        ellipsoid("#f29b9b", (0.04, 0.025, 0.01), (0.13, 0.0, 0.15), 8, 6),
     ] + _eyes(0.075, 0.13, 0.165, 0.055, "#3a7bd5"))
     wing = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.22, 0.1, 0), [  # noqa: E731
-        ellipsoid(dark, (0.03, 0.15, 0.08), (side * 0.02, -0.12, 0), 16, 10, rot=(0, 0, side * 8)),
+        ellipsoid(dark, (0.03, 0.15, 0.08), (side * 0.02, -0.12, 0), 16, 10, rot=(0, 0, side * 8), paint=feathers),
         ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.03, 0.04), 6, 4),
         ellipsoid("#9aa3ab", (0.014, 0.014, 0.014), (side * 0.048, -0.2, 0.04), 6, 4),
     ])
     body = Part("Body", (0, 0.36, 0), [
-        patched((0.22, 0.25, 0.2), [(50, light), (180, wood)], (0, 0.0, 0), 36, rot=(12, 0, 0)),
+        patched((0.22, 0.25, 0.2), [(50, light), (180, wood)], (0, 0.0, 0), 36, rot=(12, 0, 0),
+                paint=paint3d.wood_body(wood, light, 50, [(paint3d._unit((0.8, 0.3, -0.5)), 14),
+                                                           (paint3d._unit((-0.55, -0.45, -0.7)), 10)])),
     ], [head, wing(-1), wing(1),
-        Part("Tail", (0, -0.12, -0.17), [ellipsoid(dark, (0.085, 0.025, 0.12), (0, -0.05, -0.09), 16, 10, rot=(-30, 0, 0))])])
+        Part("Tail", (0, -0.12, -0.17), [ellipsoid(dark, (0.085, 0.025, 0.12), (0, -0.05, -0.09), 16, 10, rot=(-30, 0, 0),
+                                                   paint=feathers)])])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.09, 0.16, 0), [
         cylinder("#e39a2d", 0.022, 0.14, (0, -0.07, 0), 8),
         ellipsoid("#e39a2d", (0.045, 0.016, 0.07), (0, -0.147, 0.03), 12, 8),
@@ -262,27 +348,31 @@ def woodknocker():
 
 def rootstomp():
     bark, dark, leaf, leaf2 = "#7b5233", "#5c3c24", "#4e9a3c", "#7cc35b"
+    foliage = paint3d.leaves(leaf, leaf2)
     crown = Part("Head", (0, 0.3, 0), [
-        ellipsoid(leaf, (0.17, 0.15, 0.17), (-0.13, 0.08, 0), 24, 14),
-        ellipsoid(leaf, (0.17, 0.15, 0.17), (0.13, 0.08, 0), 24, 14),
-        ellipsoid(leaf, (0.2, 0.18, 0.19), (0, 0.17, -0.02), 24, 14),
+        ellipsoid(leaf, (0.17, 0.15, 0.17), (-0.13, 0.08, 0), 24, 14, paint=foliage),
+        ellipsoid(leaf, (0.17, 0.15, 0.17), (0.13, 0.08, 0), 24, 14, paint=foliage),
+        ellipsoid(leaf, (0.2, 0.18, 0.19), (0, 0.17, -0.02), 24, 14, paint=foliage),
         ellipsoid(leaf2, (0.05, 0.04, 0.03), (-0.08, 0.19, 0.17), 8, 6),
         ellipsoid(leaf2, (0.05, 0.04, 0.03), (0.1, 0.12, 0.15), 8, 6),
     ])
+    twig = paint3d.bark(bark, dark, "#c9a06a", 0.035, key="twig", size=(96, 96), furrows=3, rings=3)
     arm = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.22, 0.06, 0), [  # noqa: E731
-        cylinder(bark, 0.035, 0.3, (side * 0.08, -0.12, 0), 8, rot=(0, 0, side * 30)),
+        cylinder(bark, 0.035, 0.3, (side * 0.08, -0.12, 0), 8, rot=(0, 0, side * 30), paint=twig),
         cylinder(dark, 0.018, 0.1, (side * 0.19, -0.28, 0.02), 6, rot=(0, 0, side * 60)),
         cylinder(dark, 0.018, 0.1, (side * 0.16, -0.3, 0.03), 6, rot=(0, 0, side * 10)),
     ])
     body = Part("Body", (0, 0.42, 0), [
-        cylinder(bark, 0.24, 0.58, (0, 0.0, 0), 20, top_radius=0.21),
+        cylinder(bark, 0.24, 0.58, (0, 0.0, 0), 20, top_radius=0.21,
+                 paint=paint3d.bark(bark, dark, "#c9a06a", 0.21, knot=(-0.15, -0.18, 0.18))),
         cylinder(dark, 0.205, 0.02, (0, 0.3, 0), 20),
         ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (-0.09, 0.15, 0.22), 8, 4, rot=(0, 0, 10)),
         ellipsoid("#4a2f1b", (0.06, 0.012, 0.02), (0.09, 0.15, 0.22), 8, 4, rot=(0, 0, -10)),
         ellipsoid("#3b1f12", (0.09, 0.035, 0.03), (0, -0.02, 0.225), 12, 6),
         # The mushroom grows out of the trunk's side, in sight below the crown.
         ellipsoid("#f3ead9", (0.03, 0.05, 0.03), (0.2, -0.1, 0.1), 12, 8),
-        ellipsoid("#e0463a", (0.07, 0.035, 0.07), (0.215, -0.05, 0.105), 16, 10),
+        ellipsoid("#e0463a", (0.07, 0.035, 0.07), (0.215, -0.05, 0.105), 16, 10,
+                  paint=paint3d.mushroom("#e0463a", "#f3ead9")),
     ] + _eyes(0.085, 0.08, 0.2, 0.05, "#3a9a3a"), [crown, arm(-1), arm(1)])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.11, 0.14, 0), [
         cylinder(dark, 0.07, 0.14, (0, -0.07, 0), 10),
@@ -298,14 +388,18 @@ def finstep():
         ellipsoid("#ff5e7a", (0.03, 0.015, 0.01), (-0.12, -0.02, 0.1), 8, 4),
         ellipsoid("#ff5e7a", (0.03, 0.015, 0.01), (0.12, -0.02, 0.1), 8, 4),
     ] + _eyes(0.085, 0.05, 0.115, 0.06, "#1a6fb0"))
+    side_paint = paint3d.fin("fin_side", fin, (0, 0.12, 0))
     side_fin = lambda side: Part("ArmL" if side < 0 else "ArmR", (side * 0.23, 0.0, 0.04), [  # noqa: E731
-        ellipsoid(fin, (0.03, 0.1, 0.07), (side * 0.03, -0.07, 0), 10, 8, rot=(0, 0, side * 25)),
+        ellipsoid(fin, (0.03, 0.1, 0.07), (side * 0.03, -0.07, 0), 10, 8, rot=(0, 0, side * 25), paint=side_paint),
     ])
     body = Part("Body", (0, 0.56, 0), [
-        patched((0.24, 0.23, 0.28), [(42, belly), (180, scale_c)], (0, 0, 0), 36, rot=(28, 0, 0)),
-        ellipsoid(fin, (0.02, 0.09, 0.12), (0, 0.22, -0.04), 16, 10, rot=(-15, 0, 0)),
+        patched((0.24, 0.23, 0.28), [(42, belly), (180, scale_c)], (0, 0, 0), 36, rot=(28, 0, 0),
+                paint=paint3d.scales(scale_c, belly, 42)),
+        ellipsoid(fin, (0.02, 0.09, 0.12), (0, 0.22, -0.04), 16, 10, rot=(-15, 0, 0),
+                  paint=paint3d.fin("fin_dorsal", fin, (0, -0.11, 0.0))),
     ], [head, side_fin(-1), side_fin(1),
-        Part("Tail", (0, 0.0, -0.26), [ellipsoid(fin, (0.02, 0.14, 0.09), (0, 0, -0.08), 16, 10)])])
+        Part("Tail", (0, 0.0, -0.26), [ellipsoid(fin, (0.02, 0.14, 0.09), (0, 0, -0.08), 16, 10,
+                                                 paint=paint3d.fin("fin_tail", fin, (0, 0, 0.11)))])])
     legs = [Part("LegL" if side < 0 else "LegR", (side * 0.08, 0.36, 0), [
         cylinder("#ffb07a", 0.022, 0.30, (0, -0.15, 0), 8),
         ellipsoid("#e8eef5", (0.05, 0.035, 0.085), (0, -0.328, 0.025), 16, 10),
@@ -390,10 +484,35 @@ def _to_gltf(v):
     return (-v[0], v[1], v[2])
 
 
-def gltf(part, bin_name):
-    """The glTF document and its binary buffer for a model."""
+def _solids(part):
+    for s in part.solids:
+        yield s
+    for c in part.children:
+        yield from _solids(c)
+
+
+def atlas(part):
+    """The painted tiles of a model: their layout in the atlas and the atlas' RGB rows."""
+    tiles, seen = [], set()
+    for s in _solids(part):
+        if s.paint and s.paint.key not in seen:
+            seen.add(s.paint.key)
+            tiles.append((s.paint, s.surface))
+    layout = paint3d.pack([p for p, _ in tiles])
+    return layout, paint3d.paint_atlas(tiles, layout)
+
+
+def gltf(part, bin_name, texture_name=None, layout=None):
+    """The glTF document and its binary buffer for a model; with texture_name, every material
+    takes that atlas as its base colour texture and every primitive gets TEXCOORD_0 (painted
+    solids their tile, the others the atlas' white block)."""
     doc = {"asset": {"version": "2.0", "generator": MODEL_VERSION}, "scene": 0, "scenes": [{"nodes": [0]}],
            "nodes": [], "meshes": [], "materials": [], "accessors": [], "bufferViews": [], "buffers": []}
+    if texture_name:
+        doc["images"] = [{"uri": texture_name}]
+        # linear filtering between mipmap levels, clamped at the atlas' edges
+        doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987, "wrapS": 33071, "wrapT": 33071}]
+        doc["textures"] = [{"source": 0, "sampler": 0}]
     blob = bytearray()
     materials = {}
 
@@ -401,9 +520,11 @@ def gltf(part, bin_name):
         if colour not in materials:
             r, g, b = (_srgb_to_linear(c) for c in _hex(colour))
             materials[colour] = len(doc["materials"])
-            doc["materials"].append({"name": colour, "pbrMetallicRoughness": {
-                "baseColorFactor": [round(r, 6), round(g, 6), round(b, 6), 1.0], "metallicFactor": 0.0,
-                "roughnessFactor": 0.9}})
+            pbr = {"baseColorFactor": [round(r, 6), round(g, 6), round(b, 6), 1.0], "metallicFactor": 0.0,
+                   "roughnessFactor": 0.9}
+            if texture_name:
+                pbr["baseColorTexture"] = {"index": 0, "texCoord": 0}
+            doc["materials"].append({"name": colour, "pbrMetallicRoughness": pbr})
         return materials[colour]
 
     def view(data, target):
@@ -443,6 +564,12 @@ def gltf(part, bin_name):
                 nrm = [_to_gltf(v) for v in s.nrm]
                 tris = [(a, c, b) for (a, b, c) in s.tri]  # the mirror turns the winding over
                 attributes = {"POSITION": accessor(pos, "position"), "NORMAL": accessor(nrm, "normal")}
+                if texture_name:
+                    if s.paint:
+                        uv = [paint3d.tile_uv(layout, s.paint, a, b) for a, b in s.uv]
+                    else:
+                        uv = [paint3d.white_uv(layout)] * len(s.pos)
+                    attributes["TEXCOORD_0"] = accessor(uv, "uv")
                 colour = s.colour
                 if s.colours:
                     # vertex colours are linear like every glTF colour; the material leaves them be
@@ -463,9 +590,12 @@ def gltf(part, bin_name):
     return doc, bytes(blob)
 
 
-def write_model(slug, gltf_path, bin_path, motion_path):
-    doc, blob = gltf(DESIGNS[slug](), os.path.basename(bin_path))
-    for path, data in ((bin_path, blob), (gltf_path, json.dumps(doc, separators=(",", ":")).encode()),
+def write_model(slug, gltf_path, bin_path, motion_path, texture_path):
+    design = DESIGNS[slug]()
+    layout, rows = atlas(design)
+    doc, blob = gltf(design, os.path.basename(bin_path), os.path.basename(texture_path), layout)
+    for path, data in ((bin_path, blob), (texture_path, paint3d.png(rows)),
+                       (gltf_path, json.dumps(doc, separators=(",", ":")).encode()),
                        (motion_path, json.dumps(motions(slug), indent=1).encode())):
         with open(path + ".tmp", "wb") as f:
             f.write(data)

@@ -50,7 +50,7 @@ void HeadlessHost::StepOnce()
     RunGuarded("Frame", [&] { _runtime.Step(dt); });
     if (_options.drawEveryFrame && _drawing)
         RunGuarded("Draw", [&] { _drawing->Frames().Draw(_runtime); });
-    if (AudioMixer* mixer = _runtime.GetServices().Get<AudioMixer>())
+    if (AudioMixer* mixer = _runtime.GetServices().Find<AudioMixer>())
         RunGuarded("Audio mix", [&] { mixer->Advance(dt); });
 }
 

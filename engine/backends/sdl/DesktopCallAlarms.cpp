@@ -192,11 +192,10 @@ std::optional<int> DesktopCallAlarms::PostDue(const DesktopCallAlarmOptions& opt
         // One call rings; calls due at the same moment count as missed rather than ring in a row.
         for (size_t i = 0; i + 1 < due.size(); ++i)
             plan.AddMissed(due[i].caller);
-        std::string error;
         if (!due.empty())
             call = due.back();
-        if (!plan.Save(options.planFile, &error))
-            Log::Error("The call plan cannot be written: {}", error);
+        if (auto saved = plan.Save(options.planFile); !saved)
+            Log::Error("The call plan cannot be written: {}", saved.error());
         WriteTimer(options, plan);
         if (due.empty())
             return std::nullopt;
@@ -212,9 +211,8 @@ std::optional<int> DesktopCallAlarms::PostDue(const DesktopCallAlarmOptions& opt
         plan.AddMissed(call.caller);
     else
         plan.atNextStart.push_back(call);
-    std::string error;
-    if (!plan.Save(options.planFile, &error))
-        Log::Error("The call plan cannot be written: {}", error);
+    if (auto saved = plan.Save(options.planFile); !saved)
+        Log::Error("The call plan cannot be written: {}", saved.error());
     return std::nullopt;
 }
 

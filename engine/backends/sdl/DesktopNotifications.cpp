@@ -88,7 +88,8 @@ DesktopNotifications::DesktopNotifications(DesktopNotificationOptions options) :
         size_t before = _plan.Entries().size();
         _plan.TakeDue(LocalNow(), 0);
         if (_plan.Entries().size() != before)
-            _plan.Save(_options.planFile);
+            if (auto saved = _plan.Save(_options.planFile); !saved)
+                Log::Error("The reminder plan cannot be written: {}", saved.error());
     }
     _poster = std::thread([this] { RunPoster(); });
 }
@@ -151,9 +152,8 @@ bool DesktopNotifications::Commit()
     {
         PlanLock fileLock(_options.planFile);
         plan.shown = ReminderPlan::Load(_options.planFile).shown;
-        std::string error;
-        if (!plan.Save(_options.planFile, &error)) {
-            Log::Error("The reminder plan cannot be written: {}", error);
+        if (auto saved = plan.Save(_options.planFile); !saved) {
+            Log::Error("The reminder plan cannot be written: {}", saved.error());
             ok = false;
         }
     }
@@ -222,7 +222,8 @@ void DesktopNotifications::ClearTray()
         }
     }
     plan.shown.clear();
-    plan.Save(_options.planFile);
+    if (auto saved = plan.Save(_options.planFile); !saved)
+        Log::Error("The reminder plan cannot be written: {}", saved.error());
     std::lock_guard lock(_mutex);
     _plan.shown.clear();
 }
@@ -235,9 +236,8 @@ int DesktopNotifications::PostDue(const DesktopNotificationOptions& options, con
     for (auto& e : due)
         if (unsigned id = Post(options, e.notification))
             plan.shown.push_back(id);
-    std::string error;
-    if (!plan.Save(options.planFile, &error))
-        Log::Error("The reminder plan cannot be written: {}", error);
+    if (auto saved = plan.Save(options.planFile); !saved)
+        Log::Error("The reminder plan cannot be written: {}", saved.error());
     return static_cast<int>(due.size());
 }
 

@@ -41,17 +41,15 @@ LedTorch::LedTorch(EventLog& events, std::filesystem::path ledFolder) : EventTor
     Log::Info("Torch: {} (brightness up to {})", _device.string(), _maxBrightness);
 }
 
-bool LedTorch::Drive(bool on, std::string* error)
+Expected<void> LedTorch::Drive(bool on)
 {
     std::ofstream out(_device / "brightness");
     if (out)
         out << (on ? _maxBrightness : 0) << '\n';
     out.flush();
     if (out)
-        return true;
-    if (error)
-        *error = "cannot write " + (_device / "brightness").string() + ": " + std::strerror(errno);
-    return false;
+        return {};
+    return Unexpected("cannot write " + (_device / "brightness").string() + ": " + std::strerror(errno));
 }
 
 } // namespace wp

@@ -16,7 +16,7 @@ public:
     const std::filesystem::path& Device() const { return _device; }
 
 protected:
-    bool Drive(bool on, std::string* error) override;
+    Expected<void> Drive(bool on) override;
 
 private:
     std::filesystem::path _device;

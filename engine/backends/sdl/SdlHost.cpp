@@ -352,7 +352,7 @@ void SdlHost::SyncTextInput()
 
 void SdlHost::EnsureAudio()
 {
-    AudioMixer* mixer = _runtime.GetServices().Get<AudioMixer>();
+    AudioMixer* mixer = _runtime.GetServices().Find<AudioMixer>();
     if (mixer != _mixer.load()) {
         // A new (or no) mixer: the callback must never see one that is going away.
         CloseAudio();

@@ -430,7 +430,7 @@ TEST(AdsManagerStart, SecondManagerRemovesItself)
     AdsRig rig;
     auto second = rig.rt.CreateObject("MoreAds")->AddComponent<AdsManager>()->GetObject()->Weak();
     rig.Frames(1);
-    EXPECT_EQ(AdsManager::instance, rig.manager);
+    EXPECT_EQ(AdsManager::Find(), rig.manager);
     EXPECT_TRUE(second.expired());
 }
 

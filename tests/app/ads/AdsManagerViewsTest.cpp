@@ -1,4 +1,5 @@
 #include "AdsManagerTestRig.h"
+#include "app/ads/AdRetry.h"
 
 using namespace adstest;
 
@@ -137,7 +138,7 @@ TEST(AdsManagerBackOff, DelayTable)
 {
     const double expected[] = { 2, 4, 8, 16, 32, 64, 64, 64 };
     for (int n = 1; n <= 8; ++n)
-        EXPECT_EQ(AdsManager::RetryDelay(n), expected[n - 1]) << n;
+        EXPECT_EQ(AdRetry::Delay(n), expected[n - 1]) << n;
 }
 
 // ---------------------------------------------------------------- MREC

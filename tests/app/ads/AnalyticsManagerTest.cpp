@@ -155,7 +155,7 @@ TEST_F(AnalyticsManagerTest, SecondInstanceRemovesItselfAndTheFirstSurvivesScene
     rt.Step(1.0 / 60);
 
     EXPECT_TRUE(weakExtra.expired());
-    EXPECT_EQ(AnalyticsManager::instance, manager);
+    EXPECT_EQ(AnalyticsManager::Find(), manager);
     EXPECT_FALSE(manager->IsDestroyed());
 }
 

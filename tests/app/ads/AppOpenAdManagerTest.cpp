@@ -18,7 +18,7 @@ TEST(AppOpenAdManager, WithoutAnAdTheCallerGoesOnAtOnce)
     wp::Log::SetConsoleEnabled(false);
     wp::Runtime rt;
     auto* manager = rt.CreateObject("AppOpen")->AddComponent<AppOpenAdManager>();
-    EXPECT_EQ(static_cast<AppOpenAdManager*>(AppOpenAdManager::instance), manager);
+    EXPECT_EQ(static_cast<AppOpenAdManager*>(AppOpenAdManager::Find()), manager);
     EXPECT_TRUE(manager->isStart);
     int done = 0;
     manager->ShowAdIfAvailable([&] { ++done; });
@@ -68,7 +68,7 @@ TEST(AppOpenAdManager, FlagsStartAfreshWithEachRun)
         AppOpenAdManager::ResumeFromAds = true;
         AppOpenAdManager::ConfigResumeApp = false;
     }
-    EXPECT_EQ(static_cast<AppOpenAdManager*>(AppOpenAdManager::instance), nullptr);
+    EXPECT_EQ(static_cast<AppOpenAdManager*>(AppOpenAdManager::Find()), nullptr);
     EXPECT_FALSE(AppOpenAdManager::ResumeFromAds);
     EXPECT_TRUE(AppOpenAdManager::ConfigResumeApp);
 }

@@ -14,7 +14,7 @@ using adstest::AdsRig;
 using adstest::RigOptions;
 using nlohmann::json;
 
-DirectAdsManager* Direct() { return DirectAdsManager::instance; }
+DirectAdsManager* Direct() { return DirectAdsManager::Find(); }
 
 TEST(DirectAdsManager, ShowsItsInterstitialThenKeepsItsOwnInterval)
 {

@@ -33,7 +33,7 @@ public:
         Log::SetConsoleEnabled(false);
         rt.Prefs().Open(dir / "prefs.json");
         auto localization = std::make_shared<Localization>();
-        localization->LoadFile(fs::path(WP_SOURCE_DIR) / "content" / "localization.json");
+        (void)localization->LoadFile(fs::path(WP_SOURCE_DIR) / "content" / "localization.json");
         rt.GetServices().Provide<Localization>(localization);
         consent = std::make_shared<LocalConsent>(rt.Prefs(), rt.Dispatcher());
         consent->SetFormPresenter(ConsentFormPopup::Presenter(rt));
@@ -114,28 +114,40 @@ TEST(GDPRManager, FirstRunAsksOnceAndTheAnswerIsKept)
 class ScriptedConsent : public ConsentService, public ConsentForm {
 public:
     explicit ScriptedConsent(MainThreadDispatcher& d) : dispatcher(d) { }
-    void RequestConsentInfoUpdate(const ConsentRequestParameters& p, std::function<void(ConsentError)> done) override
+    void RequestConsentInfoUpdate(const ConsentRequestParameters& p, std::function<void(ConsentResult)> done) override
     {
         underAgeAsked = p.tagForUnderAgeOfConsent;
-        dispatcher.Post([this, done] { done(infoError); });
+        dispatcher.Post([this, done] { done(Answer(infoError)); });
     }
     bool IsConsentFormAvailable() const override { return true; }
     ConsentStatus GetConsentStatus() const override { return status; }
     void LoadConsentForm(LoadCallback done) override
     {
         ++loads;
-        dispatcher.Post([this, done] { done(loadError ? nullptr : std::shared_ptr<ConsentForm>(self.lock()), loadError); });
+        dispatcher.Post([this, done] {
+            if (loadError)
+                done(Unexpected(*loadError));
+            else
+                done(std::shared_ptr<ConsentForm>(self.lock()));
+        });
     }
-    void Show(std::function<void(ConsentError)> done) override
+    void Show(std::function<void(ConsentResult)> done) override
     {
         ++shows;
         status = ConsentStatus::Obtained;
-        dispatcher.Post([this, done] { done(showError); });
+        dispatcher.Post([this, done] { done(Answer(showError)); });
+    }
+    static ConsentResult Answer(const std::optional<std::string>& error)
+    {
+        if (error)
+            return Unexpected(*error);
+        return {};
     }
 
     MainThreadDispatcher& dispatcher;
     std::weak_ptr<ScriptedConsent> self;
-    ConsentError infoError, loadError, showError;
+    // What each step fails with; nothing: it succeeds.
+    std::optional<std::string> infoError, loadError, showError;
     ConsentStatus status { ConsentStatus::Required };
     bool underAgeAsked { true };
     int loads { 0 }, shows { 0 };
@@ -145,7 +157,7 @@ TEST(GDPRManager, EachErrorIsLoggedAndEndsTheFlow)
 {
     struct Case {
         std::string name;
-        ConsentError info, load, show;
+        std::optional<std::string> info, load, show;
         std::string line;
         int loads, shows;
     };

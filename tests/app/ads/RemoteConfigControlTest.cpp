@@ -142,16 +142,16 @@ TEST_F(RemoteConfigControlTest, FetchedValuesApplyInTheSameRunAndAtTheNextStart)
     {
         AppStart app(dir.path, server.Url("/remote.json"));
         const int64_t mark = Log::Next();
-        EXPECT_EQ(ValuesOf(*RemoteConfigControl::instance), Defaults) << "first run: nothing stored yet";
+        EXPECT_EQ(ValuesOf(*RemoteConfigControl::Find()), Defaults) << "first run: nothing stored yet";
         ASSERT_TRUE(app.RunUntilFetched());
 
-        EXPECT_EQ(RemoteConfigControl::instance, app.remote);
-        EXPECT_EQ(ValuesOf(*RemoteConfigControl::instance), fetched);
+        EXPECT_EQ(RemoteConfigControl::Find(), app.remote);
+        EXPECT_EQ(ValuesOf(*RemoteConfigControl::Find()), fetched);
         EXPECT_TRUE(app.remote->isDataFetched);
         EXPECT_TRUE(app.remote->isRemoteConfigInitialized);
         EXPECT_TRUE(app.cloudManager->isInitialized);
         EXPECT_EQ(app.cloudManager->dependencyStatus, DependencyStatus::Available);
-        EXPECT_TRUE(app.rt.GetServices().Get<CloudServices>()->HasDefaultApp());
+        EXPECT_TRUE(app.rt.GetServices().Get<CloudServices>().HasDefaultApp());
         EXPECT_TRUE(Log::Contains("Cloud services are ready.", mark));
         EXPECT_TRUE(Log::Contains("RemoteConfig configured and ready!", mark));
         EXPECT_TRUE(Log::Contains("Fetching data...", mark));
@@ -316,7 +316,7 @@ TEST_F(RemoteConfigControlTest, SecondCloudServicesManagerRemovesItself)
     app.RunSeconds(2);
 
     EXPECT_TRUE(weakExtra.expired());
-    EXPECT_EQ(CloudServicesManager::instance, app.cloudManager);
+    EXPECT_EQ(CloudServicesManager::Find(), app.cloudManager);
     EXPECT_EQ(server.RequestCount("/remote.json"), 1) << "one check answered ready, one fetch";
 }
 

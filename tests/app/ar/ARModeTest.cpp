@@ -106,8 +106,8 @@ public:
     }
 
     ScreenAR* Screen() const { return record->GetScreenAR(); }
-    CharacterManager* Characters() const { return record->_characterManager; }
-    wp::Object* Root() const { return record->_container; }
+    CharacterManager* Characters() const { return record->_characterManager.Get(); }
+    wp::Object* Root() const { return record->_container.Get(); }
     wp::Animator* AnimatorOf(const char* name) const { return Find(name)->GetComponent<wp::Animator>(); }
     std::string Shown() const
     {
@@ -201,7 +201,7 @@ TEST(ARMode, ThePictureIsFittedToItsRotationAndMirroringAndRefittedWhenTheyChang
 {
     ARRig rig({ { "camera.rotation", 90 }, { "camera.mirrored", true } });
     ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
-    wp::RawImage* picture = rig.record->_previewImage;
+    wp::RawImage* picture = rig.record->_previewImage.Get();
     EXPECT_FLOAT_EQ(picture->GetObject()->GetTransform().localEulerAngles.z, -90);
     EXPECT_EQ(picture->UvRect(), RecordManager::fixedRect);
     // Turned a quarter, the picture still covers the whole canvas.
@@ -413,7 +413,7 @@ TEST(ARMode, ThePanelSlidesInAndOutAndResetsOutOfSight)
 {
     ARRig rig;
     ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
-    ScalerButton* scaler = rig.Screen()->_characterPanel->_scalerButton;
+    ScalerButton* scaler = rig.Screen()->_characterPanel->_scalerButton.Get();
     int shows = 0, hides = 0;
     wp::Connection counting[] = { scaler->onShow.AddListener([&] { ++shows; }), scaler->onHide.AddListener([&] { ++hides; }) };
     auto x = [&] { return scaler->_rectButton->GetTransform().anchoredPosition.x; };
@@ -426,7 +426,7 @@ TEST(ARMode, ThePanelSlidesInAndOutAndResetsOutOfSight)
     EXPECT_FLOAT_EQ(x(), ScalerButton::kShownX);
     EXPECT_EQ(scaler->_rectButton->GetTransform().sizeDelta, scaler->_extendSizeDelta);
     // Open, the tray keeps a margin from the screen's right edge, under its round button.
-    const wp::Rect tray = wp::RectTransformUtility::CanvasRect(*scaler->_rectButton);
+    const wp::Rect tray = wp::RectTransformUtility::CanvasRect(*scaler->_rectButton.Get());
     const wp::Rect button = wp::RectTransformUtility::CanvasRect(*scaler->_showButton->GetObject());
     EXPECT_LE(tray.x + tray.w, 1080 - 24);
     EXPECT_NEAR(tray.x + tray.w / 2, button.x + button.w / 2, 2);
@@ -453,7 +453,7 @@ TEST(ARMode, ThePanelGoneInTheFrameItsSlideEndsSaysNothingMore)
 {
     ARRig rig;
     ASSERT_EQ(rig.Enter(), std::optional<bool>(true));
-    ScalerButton* scaler = rig.Screen()->_characterPanel->_scalerButton;
+    ScalerButton* scaler = rig.Screen()->_characterPanel->_scalerButton.Get();
     int shows = 0;
     wp::Connection counting = scaler->onShow.AddListener([&] { ++shows; });
     rig.Tap(scaler->_showButton->GetObject());

@@ -138,9 +138,9 @@ public:
     }
 
     CallUIItem* Row(size_t i) const { return i < screen->_callCharacterList.size() ? screen->_callCharacterList[i] : nullptr; }
-    PhoneRingStep* Ring() const { return popup->_phoneRingStep; }
-    VideoCallStep* Video() const { return popup->_videoCallStep; }
-    CallEndedStep* Ended() const { return popup->_callEndedStep; }
+    PhoneRingStep* Ring() const { return popup->_phoneRingStep.Get(); }
+    VideoCallStep* Video() const { return popup->_videoCallStep.Get(); }
+    CallEndedStep* Ended() const { return popup->_callEndedStep.Get(); }
     bool Ringing() const { return popup->IsShowing() && Ring()->IsShown(); }
     std::string Timer() const { return Video()->_txtTimer->GetText(); }
 
@@ -152,8 +152,8 @@ public:
         Tap(Ring()->_btnAccept->GetObject());
         // The accepted call opens the collapsible MREC over the controls: the user closes it.
         Frames(2);
-        if (auto* collap = MRECCollapManager::I(); collap && collap->IsOpen())
-            Tap(collap->CloseButton()->GetObject());
+        if (auto& collap = MRECCollapManager::Get(); collap.IsOpen())
+            Tap(collap.CloseButton()->GetObject());
     }
     int Count(const char* kind, const std::string& field, const nlohmann::json& value, int64_t since = 0) const
     {

@@ -220,7 +220,7 @@ TEST(PlannedCall, ThePlanSurvivesARestartAndAKill)
     wp::test::TempDir kept("wp-planned");
     {
         CallRig rig(WithPlannedCalls({ .dataDir = kept.path }));
-        CallScheduler::Find()->Schedule(*rig.Row(0)->Data(), kStart.AddSeconds(120));
+        CallScheduler::Get().Schedule(*rig.Row(0)->Data(), kStart.AddSeconds(120));
         // Killed here: what is on disk is all the next run has. Copy it before the rig quits.
         wp::test::TempDir killed("wp-killed");
         wp::FileStore::WriteAtomically(killed.path / "scheduled_calls.json",
@@ -244,8 +244,8 @@ TEST(PlannedCall, ACallMoreThanTenMinutesLateIsDroppedAndAClockSetBackNeverRings
     wp::test::TempDir data("wp-planned");
     {
         CallRig rig(WithPlannedCalls({ .dataDir = data.path }));
-        CallScheduler::Find()->Schedule(*rig.Row(0)->Data(), kStart.AddSeconds(30));
-        CallScheduler::Find()->Schedule(*rig.Row(1)->Data(), kStart.AddSeconds(400));
+        CallScheduler::Get().Schedule(*rig.Row(0)->Data(), kStart.AddSeconds(30));
+        CallScheduler::Get().Schedule(*rig.Row(1)->Data(), kStart.AddSeconds(400));
     }
     // The next start comes 11 minutes after the first call was due, 5 after the second.
     const int64_t since = wp::Log::Next();
@@ -271,7 +271,7 @@ TEST(PlannedCall, ADamagedPlanIsKeptAsideAndLoggedAndANewOneStarts)
     CallRig rig(WithPlannedCalls({ .dataDir = data.path }));
     EXPECT_TRUE(Logged("cannot be read", since));
     EXPECT_EQ(*wp::FileStore::Read(data.path / "scheduled_calls.json.damaged"), "{\"calls\": [{\"caller\": 1, \"time\": \"soon\"");
-    CallScheduler::Find()->Schedule(*rig.Row(1)->Data(), kStart.AddSeconds(30));
+    CallScheduler::Get().Schedule(*rig.Row(1)->Data(), kStart.AddSeconds(30));
     EXPECT_EQ(StoredPlan(data.path)["calls"].size(), 1u);
 }
 
@@ -344,7 +344,7 @@ TEST(PlannedCall, AnAnsweredNotificationOpensTheAppOnTheRingingCallWithoutIntroO
 TEST(PlannedCall, TheToastAndTheNotificationSpeakThePersonsLanguage)
 {
     CallRig rig(WithPlannedCalls({}));
-    ASSERT_TRUE(rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("Vietnamese"));
+    ASSERT_TRUE(rig.rt.GetServices().Get<wp::Localization>().SetCurrentLanguage("Vietnamese"));
     auto* chooser = OpenChooser(rig, 0);
     EXPECT_EQ(chooser->_txtTitle->GetText(), "Khi nào Caller 0 gọi cho bạn?");
     rig.Tap(chooser->_btnIn5Minutes->GetObject());

@@ -2,6 +2,7 @@
 
 #include "app/ads/AdsManager.h"
 #include "tests/support/AdsManagerPeer.h"
+#include "app/call/CallListControl.h"
 #include "app/call/NoPermissionPopup.h"
 #include "app/services/SettingsPopup.h"
 #include "app/ads/LocalAdService.h"
@@ -91,6 +92,15 @@ TEST(CallScreen, TheBuiltTableGivesEveryCallerItsPictureAndName)
         EXPECT_EQ(rig.Row(i)->_txtName->GetText(), table->DataList[i].Name);
         EXPECT_EQ(rig.Row(i)->IsLockShown(), table->DataList[i].IsLock) << i;
     }
+}
+
+// The call popup and the scheduler find the list by its registry name: a list whose name drifted
+// from it would leave every ring and every planned call without their list.
+TEST(CallScreen, ThePartsOfACallFindThisListByItsRegistryName)
+{
+    CallRig rig;
+    EXPECT_EQ(CallListControl::Of(rig.ui), static_cast<CallListControl*>(rig.screen));
+    EXPECT_EQ(CallListControl::Of(nullptr), nullptr);
 }
 
 TEST(CallScreen, OnlyLockedCallersNotYetUnlockedShowTheLockAlsoAfterTheScreenIsShownAgain)
@@ -225,9 +235,9 @@ TEST(CallScreen, AClipMissingFromTheStoreRingsOnceDownloadedAndASecondTapMeanwhi
     };
     EXPECT_EQ(caption(0), "Connecting…");
     EXPECT_EQ(caption(1), "Call");
-    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("Vietnamese");
+    rig.rt.GetServices().Get<wp::Localization>().SetCurrentLanguage("Vietnamese");
     EXPECT_EQ(caption(0), "Đang kết nối…");
-    rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage("English");
+    rig.rt.GetServices().Get<wp::Localization>().SetCurrentLanguage("English");
     // Another caller while the first one's clip is on its way.
     rig.TapCall(1);
     EXPECT_FALSE(rig.popup->IsShowing());

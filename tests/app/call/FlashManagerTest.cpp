@@ -18,15 +18,13 @@ public:
     int offAttempts { 0 };
 
 protected:
-    bool Drive(bool on, std::string* error) override
+    wp::Expected<void> Drive(bool on) override
     {
         if (!on)
             ++offAttempts;
-        if (on && failOn) {
-            *error = "torch busy";
-            return false;
-        }
-        return true;
+        if (on && failOn)
+            return wp::Unexpected("torch busy");
+        return {};
     }
 };
 

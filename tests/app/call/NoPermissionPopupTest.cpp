@@ -75,12 +75,12 @@ TEST(NoPermissionPopup, ShownTwiceOpensTheSettingsOnce)
 {
     PopupRun run;
     auto* popup = run.Show();
-    auto openSettings = [] { PermissionManager::EnsureInstance()->OpenAppSettings(); };
+    auto openSettings = [] { PermissionManager::Get().OpenAppSettings(); };
     popup->SetCallbackEvent(openSettings, nullptr);
     run.Show();
     popup->SetCallbackEvent(openSettings, nullptr); // a caller binding again without hiding first
     run.Seconds(0.5);
-    run.Tap(popup->_btnGoToSetting);
+    run.Tap(popup->_btnGoToSetting.Get());
     EXPECT_EQ(run.SettingsOpened(), 1u);
 }
 
@@ -91,12 +91,12 @@ TEST(NoPermissionPopup, DontCareRunsNothingAndTheNextShowingStartsUnbound)
     int settings = 0;
     popup->SetCallbackEvent([&] { ++settings; }, nullptr);
     run.Seconds(0.5);
-    run.Tap(popup->_btnDontCare);
+    run.Tap(popup->_btnDontCare.Get());
     EXPECT_EQ(settings, 0);
 
     run.Show();
     run.Seconds(0.5);
-    run.Tap(popup->_btnGoToSetting);
+    run.Tap(popup->_btnGoToSetting.Get());
     EXPECT_EQ(settings, 0) << "hiding removed the earlier action";
     EXPECT_FALSE(popup->IsShowing());
 }

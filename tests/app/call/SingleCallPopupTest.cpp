@@ -409,7 +409,7 @@ TEST(CallEnded, TheRatingPromptOverTheCallListCanBeAnsweredBesideItsMrec)
     rig.Seconds(0.6);
     ASSERT_TRUE(rate->_btnRate->IsInteractable());
     wp::Rect mrec = *rig.ads->MRecRect();
-    for (wp::Button* button : { rate->_btnRate, rate->_btnLater })
+    for (wp::Button* button : { rate->_btnRate.Get(), rate->_btnLater.Get() })
         EXPECT_LE(wp::RectTransformUtility::CanvasRect(*button->GetObject()).y
                 + wp::RectTransformUtility::CanvasRect(*button->GetObject()).h, mrec.y) << button->GetObject()->Name();
     rig.Tap(rate->_btnRate->GetObject());
@@ -433,7 +433,7 @@ TEST(VideoCall, WhileTheCollapsibleMrecIsOpenTheControlsRiseAboveItAndHangUpStil
     rig.Video()->_videoController->RemoveEndedAction();
     rig.Video()->_videoController->StopVideo();
     rig.Seconds(0.5);
-    auto* collap = MRECCollapManager::EnsureInstance();
+    auto* collap = &MRECCollapManager::Get();
     ASSERT_TRUE(collap->IsOpen()) << "the call opens the collapsible MREC ";
     const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*controls);
     EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());

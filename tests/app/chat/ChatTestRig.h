@@ -33,7 +33,7 @@ public:
         Frames(2);
         SkipIntro();
         screen = ui->GetScreen<ChatScreen>();
-        content = screen->_singleChatContent;
+        content = screen->_singleChatContent.Get();
     }
 
     static wp::test::AppSceneOptions Options(std::filesystem::path dataDir, std::vector<std::pair<std::string, nlohmann::json>> knobs)

@@ -49,7 +49,7 @@ public:
     void OpenMrec()
     {
         ASSERT_TRUE(RunUntil([&] { return adsManager->IsMrecLoaded(); }, 5));
-        collap = MRECCollapManager::EnsureInstance();
+        collap = &MRECCollapManager::Get();
         collap->ShowCollap();
         Seconds(0.5);
         ASSERT_TRUE(collap->IsOpen());

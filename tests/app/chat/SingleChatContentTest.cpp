@@ -256,7 +256,7 @@ TEST(SingleChatContent, WhileTheCollapsibleMrecIsOpenTheSuggestionsAndTheFieldRi
     rig.Seconds(0.5);
     const wp::Rect shelfAtRest = wp::RectTransformUtility::CanvasRect(*shelf);
     const wp::Rect barAtRest = wp::RectTransformUtility::CanvasRect(*bar);
-    auto* collap = MRECCollapManager::EnsureInstance();
+    auto* collap = &MRECCollapManager::Get();
     collap->ShowCollap();
     rig.Seconds(0.5);
     ASSERT_TRUE(collap->IsOpen());

@@ -167,7 +167,7 @@ namespace {
 // Quits after the data manager and still saves through it.
 class LateQuitter : public wp::Component {
 protected:
-    void OnApplicationQuit() override { DataManager::EnsureInstance()->GetData<UserData>()->SetSound(false); }
+    void OnApplicationQuit() override { DataManager::Get().GetData<UserData>()->SetSound(false); }
 };
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(AlbumRig, GalleryCopiesGetSafeNamesAndTheNoteGrowsStaysAndFades)
     Settle();
     // Three cards fit the screen; the fourth would need a scroll, so it is asked for directly.
     for (size_t i = 0; i < 3; ++i)
-        rig.Tap(album->Items()[i]->_downloadButton);
+        rig.Tap(album->Items()[i]->_downloadButton.Get());
     album->Items()[3]->SaveVideo(clip.string(), "a/b");
     Settle();
     auto names = GalleryFiles();
@@ -164,8 +164,8 @@ TEST_F(AlbumRig, AFailedOrImpossibleSaveShowsNoNote)
     Settle();
     knobs.Set("gallery.result", "error");
     const auto since = wp::Log::Next();
-    rig.Tap(album->Items()[0]->_downloadButton);
-    rig.Tap(album->Items()[1]->_downloadButton);
+    rig.Tap(album->Items()[0]->_downloadButton.Get());
+    rig.Tap(album->Items()[1]->_downloadButton.Get());
     Settle();
     EXPECT_TRUE(wp::Log::Contains("Video not found at path: " + missing, since));
     EXPECT_TRUE(GalleryFiles().empty());
@@ -179,7 +179,7 @@ TEST_F(AlbumRig, TheViewerOpensOnAStillAndPlaysOnlyWhenAsked)
     auto clip = MakeClip(rig.data.path, "recording_a", 120);
     album->SetData({ { "dance", clip.string() } });
     Settle();
-    rig.Tap(album->Items()[0]->_selectButton);
+    rig.Tap(album->Items()[0]->_selectButton.Get());
     Settle();
     EXPECT_FALSE(album->IsShowing());
     ASSERT_TRUE(viewer->IsShowing());
@@ -191,7 +191,7 @@ TEST_F(AlbumRig, TheViewerOpensOnAStillAndPlaysOnlyWhenAsked)
     rig.Tap(viewer->_playVideoButton->GetObject());
     EXPECT_TRUE(viewer->_videoPlayer->IsPlaying());
 
-    rig.Tap(viewer->_backButton);
+    rig.Tap(viewer->_backButton.Get());
     EXPECT_TRUE(album->IsShowing());
     EXPECT_FALSE(viewer->IsShowing());
     EXPECT_FALSE(viewer->_videoPlayer->IsPlaying()); // nothing sounds behind the album
@@ -207,7 +207,7 @@ TEST_F(AlbumRig, ClipsWithAndWithoutASoundTrackPlayInTheViewer)
         EXPECT_EQ(wp::test::Probe(clip).audioStreams, sound ? 1 : 0);
         album->SetData({ { "dance", clip.string() } });
         Settle();
-        rig.Tap(album->Items()[0]->_selectButton);
+        rig.Tap(album->Items()[0]->_selectButton.Get());
         Settle();
         rig.Seconds(0.3);
         ASSERT_TRUE(viewer->IsShowing());
@@ -217,7 +217,7 @@ TEST_F(AlbumRig, ClipsWithAndWithoutASoundTrackPlayInTheViewer)
         EXPECT_TRUE(viewer->_videoPlayer->IsPlaying());
         auto* audio = viewer->_videoPlayer->Audio();
         EXPECT_EQ(audio && audio->IsPlaying(), sound);
-        rig.Tap(viewer->_backButton);
+        rig.Tap(viewer->_backButton.Get());
         Settle();
     }
 }
@@ -227,17 +227,17 @@ TEST_F(AlbumRig, AHiddenViewerHoldsNoPicturesAndShowsTheClipAgainWhenReopened)
     auto clip = MakeClip(rig.data.path, "recording_a", 120);
     album->SetData({ { "dance", clip.string() } });
     Settle();
-    auto* player = viewer->_videoPlayer;
+    auto* player = viewer->_videoPlayer.Get();
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
-        rig.Tap(album->Items()[0]->_selectButton);
+        rig.Tap(album->Items()[0]->_selectButton.Get());
         Settle();
         rig.Seconds(0.3);
         ASSERT_TRUE(viewer->IsShowing());
         ASSERT_NE(player->Texture()->Frame(), nullptr) << "the clip's first picture is up";
         EXPECT_GT(player->BufferedPictureBytes(), 0u);
 
-        rig.Tap(viewer->_backButton);
+        rig.Tap(viewer->_backButton.Get());
         Settle();
         EXPECT_FALSE(viewer->IsShowing());
         EXPECT_FALSE(player->IsPrepared()) << "no decoder behind the album";

@@ -255,7 +255,7 @@ TEST(RecordManagerTest, AClipThatCannotBeWrittenIsDeletedNotOfferedAndThePersonI
             std::string failures;
             {
                 RecordRig rig;
-                rig.rt.GetServices().Get<wp::Localization>()->SetCurrentLanguage(c.language);
+                rig.rt.GetServices().Get<wp::Localization>().SetCurrentLanguage(c.language);
                 rlimit small {};
                 ::getrlimit(RLIMIT_FSIZE, &small);
                 small.rlim_cur = 300 * 1024; // the disk is full after 300 kB

@@ -45,8 +45,7 @@ public:
         rt.Prefs().Open(dataDir / "prefs.json");
         rt.GetServices().Provide<wp::Haptics>(std::make_shared<wp::EventHaptics>(rt.Events()));
         localization = std::make_shared<wp::Localization>();
-        std::string error;
-        loaded = localization->LoadFile(rt.GetPaths().contentPath / "localization.json", &error);
+        loaded = localization->LoadFile(rt.GetPaths().contentPath / "localization.json").has_value();
         rt.GetServices().Provide<wp::Localization>(localization);
         rt.BeginConstruction();
         wp::Object* holder = rt.CreateObject("DataManager");

@@ -53,7 +53,7 @@ TEST(HomeScreen, FeedLockAndFeedButtonFollowTheFirstFinishedVideoCall)
     EXPECT_EQ(run.Clicks(since), 1);
     EXPECT_EQ(run.Haptics(since), 1);
     run.Seconds(0.5); // the panel pops in
-    run.Tap(locked->_btnConfirm);
+    run.Tap(locked->_btnConfirm.Get());
     EXPECT_FALSE(locked->IsShowing());
 
     // Back from a finished call, the lock is gone and the button goes for the feed.
@@ -137,7 +137,7 @@ TEST(HomeScreen, WithoutARSupportInTheSceneTheEntryIsRefusedAtOnce)
 {
     HomeRun run(false);
     const int64_t logs = wp::Log::Next();
-    run.Tap(run.home->_arButton);
+    run.Tap(run.home->_arButton.Get());
     EXPECT_FALSE(run.home->_isCheckAr);
     EXPECT_TRUE(run.home->IsShowing());
     EXPECT_TRUE(wp::Log::Contains("Invalid popup NoPermissionPopup", logs));

@@ -29,7 +29,7 @@ struct IntroRun : ShellRig {
     void TapNext()
     {
         Seconds(1.6);
-        Tap(intro->_btnNext);
+        Tap(intro->_btnNext.Get());
     }
     int ActivePage() const
     {
@@ -51,12 +51,12 @@ TEST(IntroPopup, OpensOnTheFirstPageWithNextSlidingInFromTheRight)
     EXPECT_EQ(run.intro->PageCount(), 3);
     EXPECT_EQ(run.ActivePage(), 0);
 
-    IntroStep* step = run.intro->_introStep;
+    IntroStep* step = run.intro->_introStep.Get();
     EXPECT_EQ(step->_imgStep->Sprite(), "intro_step_1");
     EXPECT_EQ(step->_imgSteps[0]->GetColor(), wp::Color::FromBytes(255, 235, 4));
     EXPECT_EQ(step->_imgSteps[1]->GetColor(), wp::Color {});
 
-    const wp::Vec2 rest = CanvasCentre(run.intro->_tfShowButton);
+    const wp::Vec2 rest = CanvasCentre(run.intro->_tfShowButton.Get());
     EXPECT_NEAR(CanvasCentre(run.Next()).x, rest.x + 2000, 0.5);
     run.Seconds(0.95); // the slide waits 1 s
     EXPECT_NEAR(CanvasCentre(run.Next()).x, rest.x + 2000, 0.5);
@@ -73,7 +73,7 @@ TEST(IntroPopup, NextSlidesThePageAwayAndPopsTheNextStep)
     EXPECT_TRUE(run.Page(0)->ActiveSelf());
     EXPECT_TRUE(run.Page(1)->ActiveSelf());
     EXPECT_GT(LocalPos(run.Page(0)).x, -2000);
-    IntroStep* step = run.intro->_introStep;
+    IntroStep* step = run.intro->_introStep.Get();
     EXPECT_EQ(step->_imgStep->Sprite(), "intro_step_2");
     EXPECT_LT(step->_imgStep->GetObject()->GetTransform().localScale.x, 0.5f);
     EXPECT_EQ(step->_imgSteps[1]->GetColor(), wp::Color::FromBytes(255, 235, 4));
@@ -83,7 +83,7 @@ TEST(IntroPopup, NextSlidesThePageAwayAndPopsTheNextStep)
     EXPECT_FLOAT_EQ(LocalPos(run.Page(0)).x, -2000);
     EXPECT_FLOAT_EQ(step->_imgStep->GetObject()->GetTransform().localScale.x, 1);
     // Next left for the right edge and is on its way back.
-    EXPECT_GT(CanvasCentre(run.Next()).x, CanvasCentre(run.intro->_tfShowButton).x);
+    EXPECT_GT(CanvasCentre(run.Next()).x, CanvasCentre(run.intro->_tfShowButton.Get()).x);
 }
 
 struct PagingCase {
@@ -139,12 +139,12 @@ TEST(IntroPopup, OnTheLastPageStartRisesAndClosesIntoTheHomeScreen)
     run.Seconds(1.9);
     EXPECT_NEAR(CanvasCentre(run.Start()).y, startRest.y, 0.5); // waits 2 s
     run.Seconds(0.7);
-    const wp::Vec2 top = CanvasCentre(run.intro->_tfTopShowButton);
+    const wp::Vec2 top = CanvasCentre(run.intro->_tfTopShowButton.Get());
     EXPECT_NEAR(CanvasCentre(run.Start()).x, top.x, 0.5);
     EXPECT_NEAR(CanvasCentre(run.Start()).y, top.y, 0.5);
 
     // Start is drawn over Next: the tap lands on it.
-    run.Tap(run.intro->_btnStart);
+    run.Tap(run.intro->_btnStart.Get());
     EXPECT_FALSE(run.intro->IsShowing());
     EXPECT_FALSE(run.Page(2)->ActiveSelf());
     EXPECT_TRUE(run.ui->GetScreen<HomeScreen>()->IsShowing());

@@ -57,7 +57,7 @@ public:
         rt.GetServices().Provide<wp::AnalyticsService>(
             std::make_shared<wp::JsonLinesAnalytics>(data.path / "analytics.jsonl", rt.Events()));
         auto localization = std::make_shared<wp::Localization>();
-        localization->LoadFile(fs::path(WP_SOURCE_DIR) / "content" / "localization.json");
+        (void)localization->LoadFile(fs::path(WP_SOURCE_DIR) / "content" / "localization.json");
         rt.GetServices().Provide<wp::Localization>(localization);
         wp::UiSystem::Install(rt);
         HomeScreenView::Register(rt);

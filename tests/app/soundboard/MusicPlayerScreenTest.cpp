@@ -5,6 +5,7 @@
 #include "app/soundboard/ScaleAnimationButton.h"
 #include "app/ads/MRECCollapManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RecycledList.h"
 #include "engine/ui/RectTransformUtility.h"
 
 #include <cmath>
@@ -14,14 +15,17 @@ using namespace soundboardtest;
 
 namespace {
 
-// The names of the list's children in order: "row k" for entry views, "slot" for native slots.
+// The list's entries in order, each built to be looked at: "row k" for entry views, "slot" for
+// native slots.
 std::vector<std::string> ListLayout(SoundBoardRig& rig)
 {
     std::vector<std::string> out;
-    for (auto& child : rig.screen->_container->Children()) {
-        if (auto* item = child->GetComponent<MusicPlayerItem>())
+    wp::RecycledList* rows = rig.screen->_rows.Get();
+    for (size_t i = 0; rows && i < rows->Count(); ++i) {
+        wp::Object* o = rows->Realize(i);
+        if (auto* item = o->GetComponent<MusicPlayerItem>())
             out.push_back("row " + std::to_string(item->Content()->Id));
-        else if (child->Name().rfind("_nativeAdsLoadOnce", 0) == 0)
+        else if (o->Name().rfind("_nativeAdsLoadOnce", 0) == 0)
             out.push_back("slot");
     }
     return out;
@@ -50,6 +54,7 @@ TEST(MusicPlayerScreenList, OneRowPerEntryWithANativeSlotAfterEveryThird)
     };
     for (const auto& c : cases) {
         SoundBoardRig rig({ .playlist = Playlist(std::vector<bool>(static_cast<size_t>(c.entries), true)) });
+        rig.OpenBoard();
         EXPECT_EQ(ListLayout(rig), c.layout) << c.entries << " entries";
         EXPECT_EQ(rig.Total(), "00:08");
         EXPECT_EQ(rig.Elapsed(), "00:00");
@@ -59,7 +64,7 @@ TEST(MusicPlayerScreenList, OneRowPerEntryWithANativeSlotAfterEveryThird)
 TEST(MusicPlayerScreenList, RowsShowIconNameAndTheAdBadgeOnLockedEntriesOnly)
 {
     SoundBoardRig rig;
-    ASSERT_EQ(rig.screen->_items.size(), 10u);
+    ASSERT_EQ(rig.screen->_rows->Count(), 10u);
     EXPECT_EQ(rig.Row(0)->GetObject()->Name(), "_itemTemplate (0)");
     EXPECT_EQ(rig.Row(0)->_nameText->GetText(), "Knock Knock Beat");
     EXPECT_EQ(rig.Row(0)->_iconImage->Sprite(), "sb_knock_knock_beat.png");
@@ -72,11 +77,10 @@ TEST(MusicPlayerScreenList, RowsShowIconNameAndTheAdBadgeOnLockedEntriesOnly)
 TEST(MusicPlayerScreenList, NativeSlotsShowWithTheBoardAndHideWithItAndTheSettings)
 {
     SoundBoardRig rig;
-    ASSERT_EQ(rig.screen->_nativeAdsLoadOnces.size(), 3u);
     auto shown = [&] {
         int n = 0;
-        for (auto* slot : rig.screen->_nativeAdsLoadOnces)
-            n += slot->ActiveSelf();
+        for (const std::string& entry : ListLayout(rig))
+            n += entry == "slot";
         return n;
     };
     EXPECT_EQ(shown(), 0);
@@ -218,7 +222,7 @@ TEST(MusicPlayerScreenButtons, WhileTheCollapsibleMrecIsOpenThePlayerRisesAboveI
     // Showing the board opens the collapsible MREC.
     rig.OpenBoard();
     rig.Seconds(0.5);
-    auto* collap = MRECCollapManager::EnsureInstance();
+    auto* collap = &MRECCollapManager::Get();
     ASSERT_TRUE(collap->IsOpen());
     const wp::Rect lifted = wp::RectTransformUtility::CanvasRect(*player);
     EXPECT_LE(lifted.y + lifted.h, MRECCollapManager::CoveredTop());

@@ -69,7 +69,7 @@ public:
     explicit SoundBoardRig(SoundBoardOptions options = {})
         : AppSceneRig(Options(options))
     {
-        player = controller->_musicPlayerManager;
+        player = controller->_musicPlayerManager.Get();
         screen = ui->GetScreen<MusicPlayerScreen>();
         Frames(2);
         SkipIntro();

@@ -105,8 +105,8 @@ TEST_F(VideoPlayContentTest, ControlsShowFadeOutAfterThreeSecondsAndStopReacting
     for (wp::Image* image : player->_uiImageList)
         image->SetAlpha(0);
     player->PlayVideo();
-    EXPECT_TRUE(Visible(player->_btnPause));
-    EXPECT_FALSE(Visible(player->_btnPlay));
+    EXPECT_TRUE(Visible(player->_btnPause.Get()));
+    EXPECT_FALSE(Visible(player->_btnPlay.Get()));
     EXPECT_TRUE(player->VideoController()->Player()->IsPlaying());
     RunFrames(4); // 20 alpha a second: shown within 0.05 s
     EXPECT_FLOAT_EQ(Alpha(), 1.f);
@@ -129,14 +129,14 @@ TEST_F(VideoPlayContentTest, EveryPressKeepsTheControlsForThreeMoreSecondsAndPau
     RunSeconds(2);
     player->_btnPause->Press();
     EXPECT_FALSE(player->VideoController()->Player()->IsPlaying());
-    EXPECT_TRUE(Visible(player->_btnPlay));
-    EXPECT_FALSE(Visible(player->_btnPause));
+    EXPECT_TRUE(Visible(player->_btnPlay.Get()));
+    EXPECT_FALSE(Visible(player->_btnPause.Get()));
     RunSeconds(2.5);
     EXPECT_FLOAT_EQ(Alpha(), 1.f);
     player->_btnPlay->Press();
     EXPECT_TRUE(player->VideoController()->Player()->IsPlaying());
-    EXPECT_TRUE(Visible(player->_btnPause));
-    EXPECT_FALSE(Visible(player->_btnPlay));
+    EXPECT_TRUE(Visible(player->_btnPause.Get()));
+    EXPECT_FALSE(Visible(player->_btnPlay.Get()));
     RunSeconds(1);
     player->_btnShowUI->Press();
     RunSeconds(2.9);

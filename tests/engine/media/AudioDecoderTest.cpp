@@ -117,15 +117,15 @@ TEST_F(AudioDecoderTest, DecodesEachFormatTo48kSixteenBitKeepingMonoSoundsMono)
         const auto path = dir / c.file;
         ASSERT_TRUE(MakeTone(path, c.rate, c.channels, c.codec));
         auto result = AudioDecoder::Load(path);
-        ASSERT_TRUE(result) << result.error;
-        EXPECT_TRUE(result.error.empty());
-        EXPECT_EQ(result.clip->Name(), path.stem().string());
-        EXPECT_EQ(result.clip->Channels(), c.channels);
-        EXPECT_TRUE(result.clip->Samples().empty()) << "kept as 16-bit samples";
-        EXPECT_EQ(result.clip->Bytes(), static_cast<size_t>(result.clip->Frames()) * c.channels * 2);
-        EXPECT_NEAR(result.clip->Length(), 1.0, c.lengthTolerance + 0.5 / kAudioSampleRate);
+        ASSERT_TRUE(result) << result.error();
+        ASSERT_NE(*result, nullptr);
+        EXPECT_EQ((*result)->Name(), path.stem().string());
+        EXPECT_EQ((*result)->Channels(), c.channels);
+        EXPECT_TRUE((*result)->Samples().empty()) << "kept as 16-bit samples";
+        EXPECT_EQ((*result)->Bytes(), static_cast<size_t>((*result)->Frames()) * c.channels * 2);
+        EXPECT_NEAR((*result)->Length(), 1.0, c.lengthTolerance + 0.5 / kAudioSampleRate);
 
-        const auto p = Measure(*result.clip);
+        const auto p = Measure(**result);
         const bool lossless = c.codec[1].starts_with("pcm") || c.codec[1] == "flac";
         const float tolerance = c.codec[1] == "pcm_u8" ? 0.01f : lossless ? 0.002f : 0.05f;
         EXPECT_NEAR(p.left, 0.5f, tolerance);
@@ -168,10 +168,9 @@ TEST_F(AudioDecoderTest, UndecodableFilesGiveAnErrorNamingThem)
         SCOPED_TRACE(c.file);
         const auto path = dir / c.file;
         auto result = AudioDecoder::Load(path);
-        EXPECT_FALSE(result);
-        EXPECT_EQ(result.clip, nullptr);
-        EXPECT_NE(result.error.find("Cannot load audio clip '" + path.string() + "'"), std::string::npos) << result.error;
-        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().find("Cannot load audio clip '" + path.string() + "'"), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find(c.reason), std::string::npos) << result.error();
     }
 }
 
@@ -188,7 +187,7 @@ TEST_F(AudioDecoderTest, LoadsOnSeveralWorkerThreadsAtOnce)
             loads.push_back(std::async(std::launch::async, [path = dir / n] { return AudioDecoder::Load(path); }));
     for (auto& f : loads) {
         auto result = f.get();
-        ASSERT_TRUE(result) << result.error;
-        EXPECT_NEAR(result.clip->Length(), 1.0, 0.05);
+        ASSERT_TRUE(result) << result.error();
+        EXPECT_NEAR((*result)->Length(), 1.0, 0.05);
     }
 }

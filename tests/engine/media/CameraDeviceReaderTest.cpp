@@ -31,9 +31,9 @@ TEST_F(CameraDeviceReaderTest, ConvertsEachPixelFormatToRgba)
         SCOPED_TRACE(c.format);
         char graph[160];
         std::snprintf(graph, sizeof graph, "color=c=0x%02x%02x%02x:s=320x240:r=30,format=%s,realtime", c.r, c.g, c.b, c.format);
-        std::string error;
-        auto picture = CameraDeviceReader::Open("Test camera", Graph(graph), 30, {}, &error);
-        ASSERT_TRUE(picture) << error;
+        auto opened = CameraDeviceReader::Open("Test camera", Graph(graph), 30, {});
+        ASSERT_TRUE(opened) << opened.error();
+        auto picture = *opened;
         EXPECT_EQ(picture->Width(), 320);
         EXPECT_EQ(picture->Height(), 240);
         ASSERT_TRUE(WaitForPictures(*picture, 2));
@@ -47,7 +47,7 @@ TEST_F(CameraDeviceReaderTest, ConvertsEachPixelFormatToRgba)
     }
 }
 
-TEST_F(CameraDeviceReaderTest, ADeviceThatCannotBeOpenedAnswersNullWithTheReason)
+TEST_F(CameraDeviceReaderTest, ADeviceThatCannotBeOpenedAnswersWithTheReason)
 {
     struct Case {
         CameraInput input;
@@ -55,17 +55,17 @@ TEST_F(CameraDeviceReaderTest, ADeviceThatCannotBeOpenedAnswersNullWithTheReason
     for (const CameraInput& input : { CameraInput { "video4linux2", "/nonexistent/video9", {} },
              CameraInput { "no-such-input", "x", {} }, Graph("nosuchfilter=1") }) {
         SCOPED_TRACE(input.format + " " + input.url);
-        std::string error;
-        EXPECT_EQ(CameraDeviceReader::Open("Broken", input, 30, {}, &error), nullptr);
-        EXPECT_FALSE(error.empty());
+        auto opened = CameraDeviceReader::Open("Broken", input, 30, {});
+        ASSERT_FALSE(opened);
+        EXPECT_FALSE(opened.error().empty());
     }
 }
 
 TEST_F(CameraDeviceReaderTest, ADeviceThatEndsIsReportedOnceNeverAsAFrozenSuccess)
 {
-    std::string error;
-    auto picture = CameraDeviceReader::Open("Short camera", Graph("testsrc2=s=160x120:r=30:d=0.2"), 30, {}, &error);
-    ASSERT_TRUE(picture) << error;
+    auto opened = CameraDeviceReader::Open("Short camera", Graph("testsrc2=s=160x120:r=30:d=0.2"), 30, {});
+    ASSERT_TRUE(opened) << opened.error();
+    auto picture = *opened;
     auto mark = Log::Next();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!picture->Failed() && std::chrono::steady_clock::now() < deadline)
@@ -83,10 +83,10 @@ TEST_F(CameraDeviceReaderTest, AStalledDeviceFails)
 {
     CameraReaderOptions options;
     options.stallSeconds = 0.2;
-    std::string error;
     // One picture per 10 s: far slower than the stall limit.
-    auto picture = CameraDeviceReader::Open("Slow camera", Graph("testsrc2=s=160x120:r=30,setpts=30*PTS,realtime=limit=10"), 30, options, &error);
-    ASSERT_TRUE(picture) << error;
+    auto opened = CameraDeviceReader::Open("Slow camera", Graph("testsrc2=s=160x120:r=30,setpts=30*PTS,realtime=limit=10"), 30, options);
+    ASSERT_TRUE(opened) << opened.error();
+    auto picture = *opened;
     auto mark = Log::Next();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!picture->Failed() && std::chrono::steady_clock::now() < deadline)
@@ -101,9 +101,9 @@ TEST_F(CameraDeviceReaderTest, AStalledDeviceFails)
 
 TEST_F(CameraDeviceReaderTest, StopEndsThePicturesAndKeepsTheLastOne)
 {
-    std::string error;
-    auto picture = CameraDeviceReader::Open("Test camera", Graph("testsrc2=s=320x240:r=30,realtime"), 30, {}, &error);
-    ASSERT_TRUE(picture) << error;
+    auto opened = CameraDeviceReader::Open("Test camera", Graph("testsrc2=s=320x240:r=30,realtime"), 30, {});
+    ASSERT_TRUE(opened) << opened.error();
+    auto picture = *opened;
     ASSERT_TRUE(WaitForPictures(*picture, 2));
     picture->Stop();
     uint64_t stopped = picture->Version();

@@ -32,8 +32,9 @@ bool DrainUntilIdle(MainThreadDispatcher& dispatcher)
 
 TEST(VideoThumbnailer, FirstPictureAtTheClipsSizeOrFittedIntoABox)
 {
-    VideoStill full = VideoThumbnailer::DecodeFirstFrame(ShippedClip("call_woodknocker_1.mp4"));
-    ASSERT_TRUE(full) << full.error;
+    auto decodedFull = VideoThumbnailer::DecodeFirstFrame(ShippedClip("call_woodknocker_1.mp4"));
+    ASSERT_TRUE(decodedFull) << decodedFull.error();
+    const VideoStill& full = *decodedFull;
     EXPECT_EQ(full.width, 360);
     EXPECT_EQ(full.height, 640);
     EXPECT_EQ(full.rgba.size(), 360u * 640u * 4u);
@@ -46,8 +47,9 @@ TEST(VideoThumbnailer, FirstPictureAtTheClipsSizeOrFittedIntoABox)
     }
     EXPECT_TRUE(varied);
 
-    VideoStill small = VideoThumbnailer::DecodeFirstFrame(ShippedClip("call_woodknocker_1.mp4"), 180, 180);
-    ASSERT_TRUE(small) << small.error;
+    auto decodedSmall = VideoThumbnailer::DecodeFirstFrame(ShippedClip("call_woodknocker_1.mp4"), 180, 180);
+    ASSERT_TRUE(decodedSmall) << decodedSmall.error();
+    const VideoStill& small = *decodedSmall;
     EXPECT_EQ(small.width, 101);
     EXPECT_EQ(small.height, 180);
     EXPECT_EQ(small.rgba.size(), 101u * 180u * 4u);
@@ -58,10 +60,9 @@ TEST(VideoThumbnailer, FilesWithoutAPictureSayWhy)
     test::TempDir dir("wp-thumbs");
     FileStore::WriteAtomically(dir.path / "junk.mp4", std::string(2000, 'j'));
     for (const auto& path : { dir.path / "missing.mp4", dir.path / "junk.mp4", dir.path }) {
-        VideoStill still = VideoThumbnailer::DecodeFirstFrame(path);
-        EXPECT_FALSE(still);
-        EXPECT_TRUE(still.rgba.empty());
-        EXPECT_EQ(still.error.rfind("Cannot read video '" + path.string() + "': ", 0), 0u) << still.error;
+        VideoStillResult still = VideoThumbnailer::DecodeFirstFrame(path);
+        ASSERT_FALSE(still);
+        EXPECT_EQ(still.error().rfind("Cannot read video '" + path.string() + "': ", 0), 0u) << still.error();
     }
 }
 
@@ -72,7 +73,7 @@ TEST(VideoThumbnailer, RequestsAnswerOnTheMainThreadInOrderAndCountAsPendingWork
     std::vector<std::string> answered;
     const auto mainThread = std::this_thread::get_id();
     for (const char* name : { "call_finstep_1.mp4", "missing.mp4", "call_rootstomp_1.mp4" })
-        thumbs.Request(ShippedClip(name), [&, name = std::string(name)](VideoStill still) {
+        thumbs.Request(ShippedClip(name), [&, name = std::string(name)](VideoStillResult still) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
             answered.push_back(name + (still ? " ok" : " error"));
         }, 90, 160);
@@ -89,7 +90,7 @@ TEST(VideoThumbnailer, NothingAnswersOnceTheThumbnailerIsGone)
     {
         VideoThumbnailer thumbs(dispatcher);
         for (int i = 0; i < 20; ++i)
-            thumbs.Request(ShippedClip("call_finstep_1.mp4"), [&](VideoStill) { ++answers; });
+            thumbs.Request(ShippedClip("call_finstep_1.mp4"), [&](VideoStillResult) { ++answers; });
     }
     ASSERT_TRUE(DrainUntilIdle(dispatcher));
     EXPECT_EQ(answers, 0);
@@ -105,7 +106,7 @@ TEST(VideoThumbnailer, CancelledRequestsNeverAnswer)
     std::vector<int> answered;
     std::vector<uint64_t> ids;
     for (int i = 0; i < 12; ++i)
-        ids.push_back(thumbs.Request(ShippedClip("call_finstep_1.mp4"), [&answered, i](VideoStill) { answered.push_back(i); }, 90, 160));
+        ids.push_back(thumbs.Request(ShippedClip("call_finstep_1.mp4"), [&answered, i](VideoStillResult) { answered.push_back(i); }, 90, 160));
     for (int i = 0; i < 12; i += 2)
         thumbs.Cancel(ids[i]);
     thumbs.Cancel(ids[0]); // twice

@@ -134,7 +134,7 @@ TEST(StoredCallAlarms, CallsKeptForTheNextStartRingOnceTheLatestAndTheOthersCoun
     const auto file = dir.path / "calls.json";
     wp::CallAlarmPlan plan;
     plan.atNextStart = { Call(2, "2027-01-02T12:00:00"), Call(4, "2027-01-02T13:00:00"), Call(3, "2027-01-02T09:00:00") };
-    plan.Save(file);
+    ASSERT_TRUE(plan.Save(file));
     PlainCallAlarms alarms(file);
     EXPECT_EQ(Callers(alarms.TakeDue(At("2027-01-02T18:00:00"))), std::vector<int> { 4 });
     EXPECT_EQ(alarms.Plan().missed, (std::vector<int> { 3, 2 }));

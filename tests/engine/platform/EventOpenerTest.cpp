@@ -95,9 +95,9 @@ TEST(EventTorch, ReportsSwitchesOnlyWithATorch)
 
     EventLog none;
     EventTorch missing(none, /*hasTorch*/ false);
-    std::string error;
-    EXPECT_FALSE(missing.Switch(true, &error));
-    EXPECT_FALSE(error.empty());
+    auto switched = missing.Switch(true);
+    ASSERT_FALSE(switched);
+    EXPECT_FALSE(switched.error().empty());
     EXPECT_TRUE(none.OfKind("torch").empty());
 }
 

@@ -68,7 +68,7 @@ struct GalleryFixture : ::testing::Test {
         std::optional<GallerySaveResult> result;
         gallery.SaveVideo(source, "ZuZivuDevezu", name, [&](const GallerySaveResult& r) { result = r; });
         EXPECT_TRUE(wp::test::DrainUntil(dispatcher, [&] { return result.has_value(); }));
-        return result.value_or(GallerySaveResult {});
+        return result.value_or(GallerySaveResult(Unexpected("no answer")));
     }
 
     static std::string Contents(const fs::path& p)
@@ -86,12 +86,12 @@ TEST_F(GalleryFixture, CopiesIntoTheAlbumWithoutEverReplacingAFile)
     auto second = Save(gallery, "My clip.mp4");
     auto escaping = Save(gallery, "../x.mp4");
     auto nested = Save(gallery, "a/b.mp4");
-    ASSERT_TRUE(first.ok && second.ok && escaping.ok && nested.ok);
-    EXPECT_EQ(first.path, album / "My clip.mp4");
-    EXPECT_EQ(second.path, album / "My clip (1).mp4");
-    EXPECT_EQ(escaping.path, album / "x.mp4");
-    EXPECT_EQ(nested.path, album / "ab.mp4");
-    EXPECT_EQ(Contents(second.path), "video bytes");
+    ASSERT_TRUE(first && second && escaping && nested);
+    EXPECT_EQ(*first, album / "My clip.mp4");
+    EXPECT_EQ(*second, album / "My clip (1).mp4");
+    EXPECT_EQ(*escaping, album / "x.mp4");
+    EXPECT_EQ(*nested, album / "ab.mp4");
+    EXPECT_EQ(Contents(*second), "video bytes");
     // Nothing left beside the copies (no temporary files), nothing outside the album.
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(album))
@@ -113,14 +113,14 @@ TEST_F(GalleryFixture, FailuresAreReportedAndLeaveNothingBehind)
     FolderGallery gallery(dir.path / "gallery", dispatcher, events, &knobs);
     knobs.Set("gallery.result", "error");
     auto refused = Save(gallery, "Refused.mp4");
-    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused);
     EXPECT_FALSE(fs::exists(dir.path / "gallery" / "ZuZivuDevezu" / "Refused.mp4"));
 
     knobs.Set("gallery.result", "ok");
     fs::remove(source);
     auto missing = Save(gallery, "Missing.mp4");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("cannot open"), std::string::npos);
 
     auto events_ = events.OfKind("gallery");
     ASSERT_EQ(events_.size(), 2u);

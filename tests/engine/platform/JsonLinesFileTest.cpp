@@ -22,8 +22,10 @@ TEST(JsonLinesFile, AppendsLinesAndStartsAFreshFileWhenFull)
     TempDir dir;
     const fs::path file = dir.path / "logs" / "events.jsonl";
     JsonLinesFile log(file, 100);
-    for (int i = 0; i < 7; ++i)
-        ASSERT_FALSE(log.Append({ { "i", i }, { "pad", "0123456789" } }).empty());
+    for (int i = 0; i < 7; ++i) {
+        auto line = log.Append({ { "i", i }, { "pad", "0123456789" } });
+        ASSERT_TRUE(line && !line->empty());
+    }
 
     // Each line is 26 bytes: three fit in 100, so the fourth and the seventh began new files.
     auto current = ReadJsonLines(file);
@@ -41,8 +43,8 @@ TEST(JsonLinesFile, ALineCutOffByAKillDoesNotSwallowTheNextRecord)
     const fs::path file = dir.path / "analytics.jsonl";
     std::ofstream(file, std::ios::binary) << "{\"event\":\"a\"}\n{\"event\":\"b\",\"param";
     JsonLinesFile log(file);
-    ASSERT_FALSE(log.Append({ { "event", "c" } }).empty());
-    ASSERT_FALSE(log.Append({ { "event", "d" } }).empty());
+    ASSERT_TRUE(log.Append({ { "event", "c" } }));
+    ASSERT_TRUE(log.Append({ { "event", "d" } }));
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, "{\"event\":\"a\"}\n{\"event\":\"b\",\"param\n{\"event\":\"c\"}\n{\"event\":\"d\"}\n");
@@ -53,9 +55,9 @@ TEST(JsonLinesFile, ReportsWhyALineCouldNotBeWritten)
     TempDir dir;
     std::ofstream(dir.path / "blocker") << "x";
     JsonLinesFile log(dir.path / "blocker" / "events.jsonl");
-    std::string error;
-    EXPECT_TRUE(log.Append({ { "a", 1 } }, &error).empty());
-    EXPECT_NE(error.find("blocker"), std::string::npos) << error;
+    auto line = log.Append({ { "a", 1 } });
+    ASSERT_FALSE(line);
+    EXPECT_NE(line.error().find("blocker"), std::string::npos) << line.error();
 }
 
 TEST(JsonLinesAttribution, EventsAndRevenueReportsAreStoredAndShown)

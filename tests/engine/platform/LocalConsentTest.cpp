@@ -23,10 +23,12 @@ protected:
     std::shared_ptr<ConsentForm> Load()
     {
         std::shared_ptr<ConsentForm> form;
-        ConsentError error;
-        consent.LoadConsentForm([&](std::shared_ptr<ConsentForm> f, ConsentError e) {
-            form = std::move(f);
-            error = e;
+        std::optional<std::string> error;
+        consent.LoadConsentForm([&](Expected<std::shared_ptr<ConsentForm>> f) {
+            if (f)
+                form = std::move(*f);
+            else
+                error = f.error();
         });
         EXPECT_EQ(form, nullptr) << "answers come in a later drain";
         dispatcher.Drain();
@@ -39,7 +41,15 @@ protected:
     LocalConsent consent { prefs, dispatcher };
     std::function<void(bool)> pending;
     int presented { 0 };
-    ConsentError lastError;
+    std::optional<std::string> lastError;
+
+    // The error text of an answer, nothing for a success.
+    static std::optional<std::string> ErrorOf(const ConsentResult& result)
+    {
+        if (result)
+            return std::nullopt;
+        return result.error();
+    }
 };
 
 TEST_F(LocalConsentTest, RequiredUntilAnsweredThenObtained)
@@ -48,17 +58,17 @@ TEST_F(LocalConsentTest, RequiredUntilAnsweredThenObtained)
     EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Unknown);
     EXPECT_FALSE(consent.IsConsentFormAvailable());
     bool updated = false;
-    consent.RequestConsentInfoUpdate({}, [&](ConsentError e) { updated = !e; });
+    consent.RequestConsentInfoUpdate({}, [&](ConsentResult e) { updated = e.has_value(); });
     dispatcher.Drain();
     EXPECT_TRUE(updated);
     EXPECT_EQ(consent.GetConsentStatus(), ConsentStatus::Required);
 
     auto form = Load();
     ASSERT_NE(form, nullptr);
-    std::optional<ConsentError> dismissed;
-    form->Show([&](ConsentError e) { dismissed = e; });
+    std::optional<std::optional<std::string>> dismissed;
+    form->Show([&](ConsentResult e) { dismissed = ErrorOf(e); });
     EXPECT_EQ(presented, 1);
-    form->Show([&](ConsentError e) { dismissed = e; });
+    form->Show([&](ConsentResult e) { dismissed = ErrorOf(e); });
     dispatcher.Drain();
     ASSERT_TRUE(dismissed);
     EXPECT_EQ(*dismissed, "the consent form is already showing");

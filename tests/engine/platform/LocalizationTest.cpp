@@ -80,11 +80,12 @@ TEST(Localization, ReloadingKeepsTheChosenLanguageWhenItIsStillThere)
     ASSERT_TRUE(loc.Load(nlohmann::ordered_json::parse(R"({"close": {"English": "Close"}})")));
     EXPECT_EQ(loc.CurrentLanguage(), "English");
 
-    std::string error;
-    EXPECT_FALSE(loc.Load(nlohmann::ordered_json::array(), &error));
-    EXPECT_EQ(error, "the localisation table is not a JSON object");
-    EXPECT_FALSE(loc.LoadFile("/nonexistent/localization.json", &error));
-    EXPECT_EQ(error, "cannot read /nonexistent/localization.json");
+    auto notATable = loc.Load(nlohmann::ordered_json::array());
+    ASSERT_FALSE(notATable);
+    EXPECT_EQ(notATable.error(), "the localisation table is not a JSON object");
+    auto missing = loc.LoadFile("/nonexistent/localization.json");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "cannot read /nonexistent/localization.json");
 }
 
 } // namespace

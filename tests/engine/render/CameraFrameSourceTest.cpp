@@ -82,8 +82,9 @@ TEST_P(CaptureRig, ThirtyFramesASecondOfTheCameraViewWithoutTheInterface)
     EXPECT_EQ(probe.height, 1280);
     EXPECT_NEAR(probe.duration, 61 / 30.0, 0.05);
 
-    VideoStill still = VideoThumbnailer::DecodeFirstFrame(result->path);
-    ASSERT_TRUE(still) << still.error;
+    auto decoded = VideoThumbnailer::DecodeFirstFrame(result->path);
+    ASSERT_TRUE(decoded) << decoded.error();
+    const VideoStill& still = *decoded;
     long red = 0, green = 0;
     for (size_t i = 0; i < still.rgba.size(); i += 4) {
         const int r = still.rgba[i], g = still.rgba[i + 1];

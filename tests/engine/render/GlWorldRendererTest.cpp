@@ -5,6 +5,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshTexture.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL_image.h>
@@ -172,6 +173,143 @@ TEST_F(GlWorldRendererTest, ASphereShadesSmoothlyFromLitToDark)
     }
 }
 
+// The layer as SDL takes it, whether drawn at its size or (on llvmpipe, past its pixel budget)
+// reduced and scaled up: the right way up, edges smoothed with straight alpha (an edge pixel is
+// the surface's colour, partly transparent, not the colour darkened by its coverage), empty
+// where nothing is.
+TEST_F(GlWorldRendererTest, TheLayerComesUprightWithStraightAlphaAtEverySize)
+{
+    AddMesh(Mesh::Sphere(0.5f, { 0.9f, 0.5f, 0.2f, 1 }), { -0.6f, 0.6f, 3 }, {}, { 1, 1, 1, 1 });
+    for (int size : { 200, 900 }) {
+        SCOPED_TRACE(size);
+        Render(size);
+        const Rect view { 0, 0, static_cast<float>(size), static_cast<float>(size) };
+        auto centre = camera->WorldToViewportPoint({ -0.6f, 0.6f, 3 }, view);
+        ASSERT_TRUE(centre);
+        ASSERT_LT(centre->x, size / 2.f);
+        ASSERT_LT(centre->y, size / 2.f) << "the sphere is up and to the left";
+        const Pixel inside = At(static_cast<int>(centre->x), static_cast<int>(centre->y));
+        EXPECT_EQ(inside.a, 255);
+        EXPECT_GT(inside.r, inside.b + 60) << "its own orange";
+        EXPECT_EQ(At(size - 1 - static_cast<int>(centre->x), size - 1 - static_cast<int>(centre->y)).a, 0) << "mirrored: empty";
+        EXPECT_EQ(At(static_cast<int>(centre->x), size - 1 - static_cast<int>(centre->y)).a, 0) << "upside down: empty";
+        // Along the row through the centre, leftwards out of the sphere: the edge's pixels.
+        const int y = static_cast<int>(centre->y);
+        int partial = 0;
+        for (int x = static_cast<int>(centre->x); x >= 0; --x) {
+            const Pixel p = At(x, y);
+            if (p.a == 0)
+                break;
+            if (p.a < 255) {
+                ++partial;
+                EXPECT_GT(p.r, 90) << "straight, not premultiplied, at x " << x << " alpha " << p.a;
+                EXPECT_GT(p.r, p.b) << "the surface's colour at x " << x;
+            }
+        }
+        EXPECT_GE(partial, 1) << "a smoothed edge";
+    }
+}
+
+namespace {
+
+// An upright square facing the camera (on -z) at `centre`, `half` wide each side, with the
+// texture's top-left corner at its top left.
+std::shared_ptr<Mesh> TexturedSquare(Vec3 centre, float half, std::shared_ptr<const MeshTexture> texture)
+{
+    auto mesh = std::make_shared<Mesh>();
+    const Vec3 corners[4] = { { -half, half, 0 }, { half, half, 0 }, { half, -half, 0 }, { -half, -half, 0 } };
+    const Vec2 uvs[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+    for (int i = 0; i < 4; ++i) {
+        mesh->vertices.push_back(centre + corners[i]);
+        mesh->normals.push_back({ 0, 0, -1 });
+        mesh->colors.push_back({ 1, 1, 1, 1 });
+        mesh->uvs.push_back(uvs[i]);
+    }
+    mesh->triangles = { 0, 1, 2, 0, 2, 3 };
+    mesh->texture = std::move(texture);
+    return mesh;
+}
+
+std::shared_ptr<const MeshTexture> Picture(int width, int height, uint32_t (*texel)(int x, int y))
+{
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = texel(x, y);
+            rgba.insert(rgba.end(), { static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255 });
+        }
+    return std::make_shared<MeshTexture>(width, height, std::move(rgba));
+}
+
+} // namespace
+
+// The texture lands the right way round: each quarter of the square shows its quarter of the
+// picture, lit like a plain colour would be.
+TEST_F(GlWorldRendererTest, ATexturedSquareShowsItsPictureTheRightWayRound)
+{
+    constexpr int kSize = 160;
+    // Quarters: red top left, green top right, blue bottom left, yellow bottom right.
+    auto quarters = Picture(64, 64, [](int x, int y) -> uint32_t {
+        return y < 32 ? (x < 32 ? 0xe02020u : 0x20c020u) : (x < 32 ? 0x2040e0u : 0xe0d020u);
+    });
+    AddMesh(TexturedSquare({ 0, 0, 3 }, 1.2f, quarters), {}, {}, { 1, 1, 1, 1 });
+    Render(kSize);
+    const int q = kSize / 4;
+    struct Expect {
+        int x, y;
+        const char* name;
+        bool (*is)(Pixel);
+    };
+    const Expect expected[] = {
+        { kSize / 2 - q / 2, kSize / 2 - q / 2, "red", [](Pixel p) { return p.r > 2 * p.g && p.r > 2 * p.b; } },
+        { kSize / 2 + q / 2, kSize / 2 - q / 2, "green", [](Pixel p) { return p.g > 2 * p.r && p.g > 2 * p.b; } },
+        { kSize / 2 - q / 2, kSize / 2 + q / 2, "blue", [](Pixel p) { return p.b > 2 * p.r && p.b > 2 * p.g; } },
+        { kSize / 2 + q / 2, kSize / 2 + q / 2, "yellow", [](Pixel p) { return p.r > 2 * p.b && p.g > 2 * p.b; } },
+    };
+    for (const Expect& e : expected) {
+        Pixel p = At(e.x, e.y);
+        EXPECT_EQ(p.a, 255) << e.name;
+        EXPECT_TRUE(e.is(p)) << e.name << " at " << e.x << "," << e.y << ": " << p.r << " " << p.g << " " << p.b;
+    }
+    // A mesh without texture coordinates keeps its plain colour beside it.
+    meshes.clear();
+    AddMesh(Mesh::Box({ 1, 1, 0.2f }), { 0, 0, 3 }, {}, { 0.9f, 0.15f, 0.1f, 1 });
+    Render(kSize);
+    Pixel p = At(kSize / 2, kSize / 2);
+    EXPECT_TRUE(p.r > 3 * p.g && p.a == 255) << p.r << " " << p.g << " " << p.b;
+}
+
+// Seen from afar a fine pattern turns into its mean brightness, the mean of its light: one-texel
+// black and white stripes, shrunk four times, look like the grey of half the light (sRGB 188),
+// not the grey halfway between the display values (128), and show no stripes or moiré.
+TEST_F(GlWorldRendererTest, AShrunkTextureAveragesItsLightWithoutShimmer)
+{
+    constexpr int kSize = 160;
+    // The squares come out about 64 pixels wide: a 256-texel picture shrunk four times.
+    auto stripes = Picture(256, 256, [](int x, int) -> uint32_t { return x % 2 ? 0xffffffu : 0u; });
+    auto grey = Picture(4, 4, [](int, int) -> uint32_t { return 0xbcbcbcu; });
+    // Lit straight from the camera, softly enough that nothing clips at white.
+    light = rt.CreateObject("Light")->AddComponent<DirectionalLight>();
+    light->intensity = 0.4f;
+    light->ambient = { 0.3f, 0.3f, 0.3f, 1 };
+    AddMesh(TexturedSquare({ -0.8f, 0, 3 }, 0.69f, stripes), {}, {}, { 1, 1, 1, 1 });
+    AddMesh(TexturedSquare({ 0.8f, 0, 3 }, 0.69f, grey), {}, {}, { 1, 1, 1, 1 });
+    Render(kSize);
+    // The two squares lie mirrored about the middle: the same light falls on both.
+    const int y = kSize / 2;
+    int lo = 255, hi = 0, diff = 0;
+    for (int dx = 8; dx < 24; ++dx) {
+        Pixel striped = At(kSize / 2 - 37 - 8 + dx, y), plain = At(kSize / 2 + 37 + 8 - dx, y);
+        ASSERT_EQ(striped.a, 255) << dx;
+        ASSERT_EQ(plain.a, 255) << dx;
+        lo = std::min(lo, striped.g);
+        hi = std::max(hi, striped.g);
+        diff = std::max(diff, std::abs(striped.g - plain.g));
+    }
+    EXPECT_LE(hi - lo, 6) << "no stripes left";
+    EXPECT_LE(diff, 12) << "as bright as the grey of half the light";
+}
+
 namespace {
 
 // A whole frame: the floor is the camera's picture (here the background colour, as the AR
@@ -267,4 +405,56 @@ TEST_F(GroundShadowTest, TheShadowDarkensTheFloorUnderTheFeetAndMovesWithThem)
     // Without the ground plane asked for, no shadow.
     light->groundShadow = false;
     EXPECT_EQ(Draw(feet).count, 0);
+}
+
+// The window's frames: the layer shown is the one GL drew while the main thread went on, so a
+// move shows a frame later, the frame after a move is drawn even though nothing else changed
+// (to show it), and then quiet frames draw nothing. A screenshot's drawing shows the scene as it
+// is at once.
+TEST_F(GroundShadowTest, WindowFramesShowTheLayerAFrameBehindAndCatchUpOnce)
+{
+    std::string error;
+    if (!GlWorldRenderer::Create(error))
+        GTEST_SKIP() << "no OpenGL ES 3 here: " << error;
+    const Rect view { 0, 0, kWidth, kHeight };
+    auto shadeNow = [&] {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->ReadPixels(px, w, h));
+        int count = 0;
+        float sx = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                if (std::abs(p[0] - p[2]) < 6 && std::abs(p[0] - p[1]) < 6 && p[0] < 140) {
+                    ++count;
+                    sx += static_cast<float>(x);
+                }
+            }
+        return count ? sx / static_cast<float>(count) : -1.f;
+    };
+    auto place = [&](Vec3 feet) { character->GetTransform().localPosition = { feet.x, feet.y + 0.25f, feet.z }; };
+    const Vec3 left { -0.3f, 0, 2.0f }, right { 0.3f, 0, 2.0f }, middle { 0, 0, 2.0f };
+    const float leftX = camera->WorldToViewportPoint(left, view)->x, rightX = camera->WorldToViewportPoint(right, view)->x;
+    const float middleX = camera->WorldToViewportPoint(middle, view)->x;
+
+    place(left);
+    ASSERT_TRUE(frames->DrawIfChanged(rt));
+    EXPECT_NEAR(shadeNow(), leftX, 14) << "the first frame waits for its own layer";
+    EXPECT_FALSE(frames->DrawIfChanged(rt)) << "nothing moved, nothing pending";
+
+    place(right);
+    ASSERT_TRUE(frames->DrawIfChanged(rt));
+    EXPECT_NEAR(shadeNow(), leftX, 14) << "a frame behind: still the last layer";
+    ASSERT_TRUE(frames->DrawIfChanged(rt)) << "drawn again to show the new layer";
+    EXPECT_NEAR(shadeNow(), rightX, 14);
+    EXPECT_FALSE(frames->DrawIfChanged(rt));
+    EXPECT_FALSE(frames->DrawIfChanged(rt));
+
+    place(middle);
+    frames->Draw(rt);
+    EXPECT_NEAR(shadeNow(), middleX, 14) << "a screenshot shows the scene as it is";
+    frames->Invalidate();
+    ASSERT_TRUE(frames->DrawIfChanged(rt));
+    EXPECT_NEAR(shadeNow(), middleX, 14) << "after a screenshot's drawing the window goes on from this scene";
 }

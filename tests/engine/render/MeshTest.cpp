@@ -70,6 +70,35 @@ TEST(Mesh, AppendPlacesPartsAndMultipliesColours)
     }
 }
 
+// A painted part merged into a plain mesh: one texture coordinate per vertex, the part's texture,
+// and flat colours that follow the texture where there is paint (a 2×1 picture: red, then blue).
+TEST(Mesh, AppendCarriesTextureCoordinatesAndFlatColours)
+{
+    auto paint = std::make_shared<MeshTexture>(8, 1, std::vector<uint8_t> {
+        255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255 });
+    Mesh part = *Mesh::Box({ 1, 1, 1 });
+    part.uvs.assign(part.vertices.size(), { 0.9f, 0.5f });
+    part.uvs[0] = { 0.1f, 0.5f };
+    part.texture = paint;
+    Mesh body = *Mesh::Box({ 1, 1, 1 }, { 0.5f, 0.5f, 0.5f, 1 });
+    body.Append(part);
+    ASSERT_TRUE(body.IsValid());
+    ASSERT_TRUE(body.IsTextured());
+    EXPECT_EQ(body.texture, paint);
+    ASSERT_EQ(body.uvs.size(), body.vertices.size());
+    ASSERT_EQ(body.flatColors.size(), body.vertices.size());
+    EXPECT_FLOAT_EQ(body.flatColors[24].r, 1) << "the part's first vertex lies in the red half";
+    EXPECT_FLOAT_EQ(body.flatColors[24].b, 0);
+    EXPECT_FLOAT_EQ(body.flatColors[25].b, 1) << "the others in the blue one";
+    EXPECT_FLOAT_EQ(body.flatColors[0].r, 0.5f) << "a plain vertex samples the top-left corner (red) times its colour";
+    // Drawn without the texture the mesh keeps its own colours.
+    EXPECT_FLOAT_EQ(body.colors[24].r, 1);
+    EXPECT_FLOAT_EQ(body.colors[24].b, 1);
+
+    body.uvs.pop_back();
+    EXPECT_FALSE(body.IsValid()) << "one texture coordinate short";
+}
+
 TEST(Mesh, IsValidCatchesBadIndices)
 {
     auto box = Mesh::Box({ 1, 1, 1 });

@@ -5,6 +5,7 @@
 #include "engine/render/MotionFile.h"
 #include "tests/support/TempDir.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,17 +26,28 @@ void Write(const fs::path& file, const std::string& text)
     out << text;
 }
 
+// How the triangle is painted: a base colour texture (a file name next to the model) and whether
+// the triangle has texture coordinates.
+struct Paint {
+    std::string texture {};
+    bool uvs { false };
+};
+
+// The texture coordinates OneTriangle's vertices get (glTF's: origin at the picture's top left).
+constexpr float kUvs[6] = { 0.25f, 0.75f, 0.875f, 0.625f, 0.125f, 0.0f };
+
 // A glTF file of one node "Part" at translation t holding one triangle (counter-clockwise seen
 // from +Z, glTF's front) in a material of the given linear base colour, under a root "Root".
-std::string OneTriangle(const float t[3], const float colour[3])
+std::string OneTriangle(const float t[3], const float colour[3], const Paint& paint = {})
 {
     const float positions[9] = { 0, 0, 0, 1, 0, 0, 0, 1, 0 }; // +X: the viewer's right, the asset's left
     const float normals[9] = { 0, 0, 1, 0, 0, 1, 0, 0, 1 };
     const uint32_t indices[3] = { 0, 1, 2 };
-    std::string blob(sizeof positions + sizeof normals + sizeof indices, '\0');
+    std::string blob(sizeof positions + sizeof normals + sizeof indices + sizeof kUvs, '\0');
     std::memcpy(blob.data(), positions, sizeof positions);
     std::memcpy(blob.data() + 36, normals, sizeof normals);
     std::memcpy(blob.data() + 72, indices, sizeof indices);
+    std::memcpy(blob.data() + 84, kUvs, sizeof kUvs);
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string b64;
     for (size_t i = 0; i < blob.size(); i += 3) {
@@ -72,10 +84,37 @@ std::string OneTriangle(const float t[3], const float colour[3])
                 { { "buffer", 0 }, { "byteOffset", 72 }, { "byteLength", 12 } } } },
         { "buffers", { { { "byteLength", blob.size() }, { "uri", "data:application/octet-stream;base64," + b64 } } } },
     };
+    doc["accessors"].push_back({ { "bufferView", 3 }, { "componentType", 5126 }, { "count", 3 }, { "type", "VEC2" } });
+    doc["bufferViews"].push_back({ { "buffer", 0 }, { "byteOffset", 84 }, { "byteLength", 24 } });
+    if (paint.uvs)
+        doc["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 3;
+    if (!paint.texture.empty()) {
+        doc["images"] = { { { "uri", paint.texture } } };
+        doc["textures"] = { { { "source", 0 } } };
+        doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = { { "index", 0 } };
+    }
     return doc.dump();
 }
 
 fs::path BuiltModels() { return fs::path(WP_BINARY_DIR) / "content" / "models"; }
+
+// A 32×16 picture: the top half in columns of red, green, blue and white, 8 texels each; the
+// bottom half black.
+void WritePicture(const fs::path& file)
+{
+    std::vector<uint8_t> rgba(32 * 16 * 4, 0);
+    const uint8_t top[4][3] = { { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 255, 255, 255 } };
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint8_t* p = &rgba[static_cast<size_t>(y * 32 + x) * 4];
+            if (y < 8)
+                std::memcpy(p, top[x / 8], 3);
+            p[3] = 255;
+        }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), 32, 16, 32, 32 * 4, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
 
 } // namespace
 
@@ -111,6 +150,84 @@ TEST(ModelImporter, MirrorsIntoTheAppFrameKeepingFrontFacesAndColours)
     EXPECT_NEAR(mesh.colors[0].g, 0.735f, 0.01f);
     EXPECT_NEAR(mesh.colors[0].b, 1, 0.01f);
     EXPECT_EQ(model->TriangleCount(), 1);
+}
+
+// Texture coordinates keep glTF's top-left origin (the rows of the picture run top first) and the
+// picture comes along, read once for every part that names it.
+TEST(ModelImporter, ReadsTextureCoordinatesAndTheTexture)
+{
+    TempDir dir("wp-model");
+    WritePicture(dir.path / "paint.png");
+    const float t[3] = { 0, 0, 0 };
+    const float white[3] = { 1, 1, 1 };
+    Write(dir.path / "one.gltf", OneTriangle(t, white, { "paint.png", true }));
+    std::string error;
+    auto model = wp::ModelImporter::Load(dir.path / "one.gltf", &error);
+    ASSERT_TRUE(model) << error;
+    const wp::Mesh& mesh = *model->root.children[0].mesh;
+    ASSERT_TRUE(mesh.IsValid());
+    ASSERT_TRUE(mesh.IsTextured());
+    ASSERT_EQ(mesh.uvs.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(mesh.uvs[static_cast<size_t>(i)].x, kUvs[i * 2], 1e-6f) << i;
+        EXPECT_NEAR(mesh.uvs[static_cast<size_t>(i)].y, kUvs[i * 2 + 1], 1e-6f) << i;
+    }
+    ASSERT_EQ(mesh.texture->Width(), 32);
+    ASSERT_EQ(mesh.texture->Height(), 16);
+    const auto& px = mesh.texture->Pixels();
+    EXPECT_EQ(px[9 * 4 + 1], 255) << "the top row's second column is green";
+    EXPECT_EQ(px[(15 * 32 + 9) * 4 + 1], 0) << "the bottom row is black";
+    // Drawn without textures: each vertex takes the picture's colour around it (vertex 2 sits
+    // in the red column, vertex 0 in the black half).
+    ASSERT_EQ(mesh.flatColors.size(), 3u);
+    EXPECT_GT(mesh.flatColors[2].r, mesh.flatColors[0].r);
+    EXPECT_NEAR(mesh.colors[0].r, 1, 0.01f) << "the vertex colours stay the material's";
+
+    // Files without textures load untextured, as before.
+    Write(dir.path / "plain.gltf", OneTriangle(t, white, { "", true }));
+    auto plain = wp::ModelImporter::Load(dir.path / "plain.gltf", &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->root.children[0].mesh->IsTextured());
+    EXPECT_TRUE(plain->root.children[0].mesh->flatColors.empty());
+}
+
+// A model whose painting is damaged is refused whole, naming the model and what is wrong.
+TEST(ModelImporter, DamagedTexturesAreRefusedWithTheReason)
+{
+    TempDir dir("wp-model");
+    WritePicture(dir.path / "paint.png");
+    Write(dir.path / "broken.png", "\x89PNG\r\n\x1a\n this is no picture");
+    {
+        std::ofstream cut(dir.path / "cut.png", std::ios::binary);
+        std::ifstream whole(dir.path / "paint.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        cut << bytes.substr(0, bytes.size() / 2);
+    }
+    fs::create_directories(dir.path / "inner");
+    struct Case {
+        Paint paint;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { { "gone.png", true }, "gone.png: no such file" },
+        { { "broken.png", true }, "broken.png: not a readable PNG" },
+        { { "cut.png", true }, "cut.png: damaged PNG" },
+        { { "../paint.png", true }, "not a picture file next to the model" },
+        { { "/etc/passwd", true }, "not a picture file next to the model" },
+        { { "paint.png", false }, "no texture coordinates" },
+    };
+    const float t[3] = { 0, 0, 0 };
+    const float white[3] = { 1, 1, 1 };
+    for (const Case& c : cases) {
+        Write(dir.path / "inner" / "one.gltf", OneTriangle(t, white, c.paint));
+        fs::copy_file(dir.path / "paint.png", dir.path / "inner" / "paint.png", fs::copy_options::overwrite_existing);
+        for (const char* f : { "broken.png", "cut.png" })
+            fs::copy_file(dir.path / f, dir.path / "inner" / f, fs::copy_options::overwrite_existing);
+        std::string error;
+        EXPECT_FALSE(wp::ModelImporter::Load(dir.path / "inner" / "one.gltf", &error)) << c.paint.texture;
+        EXPECT_NE(error.find("one.gltf"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.paint.texture << " -> " << error;
+    }
 }
 
 TEST(ModelImporter, InstantiatesOneObjectPerNodeSharingTheMeshes)
@@ -222,8 +339,17 @@ TEST(ModelImporter, TheBuiltCharactersHaveEveryPartTheirMotionsSwing)
         std::vector<wp::MeshRenderer*> meshes;
         root->GetComponentsInChildren<wp::MeshRenderer>(meshes);
         EXPECT_GT(meshes.size(), 5u);
-        for (auto* m : meshes)
+        for (auto* m : meshes) {
             EXPECT_TRUE(m->mesh->IsValid()) << slug << " " << m->GetObject()->Name();
+            // Painted: every part samples the character's one atlas, within its edges.
+            ASSERT_TRUE(m->mesh->IsTextured()) << slug << " " << m->GetObject()->Name();
+            EXPECT_EQ(m->mesh->texture, meshes[0]->mesh->texture) << slug << " " << m->GetObject()->Name();
+            for (const wp::Vec2& uv : m->mesh->uvs)
+                ASSERT_TRUE(uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1) << slug << " " << m->GetObject()->Name();
+        }
+        // Small: 512 across, only as high as its tiles need.
+        EXPECT_EQ(meshes[0]->mesh->texture->Width(), 512) << slug;
+        EXPECT_LE(meshes[0]->mesh->texture->Height(), 384) << slug;
         root->SetActive(false);
     }
 }

@@ -11,10 +11,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GeneratedTexture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/PixelTexture.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 #include <SDL_image.h>
 #include <filesystem>
@@ -648,4 +652,74 @@ TEST_F(UiRendererTest, APictureScaledFrameAfterFrameLooksTheSameFromItsKeptCopy)
         for (int frame = 2; frame <= 3; ++frame)
             EXPECT_EQ(bytes("again.png"), changed) << c.what << ", frame " << frame;
     }
+}
+
+// What an opaque full-screen view covers is not laid out either, while the view stays as it was
+// drawn; the frame in which it goes, fades or moves lays the views under it out before they are
+// drawn again, so they never show a stale layout.
+TEST_F(UiRendererTest, WhatAnOpaqueFullScreenViewCoversIsNotLaidOutUntilUncovered)
+{
+    Object* screen = MakeCanvas("Screen");
+    Object* column = Place(screen, "Column", 40, 200, 1000, 1400);
+    auto* group = column->AddComponent<VerticalLayoutGroup>();
+    group->SetChildControlSize(true, true);
+    group->SetChildForceExpand(true, false);
+    auto addRow = [&](const std::string& name) {
+        Object* row = rt.CreateObject(name, column);
+        row->AddComponent<Image>();
+        row->AddComponent<LayoutElement>()->SetPreferredHeight(100);
+        return row;
+    };
+    Object* first = addRow("First");
+    addRow("Second");
+    Object* popup = MakeCanvas("Popup");
+    Image* sheet = Stretched(popup, "Sheet")->AddComponent<Image>();
+    sheet->SetSprite("swatch");
+    // The popup's own layout runs: it is what shows.
+    Object* buttons = Place(popup, "Buttons", 0, 1500, 1080, 200);
+    buttons->AddComponent<VerticalLayoutGroup>();
+    UiSystem& ui = UiSystem::Install(rt);
+    auto rowTop = [&](Object* row) { return RectTransformUtility::CanvasRect(*row).y; };
+
+    TakeShot();
+    rt.Step(1.0 / 60);
+    EXPECT_EQ(ui.LastLayout().covered, 1) << "the column under the sheet";
+    EXPECT_EQ(ui.LastLayout().laidOut, 1) << "the popup's buttons";
+    // A row comes in at the top while covered: nothing moves under the sheet.
+    Object* fresh = addRow("Fresh");
+    fresh->SetAsFirstSibling();
+    rt.Step(1.0 / 60);
+    EXPECT_EQ(ui.LastLayout().covered, 1);
+    EXPECT_FLOAT_EQ(rowTop(first), 200) << "left as it was";
+
+    struct Case {
+        const char* what;
+        std::function<void()> uncover;
+        std::function<void()> cover;
+    };
+    const Case cases[] = {
+        { "the popup goes", [&] { popup->SetActive(false); }, [&] { popup->SetActive(true); } },
+        { "the sheet fades", [&] { sheet->SetColor({ 1, 1, 1, 0.5f }); }, [&] { sheet->SetColor({ 1, 1, 1, 1 }); } },
+        { "the sheet shrinks", [&] { sheet->GetObject()->GetTransform().localScale = { 0.9f, 0.9f, 1 }; },
+            [&] { sheet->GetObject()->GetTransform().localScale = { 1, 1, 1 }; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.uncover();
+        rt.Step(1.0 / 60);
+        EXPECT_EQ(ui.LastLayout().covered, 0);
+        EXPECT_FLOAT_EQ(rowTop(fresh), 200) << "laid out in the frame that shows it";
+        EXPECT_FLOAT_EQ(rowTop(first), 300);
+        c.cover();
+        TakeShot();
+        fresh->SetAsLastSibling();
+        rt.Step(1.0 / 60);
+        EXPECT_EQ(ui.LastLayout().covered, 1) << "covered again once drawn so";
+        EXPECT_FLOAT_EQ(rowTop(fresh), 200);
+        fresh->SetAsFirstSibling();
+    }
+    // Asked for, a covered subtree is laid out all the same.
+    fresh->SetAsLastSibling();
+    ui.ForceRebuildLayoutImmediate(*column);
+    EXPECT_FLOAT_EQ(rowTop(first), 200);
 }

@@ -195,7 +195,7 @@ TEST(HeadlessHost, ProvidesMeasuringServicesForItsLifetime)
     Runtime rt;
     {
         HeadlessHost host(rt, { 60, 108, 192 });
-        auto* measurer = rt.GetServices().Get<TextMeasurer>();
+        auto* measurer = rt.GetServices().Find<TextMeasurer>();
         ASSERT_NE(measurer, nullptr);
         TextStyle style;
         style.fontSize = 40;
@@ -204,13 +204,13 @@ TEST(HeadlessHost, ProvidesMeasuringServicesForItsLifetime)
         EXPECT_GT(one.x, 60);
         EXPECT_GT(wrapped.y, one.y * 1.5f);
         EXPECT_LE(wrapped.x, 200);
-        EXPECT_NE(rt.GetServices().Get<SpriteSizeProvider>(), nullptr);
-        ASSERT_NE(rt.GetServices().Get<CameraViewCapture>(), nullptr);
+        EXPECT_NE(rt.GetServices().Find<SpriteSizeProvider>(), nullptr);
+        ASSERT_NE(rt.GetServices().Find<CameraViewCapture>(), nullptr);
         std::vector<uint8_t> frame;
-        EXPECT_TRUE(rt.GetServices().Get<CameraViewCapture>()->Capture(72, 128, frame));
+        EXPECT_TRUE(rt.GetServices().Get<CameraViewCapture>().Capture(72, 128, frame));
         EXPECT_EQ(frame.size(), 72u * 128u * 4u);
-        EXPECT_EQ(rt.GetServices().Get<SpriteSizeProvider>()->SpriteSize("nothing"), (Vec2 {}));
+        EXPECT_EQ(rt.GetServices().Get<SpriteSizeProvider>().SpriteSize("nothing"), (Vec2 {}));
     }
-    EXPECT_EQ(rt.GetServices().Get<TextMeasurer>(), nullptr) << "no service left pointing into a gone renderer";
-    EXPECT_EQ(rt.GetServices().Get<CameraViewCapture>(), nullptr);
+    EXPECT_EQ(rt.GetServices().Find<TextMeasurer>(), nullptr) << "no service left pointing into a gone renderer";
+    EXPECT_EQ(rt.GetServices().Find<CameraViewCapture>(), nullptr);
 }

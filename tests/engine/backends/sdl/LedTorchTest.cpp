@@ -68,9 +68,9 @@ TEST(LedTorch, ARefusedWriteIsAFailureWithTheReason)
     EventLog events;
     LedTorch torch(events, leds.path);
     ASSERT_TRUE(torch.HasTorch());
-    std::string error;
-    EXPECT_FALSE(torch.Switch(true, &error));
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    auto switched = torch.Switch(true);
+    ASSERT_FALSE(switched);
+    EXPECT_NE(switched.error().find("cannot write"), std::string::npos) << switched.error();
     EXPECT_TRUE(events.OfKind("torch").empty());
 }
 

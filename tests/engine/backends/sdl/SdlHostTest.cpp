@@ -137,8 +137,8 @@ TEST_F(SdlHostTest, OpensAWindowDrawsAndQuitsWhenClosed)
 
     // The recorder's view, offscreen: no overlay interface, so only the clear colour.
     std::vector<uint8_t> view;
-    ASSERT_NE(rt.GetServices().Get<CameraViewCapture>(), nullptr);
-    ASSERT_TRUE(rt.GetServices().Get<CameraViewCapture>()->Capture(72, 128, view));
+    ASSERT_NE(rt.GetServices().Find<CameraViewCapture>(), nullptr);
+    ASSERT_TRUE(rt.GetServices().Get<CameraViewCapture>().Capture(72, 128, view));
     EXPECT_EQ(view[(64 * 72 + 36) * 4], 0) << "the overlay button is not in the camera view";
 
     SDL_Event quit {};
@@ -418,7 +418,7 @@ TEST_F(SdlHostTest, DrawsOnlyTheFramesWhosePictureChanges)
 
     // The recorder's frames come from the screen's drawing: a waiting request is served even
     // in a quiet frame.
-    auto* capture = rt.GetServices().Get<CameraViewCapture>();
+    auto* capture = rt.GetServices().Find<CameraViewCapture>();
     ASSERT_NE(capture, nullptr);
     std::vector<uint8_t> view;
     bool taken = false;
