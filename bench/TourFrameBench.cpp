@@ -8,8 +8,7 @@
 // Run it on two cores, as the budgets are set for: taskset -c 0,1 build/bench/bench_TourFrameBench
 // The table of screens goes to standard output; WP_TOUR_FRAMES_JSON=FILE also writes it as JSON.
 // Budgets: p99 at most 8 ms at 1080x1920 and 4 ms at 540x960 on every screen.
-#include "app/AppSetup.h"
-#include "engine/automation/CommandRegistry.h"
+#include "bench/WindowTour.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -20,9 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,62 +69,37 @@ double SecondsPerScreen()
     return s > 0 ? s : 1.0;
 }
 
-// In the child: the tour with every screenshot preceded by timed frames; one JSON object per
-// screen into `out`.
-int TimedTour(int width, int height, const fs::path& work, std::FILE* out)
+// In the child: every screenshot of the tour preceded by timed frames; one JSON object per screen
+// into `out`.
+void TimeScreens(wp::CommandRegistry& registry, std::FILE* out)
 {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // What a window app keeps in the user's home (reminder timers, the gallery) goes to the
-    // benchmark's own folder.
-    const fs::path home = work / "home";
-    fs::create_directories(home / ".config");
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    ::setenv("WOBBLEPOP_SYSTEMCTL", "/bin/true", 1);
-    SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
-    SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, gFree);
-
-    AppOptions options;
-    options.seed = 1;
-    options.now = "2026-03-07T14:05:09";
-    options.dataDir = (work / "data").string();
-    options.tourDir = (work / "tour").string();
-    options.windowSize = fmt::format("{}x{}", width, height);
-    options.sizeGiven = true;
     const double seconds = SecondsPerScreen();
-    return RunApp(options, [&](wp::CommandRegistry& registry) {
-        wp::CommandHandler shoot = *registry.Find("screenshot");
-        registry.Add("screenshot", [=](const nlohmann::json& request, wp::AutomationContext& ctx) {
-            using Clock = std::chrono::steady_clock;
-            std::string name = fs::path(request.value("file", std::string())).stem().string();
-            if (auto dash = name.find('-'); dash != std::string::npos)
-                name = name.substr(dash + 1);
-            const int fps = ctx.runtime.TargetFrameRate();
-            // Unpaced: each frame's time is its work, not the wait for the next 1/60 s.
-            ctx.runtime.SetTargetFrameRate(1'000'000);
-            ctx.host.RunFrames(2); // the first frame's step carries the tour's pause before it
-            std::vector<double> ms;
-            const long allocationsBefore = gSdlAllocations, bytesBefore = gSdlBytes;
-            const auto begin = Clock::now();
-            while (ms.size() < 30 || (ms.size() < 2000 && Clock::now() - begin < std::chrono::duration<double>(seconds))) {
-                auto start = Clock::now();
-                ctx.host.RunFrames(1);
-                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-                if (ctx.runtime.HasQuit())
-                    break;
-            }
-            const double frames = static_cast<double>(ms.size());
-            ctx.runtime.SetTargetFrameRate(fps);
-            nlohmann::json line { { "screen", name }, { "frames", ms.size() }, { "p50", Percentile(ms, 0.5) },
-                { "p99", Percentile(ms, 0.99) }, { "max", Percentile(ms, 1.0) },
-                { "sdl_allocs_per_frame", static_cast<double>(gSdlAllocations - allocationsBefore) / frames },
-                { "sdl_kb_per_frame", static_cast<double>(gSdlBytes - bytesBefore) / 1024 / frames } };
-            std::fprintf(out, "%s\n", line.dump().c_str());
-            std::fflush(out);
-            return shoot(request, ctx);
-        });
+    wp::CommandHandler shoot = *registry.Find("screenshot");
+    registry.Add("screenshot", [=](const nlohmann::json& request, wp::AutomationContext& ctx) {
+        using Clock = std::chrono::steady_clock;
+        const int fps = ctx.runtime.TargetFrameRate();
+        // Unpaced: each frame's time is its work, not the wait for the next 1/60 s.
+        ctx.runtime.SetTargetFrameRate(1'000'000);
+        ctx.host.RunFrames(2); // the first frame's step carries the tour's pause before it
+        std::vector<double> ms;
+        const long allocationsBefore = gSdlAllocations, bytesBefore = gSdlBytes;
+        const auto begin = Clock::now();
+        while (ms.size() < 30 || (ms.size() < 2000 && Clock::now() - begin < std::chrono::duration<double>(seconds))) {
+            auto start = Clock::now();
+            ctx.host.RunFrames(1);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (ctx.runtime.HasQuit())
+                break;
+        }
+        const double frames = static_cast<double>(ms.size());
+        ctx.runtime.SetTargetFrameRate(fps);
+        nlohmann::json line { { "screen", wp::bench::TourScreenName(request) }, { "frames", ms.size() },
+            { "p50", Percentile(ms, 0.5) }, { "p99", Percentile(ms, 0.99) }, { "max", Percentile(ms, 1.0) },
+            { "sdl_allocs_per_frame", static_cast<double>(gSdlAllocations - allocationsBefore) / frames },
+            { "sdl_kb_per_frame", static_cast<double>(gSdlBytes - bytesBefore) / 1024 / frames } };
+        std::fprintf(out, "%s\n", line.dump().c_str());
+        std::fflush(out);
+        return shoot(request, ctx);
     });
 }
 
@@ -138,33 +110,17 @@ void BM_TourFrames(benchmark::State& state)
     const fs::path work = fs::temp_directory_path() / fmt::format("wp_tour_frames_{}_{}x{}", ::getpid(), width, height);
     std::vector<nlohmann::json> screens;
     int status = -1;
+    wp::bench::WindowTourResult run;
     for (auto _ : state) {
-        std::error_code ec;
-        fs::remove_all(work, ec);
-        fs::create_directories(work / "tour", ec);
-        const fs::path results = work / "frames.jsonl";
-        // A child of its own: SDL starts and ends once per process, and its memory functions are
-        // set before it starts.
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::FILE* out = std::fopen(results.c_str(), "w");
-            std::FILE* log = std::freopen((work / "tour.log").c_str(), "w", stderr);
-            (void)log;
-            std::freopen("/dev/null", "w", stdout);
-            ::_exit(out ? TimedTour(width, height, work, out) : 99);
-        }
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
-        status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        std::ifstream in(results);
-        std::string line;
-        screens.clear();
-        while (std::getline(in, line))
-            if (!line.empty())
-                screens.push_back(nlohmann::json::parse(line));
+        run = wp::bench::RunWindowTour(width, height, work, [] {
+            SDL_GetMemoryFunctions(&gMalloc, &gCalloc, &gRealloc, &gFree);
+            SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, gFree);
+        }, TimeScreens);
+        status = run.status;
+        screens = run.rows;
     }
     if (screens.empty()) {
-        state.SkipWithError(("the tour timed no screen; its log: " + (work / "tour.log").string()).c_str());
+        state.SkipWithError(("the tour timed no screen; its log: " + run.log.string()).c_str());
         return;
     }
     std::printf("\n%dx%d (budget p99 %.0f ms)\n%-28s %7s %8s %8s %8s %12s %10s\n", width, height, budget, "screen", "frames",

@@ -1,152 +1,117 @@
-// One frame of the video call as the user sees it at 1080×1920 in the software renderer: the
-// caller's clip playing full screen (a real clip of the built content through the video player,
-// timed to real time as in the window), the live camera inset opened at 1280×720 from the
-// scripted phone, the timer and the four controls. Reports the drawing and, apart, the main-thread
-// work of the frame besides drawing (the runtime's step: player, camera picture, timer, fades,
-// layout), each as mean, median and 99th percentile. Frames are paced to 60 a second of real time,
-// so that the clip and the camera bring their new pictures as often as on the screen.
+// Frames of the video call as the user sees it: the real app in a window (SDL's dummy video
+// driver and software renderer, no sound device), walked by the demo tour to the answered call
+// (the caller's clip full screen, the camera inset, timer, controls and the ad over them, the
+// call screen under it all), at 1080x1920 and 540x960. Each timed frame is one whole window frame
+// (events, the runtime's step, drawing, present) and brings a new picture of the caller's clip
+// and of the camera: frames are paced to the clip's 15 pictures a second of real time (the wait
+// is not timed; the camera brings 30), so every frame draws, uploads and copies both pictures.
+// The counters say how many frames did get new pictures. The call goes on for the whole run: the
+// clip loops and its end does not hang up.
+//
+// Run it on two cores, as the budgets are set for: taskset -c 0,1 build/bench/bench_VideoCallBench
+// Budgets: p99 at most 8 ms at 1080x1920 and 4 ms at 540x960.
 #include "app/call/SingleCallPopup.h"
-#include "app/call/SingleCallPopupView.h"
 #include "app/call/VideoCallStep.h"
-#include "app/shell/FrameWorkUtility.h"
 #include "app/video/VideoController.h"
-#include "engine/core/Log.h"
+#include "bench/BenchSupport.h"
+#include "bench/WindowTour.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/VideoPlayer.h"
-#include "engine/media/VideoTiming.h"
-#include "engine/platform/Knobs.h"
-#include "engine/platform/ScriptedCameras.h"
-#include "engine/render/FrameRenderer.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/platform/CameraPicture.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
-#include <fmt/format.h>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
-using namespace wp;
 namespace fs = std::filesystem;
 
 namespace {
 
-double Percentile(std::vector<double> ms, double p)
-{
-    if (ms.empty())
-        return 0;
-    std::sort(ms.begin(), ms.end());
-    return ms[std::min(ms.size() - 1, static_cast<size_t>(p * static_cast<double>(ms.size())))];
-}
+constexpr int kFrames = 240;
+// The clip's picture rate: each frame paced this far apart brings one new clip picture.
+constexpr auto kClipPicture = std::chrono::microseconds(66'667);
 
-double Mean(const std::vector<double>& ms)
+// In the child: at the tour's picture of the answered call, the timed frames, one JSON line; then
+// the child ends (the rest of the tour is not needed).
+void TimeVideoCall(wp::CommandRegistry& registry, std::FILE* out)
 {
-    double sum = 0;
-    for (double m : ms)
-        sum += m;
-    return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+    wp::CommandHandler shoot = *registry.Find("screenshot");
+    registry.Add("screenshot", [=](const nlohmann::json& request, wp::AutomationContext& ctx) {
+        if (wp::bench::TourScreenName(request) != "video-call")
+            return shoot(request, ctx);
+        using Clock = std::chrono::steady_clock;
+        auto* popup = ctx.runtime.FindObjectOfType<SingleCallPopup>();
+        VideoCallStep* step = popup ? popup->_videoCallStep.Get() : nullptr;
+        wp::VideoPlayer* player = step && step->_videoController ? step->_videoController->Player() : nullptr;
+        if (!player) {
+            std::fprintf(out, "%s\n", nlohmann::json { { "error", "no video call on the screen" } }.dump().c_str());
+            std::fflush(out);
+            ::_exit(1);
+        }
+        step->_videoController->RemoveEndedAction();
+        player->SetLooping(true);
+        // Unpaced by the host: the pacing below is the clip's, and its wait is not timed.
+        ctx.runtime.SetTargetFrameRate(1'000'000);
+        ctx.host.RunFrames(2);
+        std::vector<double> ms;
+        int newClip = 0, newCamera = 0;
+        auto version = [](const auto& picture) { return picture ? picture->Version() : 0; };
+        const void* lastClip = player->Texture().get();
+        uint64_t lastClipVersion = version(player->Texture());
+        uint64_t lastCameraVersion = version(step->WebcamTexture());
+        auto next = Clock::now();
+        for (int frame = 1; frame <= kFrames && !ctx.runtime.HasQuit(); ++frame) {
+            // A touch every two seconds keeps the controls on screen, as while the user handles them.
+            if (frame % 30 == 0)
+                step->ClickShowUI();
+            next += kClipPicture;
+            std::this_thread::sleep_until(next);
+            const auto start = Clock::now();
+            ctx.host.RunFrames(1);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            const auto& clip = player->Texture();
+            newClip += clip.get() != lastClip || version(clip) != lastClipVersion;
+            lastClip = clip.get();
+            lastClipVersion = version(clip);
+            newCamera += version(step->WebcamTexture()) != lastCameraVersion;
+            lastCameraVersion = version(step->WebcamTexture());
+        }
+        const double frames = static_cast<double>(std::max<size_t>(1, ms.size()));
+        nlohmann::json line { { "frames", ms.size() }, { "p50", wp::bench::Percentile(ms, 0.5) },
+            { "p99", wp::bench::Percentile(ms, 0.99) }, { "max", wp::bench::Percentile(ms, 1.0) },
+            { "new_clip_pictures_per_frame", newClip / frames }, { "new_camera_pictures_per_frame", newCamera / frames },
+            { "camera_on", step->WebcamTexture() && step->WebcamTexture()->IsPlaying() },
+            { "clip_playing", player->IsPlaying() } };
+        std::fprintf(out, "%s\n", line.dump().c_str());
+        std::fflush(out);
+        // Nothing after the call is timed; the parent removes the work folder.
+        ::_exit(0);
+    });
 }
 
 void BM_VideoCallFrame(benchmark::State& state)
 {
-    Log::SetConsoleEnabled(false);
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    const fs::path content = fs::path(WP_BINARY_DIR) / "content";
-    const fs::path data = fs::temp_directory_path() / fmt::format("wp_call_bench_{}", ::getpid());
-    fs::create_directories(data / "videos");
-    fs::copy_file(content / "videos" / "call_woodknocker_1.mp4", data / "videos" / "call_woodknocker_1.mp4",
-        fs::copy_options::overwrite_existing);
-    {
-        Runtime rt;
-        rt.GetPaths().contentPath = content;
-        rt.GetPaths().persistentDataPath = data;
-        Knobs knobs;
-        knobs.Set("camera.devices", nlohmann::json::array({ "Back Camera", "Front Camera" }));
-        rt.GetServices().Provide<CameraService>(std::make_shared<ScriptedCameras>(rt.GetTime(), knobs, nullptr));
-        rt.GetServices().Provide<VideoTimingSetting>(std::make_shared<VideoTimingSetting>(VideoTimingSetting { VideoTiming::RealTime }));
-        UiSystem::Install(rt);
-
-        rt.BeginConstruction();
-        Object* canvas = rt.CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
-        Object* root = SingleCallPopupView::Build(canvas);
-        rt.EndConstruction();
-        auto* popup = root->GetComponent<SingleCallPopup>();
-        popup->OnInit(nullptr);
-        FrameWorkUtility::SetActive(popup->GetCanvasGroup(), true);
-
-        CallVideoConfigItem caller;
-        caller.Name = "Woodknocker";
-        caller.Avatar = "avatar_woodknocker.png";
-        caller.CallBG = "callbg_woodknocker.png";
-        caller.CurrentClipName = "call_woodknocker_1.mp4";
-        popup->SetData(caller);
-        popup->SetShowRealCam(true);
-        popup->ShowCallStep(CallStep::VideoCall);
-        // The call goes on for the whole run: the clip loops and its end does not hang up.
-        VideoCallStep* step = popup->_videoCallStep.Get();
-        step->_videoController->RemoveEndedAction();
-        step->_videoController->Player()->SetLooping(true);
-
-        auto renderer = Renderer::ForSurface(width, height);
-        FrameRenderer frames(*renderer);
-        for (int i = 0; i < 30; ++i) { // pictures loaded, player and camera running
-            rt.Step(1.0 / 60);
-            frames.Draw(rt);
-        }
-        std::vector<double> draw, work;
-        draw.reserve(8192);
-        work.reserve(8192);
-        int frame = 0;
-        int newPictures = 0;
-        const void* lastPicture = nullptr;
-        uint64_t lastVersion = 0;
-        auto next = std::chrono::steady_clock::now();
-        for (auto _ : state) {
-            // A touch every two seconds keeps the controls on screen, as while the user handles them.
-            if (++frame % 120 == 0)
-                step->ClickShowUI();
-            // Paced like the window, 60 frames a second of real time: the clip (real-time timing,
-            // 30 pictures a second) and the camera bring a new picture every other frame, as on
-            // the screen. Without the pacing the loop would run many frames per clip picture and
-            // time mostly the redrawing of a picture already uploaded.
-            state.PauseTiming();
-            std::this_thread::sleep_until(next);
-            next += std::chrono::microseconds(16667);
-            state.ResumeTiming();
-            auto start = std::chrono::steady_clock::now();
-            rt.Step(1.0 / 60);
-            auto stepped = std::chrono::steady_clock::now();
-            frames.Draw(rt);
-            auto drawn = std::chrono::steady_clock::now();
-            work.push_back(std::chrono::duration<double, std::milli>(stepped - start).count());
-            draw.push_back(std::chrono::duration<double, std::milli>(drawn - stepped).count());
-            if (auto picture = step->_videoController->Player()->Texture()) {
-                if (picture.get() != lastPicture || picture->Version() != lastVersion)
-                    ++newPictures;
-                lastPicture = picture.get();
-                lastVersion = picture->Version();
-            }
-        }
-        state.counters["new_clip_pictures_per_frame"] = frame ? static_cast<double>(newPictures) / frame : 0;
-        state.counters["draw_mean_ms"] = Mean(draw);
-        state.counters["draw_p50_ms"] = Percentile(draw, 0.50);
-        state.counters["draw_p99_ms"] = Percentile(draw, 0.99);
-        state.counters["work_mean_ms"] = Mean(work);
-        state.counters["work_p50_ms"] = Percentile(work, 0.50);
-        state.counters["work_p99_ms"] = Percentile(work, 0.99);
-        state.counters["drawn"] = frames.LastStats().ui.drawn;
-        state.counters["camera_on"] = step->WebcamTexture() && step->WebcamTexture()->IsPlaying() ? 1 : 0;
-        state.counters["clip_playing"] = step->_videoController->Player()->IsPlaying() ? 1 : 0;
-        rt.Quit();
+    const fs::path work = fs::temp_directory_path() / fmt::format("wp_call_frames_{}_{}x{}", ::getpid(), width, height);
+    wp::bench::WindowTourResult run;
+    for (auto _ : state)
+        run = wp::bench::RunWindowTour(width, height, work, nullptr, TimeVideoCall);
+    if (run.rows.empty() || run.rows[0].contains("error")) {
+        state.SkipWithError(("the video call was not timed; its log: " + run.log.string()).c_str());
+        return;
     }
-    fs::remove_all(data);
+    const nlohmann::json& r = run.rows[0];
+    for (const char* key : { "p50", "p99", "max" })
+        state.counters[std::string(key) + "_ms"] = r[key].get<double>();
+    for (const char* key : { "frames", "new_clip_pictures_per_frame", "new_camera_pictures_per_frame" })
+        state.counters[key] = r[key].get<double>();
+    state.counters["camera_on"] = r["camera_on"].get<bool>();
+    state.counters["clip_playing"] = r["clip_playing"].get<bool>();
+    state.counters["budget_p99_ms"] = width >= 1080 ? 8 : 4;
+    std::error_code ec;
+    fs::remove_all(work, ec);
 }
 
 } // namespace
 
-BENCHMARK(BM_VideoCallFrame)->Args({ 1080, 1920 })->Args({ 540, 960 })->Unit(benchmark::kMillisecond)->Iterations(360);
+BENCHMARK(BM_VideoCallFrame)->Args({ 1080, 1920 })->Args({ 540, 960 })->Unit(benchmark::kSecond)->Iterations(1);

@@ -99,8 +99,8 @@ function(wp_add_benchmarks)
       add_dependencies(bench_${n} wobblepop)
     endif()
     # The recording bench also measures the sound's sync in a real window, and the tour's frame
-    # benchmark runs the whole app in-process, in a window.
-    if(n STREQUAL "RecordBench" OR n MATCHES "TourFrame")
+    # and video-call benchmarks run the whole app in-process, in a window.
+    if(n STREQUAL "RecordBench" OR n MATCHES "TourFrame|VideoCall")
       target_link_libraries(bench_${n} PRIVATE wp_sdl)
     endif()
     if(n MATCHES "Soak|Http")

@@ -239,6 +239,15 @@ TextureHandle Renderer::LoadPictureFile(const std::filesystem::path& file, const
                 break;
             }
     }
+    // An opaque picture goes into a screen without alpha (a window's XRGB) in the screen's own
+    // layout: copies and smooth enlargements then go straight onto it, without converting each
+    // pixel (or, scaled, a stretch into a scratch picture first).
+    if (opaque && _software && ScreenPixelFormat() == SDL_PIXELFORMAT_RGB888) {
+        if (SDL_Surface* screenLayout = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+            SDL_FreeSurface(surface);
+            surface = screenLayout;
+        }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
     int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
@@ -305,6 +314,8 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
     // RGBA frames are stored in the renderer's own ARGB layout (swizzled on upload): the software
     // renderer copies those several times faster than any other layout.
     Uint32 pixelFormat = format == StreamingFormat::Yuv420 ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_ARGB8888;
+    if (format == StreamingFormat::Rgbx32 && ScreenPixelFormat() == SDL_PIXELFORMAT_RGB888)
+        pixelFormat = SDL_PIXELFORMAT_RGB888;
     SDL_Texture* texture = SDL_CreateTexture(_renderer, pixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture) {
         Log::Error("Cannot create a {}x{} texture: {}", width, height, SDL_GetError());
@@ -321,30 +332,35 @@ TextureHandle Renderer::CreateStreamingTexture(int width, int height, StreamingF
     return handle;
 }
 
-bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitch)
+bool Renderer::UpdateTexture(TextureHandle texture, const void* pixels, int pitch, bool* opaque)
 {
     SDL_Texture* t = Texture(texture);
-    if (!t || !pixels || _slots[texture.index].format != StreamingFormat::Rgba32)
+    if (!t || !pixels || _slots[texture.index].format == StreamingFormat::Yuv420)
         return false;
     const Slot& slot = _slots[texture.index];
     void* dst = nullptr;
     int dstPitch = 0;
     if (SDL_LockTexture(t, nullptr, &dst, &dstPitch) != 0)
         return false;
-    // RGBA bytes read as a little-endian word are 0xAABBGGRR; ARGB8888 is 0xAARRGGBB.
+    // RGBA bytes read as a little-endian word are 0xAABBGGRR; ARGB8888 is 0xAARRGGBB (and RGB888
+    // the same with the top byte unused).
     static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "the swizzle below assumes a little-endian machine");
     std::vector<Uint32>& row = _swizzleRow;
     row.resize(static_cast<size_t>(slot.width));
+    Uint32 alphas = 0xFF000000u;
     for (int y = 0; y < slot.height; ++y) {
         const auto* in = reinterpret_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst) + static_cast<ptrdiff_t>(y) * dstPitch);
         std::memcpy(row.data(), in, row.size() * 4);
         for (size_t x = 0; x < row.size(); ++x) {
             Uint32 v = row[x];
+            alphas &= v;
             out[x] = (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
         }
     }
     SDL_UnlockTexture(t);
+    if (opaque)
+        *opaque = (alphas & 0xFF000000u) == 0xFF000000u;
     return true;
 }
 
@@ -471,6 +487,95 @@ SDL_Texture* Renderer::ScratchTarget(Uint32 format, int width, int height)
     return nullptr;
 }
 
+void Renderer::StretchInto(SDL_Texture* target, SDL_Texture* texture, const SDL_Rect& src, int width, int height)
+{
+    SDL_Texture* current = SDL_GetRenderTarget(_renderer);
+    SDL_Rect viewport {}, clip {};
+    SDL_RenderGetViewport(_renderer, &viewport);
+    const bool clipped = SDL_RenderIsClipEnabled(_renderer);
+    SDL_RenderGetClipRect(_renderer, &clip);
+    Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaMod(texture, &alpha);
+    SDL_GetTextureBlendMode(texture, &blend);
+
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(_renderer, target);
+    const SDL_Rect area { 0, 0, width, height };
+    SDL_RenderCopy(_renderer, texture, &src, &area);
+    SDL_SetRenderTarget(_renderer, current);
+    if (current)
+        SDL_RenderSetViewport(_renderer, &viewport);
+    SDL_RenderSetClipRect(_renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(texture, red, green, blue);
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, blend);
+}
+
+SDL_Texture* Renderer::StretchedPicture(TextureHandle picture, const SDL_Rect& src, int width, int height)
+{
+    SDL_Texture* texture = Texture(picture);
+    const size_t bytes = static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4;
+    if (!texture || !_software || width <= 0 || height <= 0 || bytes > kStretchedBudget / 4)
+        return nullptr;
+    const StretchKey key { picture.index, picture.generation, src.x, src.y, src.w, src.h, width, height };
+    auto [it, fresh] = _stretched.try_emplace(key);
+    Stretched& stretched = it->second;
+    if (stretched.texture) {
+        stretched.lastUsed = _frame;
+        return stretched.texture;
+    }
+    const bool askedLastFrame = !fresh && stretched.lastUsed == _frame - 1;
+    stretched.lastUsed = _frame;
+    if (!askedLastFrame)
+        return nullptr;
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    stretched.texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!stretched.texture)
+        return nullptr;
+    StretchInto(stretched.texture, texture, src, width, height);
+    stretched.bytes = bytes;
+    _stretchedBytes += bytes;
+    return stretched.texture;
+}
+
+void Renderer::TrimStretched()
+{
+    auto drop = [&](std::map<StretchKey, Stretched>::iterator it) {
+        if (it->second.texture)
+            SDL_DestroyTexture(it->second.texture);
+        _stretchedBytes -= it->second.bytes;
+        return _stretched.erase(it);
+    };
+    for (auto it = _stretched.begin(); it != _stretched.end();) {
+        const StretchKey& k = it->first;
+        const bool pictureGone = k.index >= _slots.size() || _slots[k.index].generation != k.generation || !_slots[k.index].texture;
+        it = pictureGone || _frame - it->second.lastUsed > 60 ? drop(it) : std::next(it);
+    }
+    while (_stretchedBytes > kStretchedBudget) {
+        auto oldest = _stretched.end();
+        for (auto it = _stretched.begin(); it != _stretched.end(); ++it)
+            if (it->second.texture && (oldest == _stretched.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == _stretched.end())
+            break;
+        drop(oldest);
+    }
+}
+
+Uint32 Renderer::ScreenPixelFormat() const
+{
+    if (_surface)
+        return _surface->format->format;
+    if (SDL_Window* window = SDL_RenderGetWindow(_renderer))
+        return SDL_GetWindowPixelFormat(window);
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
 Uint32 Renderer::OutputPixelFormat() const
 {
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
@@ -485,6 +590,11 @@ Uint32 Renderer::OutputPixelFormat() const
 
 void Renderer::DropScratch()
 {
+    for (auto& [key, stretched] : _stretched)
+        if (stretched.texture)
+            SDL_DestroyTexture(stretched.texture);
+    _stretched.clear();
+    _stretchedBytes = 0;
     for (auto& [format, scratch] : _scratch)
         SDL_DestroyTexture(scratch.texture);
     _scratch.clear();
@@ -540,6 +650,7 @@ void Renderer::EndFrame()
             ++it;
         }
     }
+    TrimStretched();
     ++_frame;
     _text->Age();
 }

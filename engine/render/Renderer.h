@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +46,22 @@ public:
     // (made again with the surface; let go after a second of frames without use): room for a
     // drawing step that would otherwise need a fresh temporary. Null when it cannot be made.
     SDL_Texture* ScratchTarget(Uint32 format, int width, int height);
+    // A picture's src part smoothly stretched to width x height, kept while it is drawn at that
+    // size: a picture drawn scaled frame after frame (an icon laid out at another size than its
+    // file's) is stretched once instead of every frame. Made the second frame in a row the same
+    // size is asked for, so a picture whose size changes every frame (a pop-in) makes none;
+    // null until then, or when it cannot be made. Let go after a second of frames without use,
+    // with the picture, and beyond kStretchedBudget bytes (least recently drawn first).
+    SDL_Texture* StretchedPicture(TextureHandle picture, const SDL_Rect& src, int width, int height);
+    static constexpr size_t kStretchedBudget = 8u << 20;
+    // Stretches src of texture into the top left width x height of target (a plain copy: no
+    // tint, no blending), leaving the current target, viewport, clip and the texture's settings
+    // as they were.
+    void StretchInto(SDL_Texture* target, SDL_Texture* texture, const SDL_Rect& src, int width, int height);
     // The pixel format of what is drawn into now (the window, the surface or the offscreen target).
     Uint32 OutputPixelFormat() const;
+    // The pixel format of the window or surface, whatever the current target.
+    Uint32 ScreenPixelFormat() const;
     // Pixel size of what is drawn into (the offscreen target while one is set).
     int OutputWidth() const;
     int OutputHeight() const;
@@ -70,8 +86,10 @@ public:
     // ---- textures updated every frame
     TextureHandle CreateStreamingTexture(int width, int height, StreamingFormat format = StreamingFormat::Rgba32,
         TextureRetention retention = TextureRetention::Kept);
-    // Whole-texture update: RGBA32 rows `pitch` bytes apart.
-    bool UpdateTexture(TextureHandle texture, const void* pixels, int pitch);
+    // Whole-texture update: RGBA32 rows `pitch` bytes apart. `opaque`, when given, tells whether
+    // every pixel's alpha was 255 (learnt in the same pass). An Rgbx32 texture in a layout
+    // without alpha keeps none of it.
+    bool UpdateTexture(TextureHandle texture, const void* pixels, int pitch, bool* opaque = nullptr);
     // Whole-texture update of a Yuv420 texture from its three planes.
     bool UpdateYuvTexture(TextureHandle texture, const uint8_t* y, int yPitch, const uint8_t* u, int uPitch,
         const uint8_t* v, int vPitch);
@@ -172,6 +190,22 @@ private:
     };
     std::unordered_map<uint32_t, Scratch> _scratch; // by pixel format
     void DropScratch();
+    struct StretchKey {
+        uint32_t index, generation;
+        int x, y, w, h, width, height;
+        bool operator<(const StretchKey& o) const
+        {
+            return std::tie(index, generation, x, y, w, h, width, height) < std::tie(o.index, o.generation, o.x, o.y, o.w, o.h, o.width, o.height);
+        }
+    };
+    struct Stretched {
+        SDL_Texture* texture { nullptr }; // null: asked for once, in frame lastUsed
+        int64_t lastUsed { 0 };
+        size_t bytes { 0 };
+    };
+    std::map<StretchKey, Stretched> _stretched;
+    size_t _stretchedBytes { 0 };
+    void TrimStretched();
     int64_t _frame { 0 };
     std::vector<Uint32> _swizzleRow;
     int _offscreenWidth { 0 };

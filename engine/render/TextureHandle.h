@@ -15,6 +15,10 @@ struct TextureHandle {
 // Pixel layouts of textures whose content is updated every frame (camera and video pictures).
 enum class StreamingFormat {
     Rgba32, // 4 bytes per pixel, R G B A in memory order
+    // As Rgba32, with every alpha 255 (camera and video pictures). Kept in the screen's own layout
+    // where that has no alpha (a window's XRGB), so a copy onto the screen, scaled or not, is a
+    // plain copy without converting every pixel.
+    Rgbx32,
     Yuv420, // planar Y, U, V (I420), as decoders deliver it
 };
 

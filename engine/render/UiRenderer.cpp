@@ -208,27 +208,36 @@ SDL_Texture* UiRenderer::Resolve(const std::shared_ptr<TextureSource>& source, V
         const uint8_t* p = source->Pixels();
         if (!p)
             return nullptr;
-        if (it == _uploads.end()) {
+        // Camera and video frames are opaque: copying them beats blending, and they are kept in
+        // the screen's own layout. Whether they are is learnt while uploading; a source that
+        // turns out translucent (or opaque) gets a texture in the other layout, uploaded again.
+        auto upload = [&](bool opaquePixels) {
             Upload u;
             u.owner = source;
             u.width = source->Width();
             u.height = source->Height();
-            u.handle = _renderer.CreateStreamingTexture(u.width, u.height, StreamingFormat::Rgba32, TextureRetention::Reloadable);
+            u.opaque = opaquePixels;
+            u.handle = _renderer.CreateStreamingTexture(u.width, u.height, opaquePixels ? StreamingFormat::Rgbx32 : StreamingFormat::Rgba32,
+                TextureRetention::Reloadable);
             if (!u.handle.Valid())
-                return nullptr;
+                return false;
             it = _uploads.emplace(source.get(), u).first;
+            return true;
+        };
+        if (it == _uploads.end() && !upload(false))
+            return nullptr;
+        bool allOpaque = false;
+        _renderer.UpdateTexture(it->second.handle, p, it->second.width * 4, &allOpaque);
+        if (allOpaque != it->second.opaque) {
+            _renderer.DestroyTexture(it->second.handle);
+            _uploads.erase(it);
+            it = _uploads.end();
+            if (!upload(allOpaque))
+                return nullptr;
+            _renderer.UpdateTexture(it->second.handle, p, it->second.width * 4);
         }
         Upload& u = it->second;
-        _renderer.UpdateTexture(u.handle, p, u.width * 4);
         u.version = source->Version();
-        // Camera and video frames are opaque: copying them beats blending.
-        size_t n = static_cast<size_t>(u.width) * static_cast<size_t>(u.height);
-        u.opaque = true;
-        for (size_t i = 0; i < n; ++i)
-            if (p[i * 4 + 3] != 255) {
-                u.opaque = false;
-                break;
-            }
         // The renderer's copy is what is drawn from now on.
         source->ReleasePixels();
     }
@@ -326,7 +335,7 @@ bool UiRenderer::CropToOutput(SDL_Texture* texture, bool flipH, bool flipV, SDL_
     return crop(dst.x, dst.w, outW, texW, flipH, dst.x, dst.w, src.x, src.w) && crop(dst.y, dst.h, outH, texH, flipV, dst.y, dst.h, src.y, src.h);
 }
 
-bool UiRenderer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst)
+bool UiRenderer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, TextureHandle picture)
 {
     // The software renderer truncates the target rectangle.
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
@@ -345,40 +354,26 @@ bool UiRenderer::CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const 
     if (blend == SDL_BLENDMODE_NONE && (red & green & blue & alpha) == 255 && format == _renderer.OutputPixelFormat())
         return false;
     SDL_Renderer* r = _renderer.Sdl();
-    SDL_Texture* scratch = _renderer.ScratchTarget(format, w, h);
-    if (!scratch)
-        return false;
-    SDL_Texture* target = SDL_GetRenderTarget(r);
-    SDL_Rect viewport {}, clip {};
-    SDL_RenderGetViewport(r, &viewport);
-    const bool clipped = SDL_RenderIsClipEnabled(r);
-    SDL_RenderGetClipRect(r, &clip);
-
-    // The plain stretch, which SDL does straight into its target...
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetRenderTarget(r, scratch);
+    // A picture drawn at the same size as last frame is stretched once and kept at that size;
+    // anything else is stretched into the scratch target for every copy.
+    SDL_Texture* stretched = picture.Valid() ? _renderer.StretchedPicture(picture, src, w, h) : nullptr;
+    if (!stretched) {
+        stretched = _renderer.ScratchTarget(format, w, h);
+        if (!stretched)
+            return false;
+        _renderer.StretchInto(stretched, texture, src, w, h);
+    }
+    // The tinted, blended copy without scaling, as SDL does after its own stretch.
+    SDL_SetTextureColorMod(stretched, red, green, blue);
+    SDL_SetTextureAlphaMod(stretched, alpha);
+    SDL_SetTextureBlendMode(stretched, blend);
     const SDL_Rect area { 0, 0, w, h };
-    SDL_RenderCopy(r, texture, &src, &area);
-    SDL_SetRenderTarget(r, target);
-    if (target)
-        SDL_RenderSetViewport(r, &viewport);
-    SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
-    SDL_SetTextureColorMod(texture, red, green, blue);
-    SDL_SetTextureAlphaMod(texture, alpha);
-    SDL_SetTextureBlendMode(texture, blend);
-
-    // ...then the tinted, blended copy without scaling.
-    SDL_SetTextureColorMod(scratch, red, green, blue);
-    SDL_SetTextureAlphaMod(scratch, alpha);
-    SDL_SetTextureBlendMode(scratch, blend);
     const SDL_FRect at { dst.x, dst.y, static_cast<float>(w), static_cast<float>(h) };
-    SDL_RenderCopyF(r, scratch, &area, &at);
+    SDL_RenderCopyF(r, stretched, &area, &at);
     return true;
 }
 
-void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, SDL_Color color, bool opaque)
+void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, SDL_Color color, bool opaque, TextureHandle picture)
 {
     SDL_Renderer* r = _renderer.Sdl();
     bool axisAligned = std::fabs(s[0].y - s[1].y) < kAxisEpsilon && std::fabs(s[3].y - s[2].y) < kAxisEpsilon
@@ -411,7 +406,7 @@ void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, S
         bool copy = opaque && color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        if (flip || !CopyStretched(texture, src, dst))
+        if (flip || !CopyStretched(texture, src, dst, picture))
             SDL_RenderCopyExF(r, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         if (copy)
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -432,6 +427,7 @@ void UiRenderer::DrawQuad(SDL_Texture* texture, const Quad& s, const Quad& uv, S
 void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const CanvasViewport& viewport)
 {
     SDL_Texture* texture = nullptr;
+    TextureHandle picture;
     Vec2 size {};
     bool opaque = false;
     if (image.Texture()) {
@@ -446,6 +442,7 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const Can
         TextureHandle h = _renderer.Picture(image.Sprite());
         _renderer.MarkDrawn(h);
         texture = _renderer.Texture(h);
+        picture = h;
         if (texture) {
             size = *_renderer.TextureSize(h);
             opaque = _renderer.IsOpaque(h);
@@ -488,7 +485,7 @@ void UiRenderer::DrawImage(const UiDrawItem& item, const Image& image, const Can
         ++_stats.drawn;
         return;
     }
-    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, rect), viewport), kWholeTexture, color, opaque);
+    DrawQuad(texture, ToScreen(CanvasCorners(item.geometry, rect), viewport), kWholeTexture, color, opaque, picture);
     ++_stats.drawn;
 }
 

@@ -72,7 +72,9 @@ private:
     void DrawRawImage(const UiDrawItem& item, const RawImage& raw, const CanvasViewport& viewport);
     void DrawText(const UiDrawItem& item, const Text& text, const CanvasViewport& viewport);
     // Screen-space quad with texture coordinates (texture may be null: a plain colour).
-    void DrawQuad(SDL_Texture* texture, const Quad& screen, const Quad& uv, SDL_Color color, bool opaque = false);
+    // picture: the texture is that picture (its stretched copies may be kept).
+    void DrawQuad(SDL_Texture* texture, const Quad& screen, const Quad& uv, SDL_Color color, bool opaque = false,
+        TextureHandle picture = {});
     // Shrinks an axis-aligned copy of the whole texture to the part inside the output; false when
     // none of it is.
     bool CropToOutput(SDL_Texture* texture, bool flipH, bool flipV, SDL_FRect& dst, SDL_Rect& src) const;
@@ -81,8 +83,9 @@ private:
     // copy with the tint and blending: the same pixels) but through a kept scratch target
     // instead of a temporary allocated and cleared for every copy. False when the renderer draws
     // it as it is without one (accelerated, nearest scaling, no scaling, a plain copy in the
-    // target's own format) or the scratch target cannot be made.
-    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    // target's own format) or the scratch target cannot be made. A picture drawn at one size
+    // frame after frame keeps its stretched copy (Renderer::StretchedPicture).
+    bool CopyStretched(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, TextureHandle picture);
     // A triangle list; textured triangles are split small enough for the software renderer.
     void DrawTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
     void SetClip(const UiDrawItem& item, const CanvasViewport& viewport);

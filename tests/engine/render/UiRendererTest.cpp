@@ -24,6 +24,7 @@
 #include <SDL_image.h>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -622,6 +623,52 @@ TEST_F(UiRendererTest, AnOpaqueFullScreenViewHidesWhatIsUnderIt)
     Shot alone = TakeShot("alone.png");
     for (float y : { 100.f, 300.f, 960.f, 1650.f })
         EXPECT_EQ(covered.AtCanvas(540, y), alone.AtCanvas(540, y)) << y;
+}
+
+// A picture drawn scaled frame after frame is stretched once and its copy kept: the frames that
+// draw from the kept copy, tinted or not, must look exactly like the one stretched afresh.
+TEST_F(UiRendererTest, APictureScaledFrameAfterFrameLooksTheSameFromItsKeptCopy)
+{
+    {
+        // Left half red, right half green, translucent: a wrong part or an unfilled copy shows.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 200));
+        SDL_Rect right { 8, 0, 8, 16 };
+        SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 200));
+        IMG_SavePNG(s, (dir / "pictures" / "halves.png").c_str());
+        SDL_FreeSurface(s);
+    }
+    Object* canvas = MakeCanvas("Canvas");
+    Box(canvas, "Back", { 0, 0, 1080, 1920 }, { 0, 0, 1, 1 });
+    Image* icon = Place(canvas, "Icon", 100, 100, 600, 600)->AddComponent<Image>();
+    icon->SetSprite("halves");
+    auto bytes = [&](const std::string& name) {
+        TakeShot(name);
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string fresh = bytes("fresh.png");
+    Shot first(dir / "fresh.png");
+    ExpectColor(first, 200, 400, { 200, 0, 55 }, "the red half over the blue", 4);
+    ExpectColor(first, 600, 400, { 0, 200, 55 }, "the green half over the blue", 4);
+    for (int frame = 2; frame <= 4; ++frame)
+        EXPECT_EQ(bytes(fmt::format("frame{}.png", frame)), fresh) << "frame " << frame;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        { "tinted", [&] { icon->SetColor({ 1, 1, 1, 0.5f }); } },
+        { "at another size", [&] { icon->GetObject()->GetTransform().sizeDelta = { 500, 500 }; } },
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const std::string changed = bytes("changed.png");
+        EXPECT_NE(changed, fresh) << c.what;
+        for (int frame = 2; frame <= 3; ++frame)
+            EXPECT_EQ(bytes("again.png"), changed) << c.what << ", frame " << frame;
+    }
 }
 
 // What an opaque full-screen view covers is not laid out either, while the view stays as it was

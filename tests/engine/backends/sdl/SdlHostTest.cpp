@@ -461,3 +461,54 @@ TEST(SdlHostOnX11, StartsAndQuitsCleanlyUnderAVirtualDisplay)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the window tests failed on X11 (see their output above)";
 }
+
+// Opaque run-time pictures (camera and video frames) are kept in the window's own layout; the
+// same source turning translucent, or opaque again, must still blend, or copy, as its pixels say.
+TEST_F(SdlHostTest, RunTimePicturesBlendAsTheirPixelsSayWhenTheyTurnTranslucentOrOpaque)
+{
+    Object* canvas = rt.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Object* back = rt.CreateObject("Back", canvas);
+    back->GetTransform().StretchToParent();
+    back->AddComponent<Image>()->SetColor({ 0, 0, 1, 1 });
+    Object* front = rt.CreateObject("Picture", canvas);
+    front->GetTransform().StretchToParent();
+    auto picture = std::make_shared<PixelTexture>(8, 16); // enlarged to the window, as a clip is
+    front->AddComponent<RawImage>()->SetTexture(picture);
+    SdlHost host(rt, {});
+    ASSERT_TRUE(host.IsOpen()) << host.Error();
+    auto dir = fs::temp_directory_path() / fmt::format("wp_sdlhost_alpha_{}", ::getpid());
+    fs::create_directories(dir);
+
+    struct Case {
+        const char* what;
+        uint8_t alpha;
+        int red, blue; // expected at the centre
+    };
+    const Case cases[] = {
+        { "opaque red covers the blue", 255, 255, 0 },
+        { "half-transparent red blends with the blue", 128, 128, 127 },
+        { "opaque again", 255, 255, 0 },
+        { "fully transparent shows the blue", 0, 0, 255 },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t>& px = picture->MutablePixels();
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = 255;
+            px[i + 1] = px[i + 2] = 0;
+            px[i + 3] = c.alpha;
+        }
+        host.RunFrames(1);
+        const fs::path file = dir / "shot.png";
+        ASSERT_EQ(host.Screenshot(file.string()), "");
+        SDL_Surface* shot = IMG_Load(file.c_str());
+        ASSERT_NE(shot, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+        const auto* centre = static_cast<uint8_t*>(rgba->pixels) + (rgba->h / 2) * rgba->pitch + (rgba->w / 2) * 4;
+        EXPECT_NEAR(centre[0], c.red, 2) << c.what;
+        EXPECT_NEAR(centre[2], c.blue, 2) << c.what;
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(shot);
+    }
+    fs::remove_all(dir);
+}
