@@ -64,14 +64,10 @@ uniform vec3 uGround;
 uniform vec3 uEye;
 uniform float uRim;
 out vec4 oColor;
-// The painted texture is kept in sRGB (filtered and mipmapped in linear light); the lighting
-// works in display values like the vertex colours, so it is turned back into them.
-vec3 toDisplay(vec3 c) {
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
+// The painted texture holds display values, like the vertex colours the lighting works in; its
+// smaller levels were averaged in linear light when it was uploaded.
 void main() {
-    vec4 paint = texture(uPaint, vUv);
-    vec4 base = vColor * vec4(toDisplay(paint.rgb), paint.a);
+    vec4 base = vColor * texture(uPaint, vUv);
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     float diffuse = max(dot(n, uToLight), 0.0);
@@ -398,8 +394,47 @@ struct GlWorldRenderer::Gpu {
         return &meshes.emplace(mesh.get(), g).first->second;
     }
 
-    // sRGB storage, so that filtering and the mipmaps average light rather than display values;
-    // a few levels (kTextureLevels) keep a distant part's pattern from shimmering.
+    // One level half the size of the last, each texel the mean light of four: averaged as
+    // display values, a fine light-and-dark pattern would darken when shrunk.
+    static std::vector<uint8_t> HalfInLinearLight(const std::vector<uint8_t>& rgba, int width, int height)
+    {
+        static const auto toLinear = [] {
+            std::array<float, 256> t {};
+            for (int i = 0; i < 256; ++i) {
+                const float c = static_cast<float>(i) / 255.f;
+                t[static_cast<size_t>(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+            }
+            return t;
+        }();
+        const auto toDisplay = [](float c) {
+            const float v = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.f / 2.4f) - 0.055f;
+            return static_cast<uint8_t>(std::clamp(std::lround(v * 255.f), 0L, 255L));
+        };
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float sum[4] = {};
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int sx = std::min(width - 1, x * 2 + dx), sy = std::min(height - 1, y * 2 + dy);
+                        const uint8_t* p = &rgba[(static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 4];
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += toLinear[p[c]];
+                        sum[3] += static_cast<float>(p[3]);
+                    }
+                uint8_t* q = &out[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                for (int c = 0; c < 3; ++c)
+                    q[c] = toDisplay(sum[c] / 4.f);
+                q[3] = static_cast<uint8_t>(std::lround(sum[3] / 4.f));
+            }
+        return out;
+    }
+
+    // Display values stored as they are, so sampling needs no conversion per pixel (on llvmpipe
+    // an sRGB texture and the shader's way back cost 2.5 ms of CPU a frame at 1080x1920); the smaller
+    // levels are made here in linear light, so a shrunk pattern keeps its brightness. A few
+    // levels (kTextureLevels) keep a distant part's pattern from shimmering.
     static GLuint MakeTexture(int width, int height, const uint8_t* rgba)
     {
         GLuint name = 0;
@@ -408,16 +443,22 @@ struct GlWorldRenderer::Gpu {
             ++levels;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
-        glTexStorage2D(GL_TEXTURE_2D, levels, GL_SRGB8_ALPHA8, width, height);
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        std::vector<uint8_t> level(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        int w = width, h = height;
+        for (int l = 1; l < levels; ++l) {
+            level = HalfInLinearLight(level, w, h);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (levels > 1)
-            glGenerateMipmap(GL_TEXTURE_2D);
         return name;
     }
 
