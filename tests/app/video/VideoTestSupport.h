@@ -13,6 +13,8 @@
 #include "tests/support/Settle.h"
 #include "tests/support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
