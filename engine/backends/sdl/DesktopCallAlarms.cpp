@@ -142,7 +142,7 @@ bool DesktopCallAlarms::WriteTimer(const DesktopCallAlarmOptions& options, const
             RunSystemctl(options.systemctl, { "disable", "--now", std::string(kUnitName) + ".timer" });
         for (const auto& unit : { timer, service })
             if (auto removed = FileStore::RemoveAll(unit); !removed)
-                Log::Error("The call timer cannot be removed: {}", removed.error());
+                Log::Error("The call timer unit {} cannot be removed: {}", unit.string(), removed.error());
         if (runSystemctl)
             RunSystemctl(options.systemctl, { "daemon-reload" });
         return true;

@@ -182,7 +182,7 @@ bool DesktopNotifications::WriteTimer(const ReminderPlan& plan)
             SystemdUserUnit::Spawn({ _options.systemctl, "--user", "disable", "--now", std::string(kUnitName) + ".timer" });
         for (const auto& unit : { timer, service })
             if (auto removed = FileStore::RemoveAll(unit); !removed)
-                Log::Error("The reminder timer cannot be removed: {}", removed.error());
+                Log::Error("The reminder timer unit {} cannot be removed: {}", unit.string(), removed.error());
         if (runSystemctl)
             SystemdUserUnit::Spawn({ _options.systemctl, "--user", "daemon-reload" });
         return true;
