@@ -53,9 +53,8 @@ bool DataManager::HasData(const std::string& key) const
 void DataManager::SaveText(const std::string& key, const std::string& json)
 {
     if (SaveType == ESaveType::File) {
-        std::string error;
-        if (!wp::FileStore::WriteAtomicallyInBackground(RecordPath(key), Scramble(json, DeviceKey()), &error))
-            wp::Log::Error("{} could not be saved: {}", key, error);
+        if (auto saved = wp::FileStore::WriteAtomicallyInBackground(RecordPath(key), Scramble(json, DeviceKey())); !saved)
+            wp::Log::Error("{} could not be saved: {}", key, saved.error());
         return;
     }
     Prefs().SetString(key, Base64::Encode(json));
@@ -114,11 +113,10 @@ void DataManager::KeepUnreadable(const std::string& key, const std::string& reas
     };
     if (SaveType == ESaveType::File) {
         std::string aside = asideName([&](const std::string& n) { return wp::FileStore::Exists(RecordPath(n)); });
-        std::string error;
-        if (!wp::FileStore::Rename(RecordPath(key), RecordPath(aside), &error)) {
+        if (auto kept = wp::FileStore::Rename(RecordPath(key), RecordPath(aside)); !kept) {
             wp::Log::Error("Stored data \"{}\" cannot be read ({}) and could not be kept aside ({}); it will be "
                            "replaced at the next save",
-                key, reason, error);
+                key, reason, kept.error());
             return;
         }
         wp::Log::Error("Stored data \"{}\" cannot be read ({}); kept as file \"{}\", starting with new data",
@@ -176,11 +174,10 @@ void DataManager::DeleteSave()
     if (!wp::FileStore::Exists(folder))
         return;
     wp::Log::Info("Folder exists. Deleting the folder...");
-    std::string error;
-    if (wp::FileStore::RemoveAll(folder, &error))
+    if (auto removed = wp::FileStore::RemoveAll(folder))
         wp::Log::Info("Folder deleted.");
     else
-        wp::Log::Error("{}", error);
+        wp::Log::Error("{}", removed.error());
 }
 
 void DataManager::CreateFolder()
@@ -188,9 +185,9 @@ void DataManager::CreateFolder()
     if (SaveType != ESaveType::File)
         return;
     const fs::path folder = SavePath();
-    std::string error;
-    if (!wp::FileStore::IsDirectory(folder) && !wp::FileStore::CreateDirectories(folder, &error))
-        wp::Log::Error("The save folder {} could not be created: {}", folder.string(), error);
+    if (!wp::FileStore::IsDirectory(folder))
+        if (auto created = wp::FileStore::CreateDirectories(folder); !created)
+            wp::Log::Error("The save folder {} could not be created: {}", folder.string(), created.error());
     wp::Log::Info("save path : {}", folder.string());
 }
 

@@ -152,11 +152,12 @@ std::string GoogleSheetHelper::Convert(std::string_view tsv, const std::filesyst
 {
     if (auto error = ConvertTSVTextToJsonListObject(tsv, records); !error.empty())
         return error;
-    std::string error;
-    if (!tsvCachePath.empty() && !wp::FileStore::WriteAtomically(tsvCachePath, std::string(tsv), &error))
-        return error;
-    if (!jsonCachePath.empty() && !wp::FileStore::WriteAtomically(jsonCachePath, ConvertToJson(records), &error))
-        return error;
+    if (!tsvCachePath.empty())
+        if (auto written = wp::FileStore::WriteAtomically(tsvCachePath, std::string(tsv)); !written)
+            return written.error();
+    if (!jsonCachePath.empty())
+        if (auto written = wp::FileStore::WriteAtomically(jsonCachePath, ConvertToJson(records)); !written)
+            return written.error();
     return {};
 }
 

@@ -98,12 +98,13 @@ SheetSyncResult SheetSync::Run(const SheetSyncOptions& o)
     if (o.dryRun)
         return r;
 
-    std::string e;
-    if (!tsvCache.empty() && !wp::FileStore::WriteAtomically(tsvCache, tsv, &e))
-        return fail(e);
-    if (!jsonCache.empty() && !wp::FileStore::WriteAtomically(jsonCache, GoogleSheetHelper::ConvertToJson(records), &e))
-        return fail(e);
-    if (!wp::FileStore::WriteAtomically(o.table, r.output, &e))
-        return fail(e);
+    if (!tsvCache.empty())
+        if (auto written = wp::FileStore::WriteAtomically(tsvCache, tsv); !written)
+            return fail(written.error());
+    if (!jsonCache.empty())
+        if (auto written = wp::FileStore::WriteAtomically(jsonCache, GoogleSheetHelper::ConvertToJson(records)); !written)
+            return fail(written.error());
+    if (auto written = wp::FileStore::WriteAtomically(o.table, r.output); !written)
+        return fail(written.error());
     return r;
 }

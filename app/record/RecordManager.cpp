@@ -411,7 +411,8 @@ void RecordManager::SaveRecord(const std::string& name)
 void RecordManager::DeleteRecord()
 {
     if (!_currentRecordPath.empty() && wp::FileStore::Exists(_currentRecordPath))
-        wp::FileStore::RemoveAll(_currentRecordPath);
+        if (auto removed = wp::FileStore::RemoveAll(_currentRecordPath); !removed)
+            wp::Log::Error("Recording {} could not be deleted: {}", _currentRecordPath, removed.error());
     _currentRecordPath.clear();
     if (auto* button = Button())
         button->SetEnableInteractable(true);

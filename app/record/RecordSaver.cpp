@@ -138,8 +138,11 @@ void RecordSaver::RecoverUnlisted()
                 AddRecord(DefaultName(), file.string());
                 return;
             }
-            wp::Log::Warning("Removed a recording that cannot be played: {} ({})", file.string(), still.error());
-            wp::FileStore::RemoveAll(file);
+            if (auto removed = wp::FileStore::RemoveAll(file))
+                wp::Log::Warning("Removed a recording that cannot be played: {} ({})", file.string(), still.error());
+            else
+                wp::Log::Error("A recording that cannot be played ({}) cannot be removed: {} ({})", still.error(),
+                    file.string(), removed.error());
         }, 16, 16);
     }
 }

@@ -253,9 +253,8 @@ void TourDriver::BackHome()
 
 int TourDriver::Finish()
 {
-    std::string error;
-    if (!wp::FileStore::WriteAtomically(_dir / "index.html", IndexPage(), &error))
-        _problems.push_back("the index page could not be written: " + error);
+    if (auto written = wp::FileStore::WriteAtomically(_dir / "index.html", IndexPage()); !written)
+        _problems.push_back("the index page could not be written: " + written.error());
     for (auto& s : _shots)
         std::printf("%s\n", s.file.c_str());
     for (auto& p : _problems)

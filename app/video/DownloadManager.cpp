@@ -110,11 +110,10 @@ void DownloadManager::RemoveStalePartialFiles()
         if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2
             || name.size() != mark + 6 + 6 || _inFlight.count(name.substr(1, mark - 1)))
             continue;
-        std::string error;
-        if (wp::FileStore::RemoveAll(file, &error))
+        if (auto removed = wp::FileStore::RemoveAll(file))
             wp::Log::Info("Removed the unfinished download {}", file.string());
         else
-            wp::Log::Warning("Cannot remove the unfinished download {}: {}", file.string(), error);
+            wp::Log::Warning("Cannot remove the unfinished download {}: {}", file.string(), removed.error());
     }
 }
 
@@ -155,11 +154,10 @@ bool DownloadManager::HasStoreFile(const std::string& name) const
     // Left by an older version that stored whatever a server answered: counts as missing, so it
     // is fetched or copied again.
     _playable.erase(name);
-    std::string error;
-    if (wp::FileStore::RemoveAll(path, &error))
+    if (auto removed = wp::FileStore::RemoveAll(path))
         wp::Log::Warning("Stored clip {} does not open as a video ({}); removed, to be fetched again", name, reason);
     else
-        wp::Log::Error("Stored clip {} does not open as a video ({}) and cannot be removed: {}", name, reason, error);
+        wp::Log::Error("Stored clip {} does not open as a video ({}) and cannot be removed: {}", name, reason, removed.error());
     return false;
 }
 
@@ -183,10 +181,12 @@ std::optional<std::string> DownloadManager::GetFilePath(const std::string& fileN
 
 bool DownloadManager::EnsureStoreFolder()
 {
-    std::string error;
-    if (wp::FileStore::IsDirectory(StoreFolder()) || wp::FileStore::CreateDirectories(StoreFolder(), &error))
+    if (wp::FileStore::IsDirectory(StoreFolder()))
         return true;
-    wp::Log::Error("Cannot create the video folder {}: {}", StoreFolder().string(), error);
+    auto created = wp::FileStore::CreateDirectories(StoreFolder());
+    if (created)
+        return true;
+    wp::Log::Error("Cannot create the video folder {}: {}", StoreFolder().string(), created.error());
     return false;
 }
 
@@ -293,8 +293,8 @@ void DownloadManager::OnFetched(const std::string& name, const wp::HttpResult& r
     const auto size = wp::FileStore::Size(LocalPath(name));
     if (ok && (!size || *size == 0)) {
         // An empty body is no clip; it must not count as one later.
-        std::string ignored;
-        wp::FileStore::RemoveAll(LocalPath(name), &ignored);
+        // An empty file counts as missing anyway: one that cannot be removed changes nothing.
+        (void)wp::FileStore::RemoveAll(LocalPath(name));
         ok = false;
         error = "the server sent no data";
     }
@@ -420,9 +420,9 @@ void DownloadManager::DebugItem()
             continue;
         wp::Log::Error("CopyVideoRuntime 3 : {}", file.string());
         auto bytes = wp::FileStore::Read(file);
-        std::string error;
-        if (!bytes || !wp::FileStore::WriteAtomically(LocalPath(name), *bytes, &error))
-            wp::Log::Error("Failed to copy file: {} Error: {}", file.string(), bytes ? error : "cannot read it");
+        wp::Expected<void> copied = bytes ? wp::FileStore::WriteAtomically(LocalPath(name), *bytes) : wp::Unexpected("cannot read it");
+        if (!copied)
+            wp::Log::Error("Failed to copy file: {} Error: {}", file.string(), copied.error());
     }
     wp::Log::Error("copy success \n from {} \n to {}", source.string(), StoreFolder().string());
 }
@@ -440,9 +440,8 @@ bool DownloadManager::GenerateVideoFileList(const std::filesystem::path& shipped
     }
     if (list.empty())
         return false;
-    std::string error;
-    if (!wp::FileStore::WriteAtomically(shippedFolder / "filelist.txt", list, &error)) {
-        wp::Log::Error("Cannot write {}: {}", (shippedFolder / "filelist.txt").string(), error);
+    if (auto written = wp::FileStore::WriteAtomically(shippedFolder / "filelist.txt", list); !written) {
+        wp::Log::Error("Cannot write {}: {}", (shippedFolder / "filelist.txt").string(), written.error());
         return false;
     }
     return true;

@@ -54,13 +54,12 @@ CallAlarmPlan CallAlarmPlan::Load(const std::filesystem::path& file)
     } catch (const std::exception& e) {
         // Kept for a person to look at; the next save starts a fresh file.
         const auto aside = std::filesystem::path(file.string() + ".damaged");
-        std::string error;
-        if (FileStore::Rename(file, aside, &error))
+        if (auto kept = FileStore::Rename(file, aside))
             Log::Error("The call plan {} cannot be read ({}): kept as {}, starting from an empty plan", file.string(),
                 e.what(), aside.string());
         else
             Log::Error("The call plan {} cannot be read ({}) nor set aside ({}): starting from an empty plan",
-                file.string(), e.what(), error);
+                file.string(), e.what(), kept.error());
         return {};
     }
     return plan;
@@ -75,10 +74,7 @@ Expected<void> CallAlarmPlan::Save(const std::filesystem::path& file) const
     for (auto& a : atNextStart)
         later.push_back(ToJson(a));
     nlohmann::json json { { "calls", calls }, { "atNextStart", later }, { "missed", missed } };
-    std::string error;
-    if (!FileStore::WriteAtomically(file, json.dump(1), &error))
-        return Unexpected(std::move(error));
-    return {};
+    return FileStore::WriteAtomically(file, json.dump(1));
 }
 
 void CallAlarmPlan::Set(const CallAlarm& alarm)

@@ -24,11 +24,11 @@ void Settle(const fs::path& path)
         writer.WaitFor(path);
 }
 
-bool Fail(std::string* error, const std::string& message)
+Expected<void> Checked(const std::error_code& ec)
 {
-    if (error)
-        *error = message;
-    return false;
+    if (ec)
+        return Unexpected(ec.message());
+    return {};
 }
 
 } // namespace
@@ -49,19 +49,22 @@ std::optional<std::string> FileStore::Read(const fs::path& path)
     return std::move(buffer).str();
 }
 
-bool FileStore::WriteAtomically(const fs::path& path, const std::string& contents, std::string* error)
+Expected<void> FileStore::WriteAtomically(const fs::path& path, const std::string& contents)
 {
     Settle(path);
     errno = 0;
     if (DurableWriter::WriteNow(path, contents))
-        return true;
+        return {};
     int err = errno;
-    return Fail(error, "cannot write " + path.string() + (err ? std::string(": ") + std::strerror(err) : ""));
+    return Unexpected("cannot write " + path.string() + (err ? std::string(": ") + std::strerror(err) : ""));
 }
 
-bool FileStore::WriteAtomicallyInBackground(const fs::path& path, const std::string& contents, std::string* error)
+Expected<void> FileStore::WriteAtomicallyInBackground(const fs::path& path, const std::string& contents)
 {
-    return DurableWriter::Shared().WriteInBackground(path, contents, error);
+    std::string error;
+    if (!DurableWriter::Shared().WriteInBackground(path, contents, &error))
+        return Unexpected(std::move(error));
+    return {};
 }
 
 bool FileStore::Exists(const fs::path& path)
@@ -126,29 +129,29 @@ std::vector<fs::path> FileStore::ListFiles(const fs::path& folder)
     return files;
 }
 
-bool FileStore::Rename(const fs::path& from, const fs::path& to, std::string* error)
+Expected<void> FileStore::Rename(const fs::path& from, const fs::path& to)
 {
     Settle(from);
     Settle(to);
     std::error_code ec;
     fs::rename(from, to, ec);
-    return ec ? Fail(error, ec.message()) : true;
+    return Checked(ec);
 }
 
-bool FileStore::CreateDirectories(const fs::path& path, std::string* error)
+Expected<void> FileStore::CreateDirectories(const fs::path& path)
 {
     Settle(path);
     std::error_code ec;
     fs::create_directories(path, ec);
-    return ec ? Fail(error, ec.message()) : true;
+    return Checked(ec);
 }
 
-bool FileStore::RemoveAll(const fs::path& path, std::string* error)
+Expected<void> FileStore::RemoveAll(const fs::path& path)
 {
     Settle(path);
     std::error_code ec;
     fs::remove_all(path, ec);
-    return ec ? Fail(error, ec.message()) : true;
+    return Checked(ec);
 }
 
 } // namespace wp

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Expected.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,14 +17,12 @@ public:
     // The whole file; nothing when it is missing or cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& path);
     // Replaces the file atomically (temp file, fsync, rename, fsync of the folder); missing
-    // folders are created. False on failure, with the reason in error when given.
-    static bool WriteAtomically(const std::filesystem::path& path, const std::string& contents,
-        std::string* error = nullptr);
+    // folders are created.
+    static Expected<void> WriteAtomically(const std::filesystem::path& path, const std::string& contents);
     // The same with the fsyncs and the rename on the background writer (DurableWriter), for saves
     // during a frame; errors of the write itself are still reported here. Every operation here
     // waits for those replaces first, so what it reads or changes is what was last written.
-    static bool WriteAtomicallyInBackground(const std::filesystem::path& path, const std::string& contents,
-        std::string* error = nullptr);
+    static Expected<void> WriteAtomicallyInBackground(const std::filesystem::path& path, const std::string& contents);
     static bool Exists(const std::filesystem::path& path);
     static bool IsFile(const std::filesystem::path& path);
     static bool IsDirectory(const std::filesystem::path& path);
@@ -35,15 +35,14 @@ public:
     // the folder cannot be listed.
     static std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder);
     // Moves from onto to, replacing to.
-    static bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
-        std::string* error = nullptr);
-    static bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
+    static Expected<void> Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    static Expected<void> CreateDirectories(const std::filesystem::path& path);
     // Temp files that background replaces of path left when the process was killed: the newest
     // one complete() accepts that is newer than path takes its place, the others are removed
     // (DurableWriter::AdoptLeftovers). True when one was taken.
     static bool AdoptLeftovers(const std::filesystem::path& path, const std::function<bool(const std::string&)>& complete);
-    // Deletes a file or a folder with everything in it.
-    static bool RemoveAll(const std::filesystem::path& path, std::string* error = nullptr);
+    // Deletes a file or a folder with everything in it; success when there was nothing to delete.
+    static Expected<void> RemoveAll(const std::filesystem::path& path);
 };
 
 } // namespace wp

@@ -90,9 +90,8 @@ std::string MachineDeviceInfo::Compute() const
             b = static_cast<unsigned char>(rd());
     }
     std::string id = Hex(bytes, sizeof bytes);
-    std::string error;
-    if (!FileStore::WriteAtomically(fallback, id + "\n", &error))
-        Log::Error("The device identifier could not be kept ({}); it changes with the next start", error);
+    if (auto kept = FileStore::WriteAtomically(fallback, id + "\n"); !kept)
+        Log::Error("The device identifier could not be kept ({}); it changes with the next start", kept.error());
     return id;
 }
 

@@ -41,11 +41,10 @@ ReminderPlan ReminderPlan::Load(const std::filesystem::path& file)
     } catch (const std::exception& e) {
         // Kept for whoever wants to know what was planned; the next save must not destroy it.
         const auto aside = DurableWriter::FreeAsideName(file, ".corrupt");
-        std::string error;
-        if (FileStore::Rename(file, aside, &error))
+        if (auto kept = FileStore::Rename(file, aside))
             Log::Error("The reminder plan {} cannot be read ({}): kept as {}, starting from an empty plan", file.string(), e.what(), aside.string());
         else
-            Log::Error("The reminder plan {} cannot be read ({}) nor kept aside ({}): starting from an empty plan", file.string(), e.what(), error);
+            Log::Error("The reminder plan {} cannot be read ({}) nor kept aside ({}): starting from an empty plan", file.string(), e.what(), kept.error());
         return {};
     }
     return plan;
@@ -60,10 +59,7 @@ Expected<void> ReminderPlan::Save(const std::filesystem::path& file) const
             { "channel", n.channel }, { "smallIcon", n.smallIcon }, { "largeIcon", n.largeIcon }, { "badge", n.badge } });
     }
     nlohmann::json json { { "nextId", _nextId }, { "reminders", reminders }, { "shown", shown } };
-    std::string error;
-    if (!FileStore::WriteAtomically(file, json.dump(1), &error))
-        return Unexpected(std::move(error));
-    return {};
+    return FileStore::WriteAtomically(file, json.dump(1));
 }
 
 int ReminderPlan::Add(const ScheduledNotification& notification)

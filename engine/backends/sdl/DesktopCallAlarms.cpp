@@ -107,7 +107,8 @@ std::optional<CallAnswer> ShowThroughLibnotify(const CallAlarm& alarm)
 DesktopCallAlarms::DesktopCallAlarms(DesktopCallAlarmOptions options)
     : StoredCallAlarms(options.planFile, options.answeredAtStart), _options(std::move(options))
 {
-    FileStore::CreateDirectories(_options.planFile.parent_path());
+    // A folder that cannot be made shows as the plan's saves failing, which are logged.
+    (void)FileStore::CreateDirectories(_options.planFile.parent_path());
     const std::string running = RunningFile(_options.planFile);
     _runningFd = ::open(running.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (_runningFd >= 0)
@@ -139,8 +140,9 @@ bool DesktopCallAlarms::WriteTimer(const DesktopCallAlarmOptions& options, const
             return true;
         if (runSystemctl)
             RunSystemctl(options.systemctl, { "disable", "--now", std::string(kUnitName) + ".timer" });
-        FileStore::RemoveAll(timer);
-        FileStore::RemoveAll(service);
+        for (const auto& unit : { timer, service })
+            if (auto removed = FileStore::RemoveAll(unit); !removed)
+                Log::Error("The call timer unit {} cannot be removed: {}", unit.string(), removed.error());
         if (runSystemctl)
             RunSystemctl(options.systemctl, { "daemon-reload" });
         return true;
@@ -156,9 +158,11 @@ bool DesktopCallAlarms::WriteTimer(const DesktopCallAlarmOptions& options, const
                               "TimeoutStartSec=infinity\nExecStart="
         + SystemdUserUnit::ExecWord(options.executable.string()) + " --post-due-reminders --data-dir "
         + SystemdUserUnit::ExecWord(options.dataDir.string()) + "\n";
-    std::string error;
-    if (!FileStore::WriteAtomically(service, serviceText, &error) || !FileStore::WriteAtomically(timer, timerText, &error)) {
-        Log::Error("The call timer cannot be written: {}", error);
+    auto written = FileStore::WriteAtomically(service, serviceText);
+    if (written)
+        written = FileStore::WriteAtomically(timer, timerText);
+    if (!written) {
+        Log::Error("The call timer cannot be written: {}", written.error());
         return false;
     }
     if (!runSystemctl)

@@ -180,8 +180,9 @@ bool DesktopNotifications::WriteTimer(const ReminderPlan& plan)
     if (plan.Entries().empty()) {
         if (runSystemctl && FileStore::Exists(timer))
             SystemdUserUnit::Spawn({ _options.systemctl, "--user", "disable", "--now", std::string(kUnitName) + ".timer" });
-        FileStore::RemoveAll(timer);
-        FileStore::RemoveAll(service);
+        for (const auto& unit : { timer, service })
+            if (auto removed = FileStore::RemoveAll(unit); !removed)
+                Log::Error("The reminder timer unit {} cannot be removed: {}", unit.string(), removed.error());
         if (runSystemctl)
             SystemdUserUnit::Spawn({ _options.systemctl, "--user", "daemon-reload" });
         return true;
@@ -196,9 +197,11 @@ bool DesktopNotifications::WriteTimer(const ReminderPlan& plan)
                               "ExecStart="
         + SystemdUserUnit::ExecWord(_options.executable.string()) + " --post-due-reminders --data-dir " + SystemdUserUnit::ExecWord(_options.dataDir.string())
         + "\n";
-    std::string error;
-    if (!FileStore::WriteAtomically(service, serviceText, &error) || !FileStore::WriteAtomically(timer, timerText, &error)) {
-        Log::Error("The reminder timer cannot be written: {}", error);
+    auto written = FileStore::WriteAtomically(service, serviceText);
+    if (written)
+        written = FileStore::WriteAtomically(timer, timerText);
+    if (!written) {
+        Log::Error("The reminder timer cannot be written: {}", written.error());
         return false;
     }
     if (!runSystemctl)

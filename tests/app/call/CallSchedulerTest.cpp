@@ -223,8 +223,8 @@ TEST(PlannedCall, ThePlanSurvivesARestartAndAKill)
         CallScheduler::Get().Schedule(*rig.Row(0)->Data(), kStart.AddSeconds(120));
         // Killed here: what is on disk is all the next run has. Copy it before the rig quits.
         wp::test::TempDir killed("wp-killed");
-        wp::FileStore::WriteAtomically(killed.path / "scheduled_calls.json",
-            *wp::FileStore::Read(kept.path / "scheduled_calls.json"));
+        ASSERT_TRUE(wp::FileStore::WriteAtomically(killed.path / "scheduled_calls.json",
+            *wp::FileStore::Read(kept.path / "scheduled_calls.json")));
         CallRig after(WithPlannedCalls({ .dataDir = killed.path, .start = kStart.AddSeconds(60) }));
         EXPECT_TRUE(after.Row(0)->IsScheduledShown());
         after.Seconds(55);
@@ -266,7 +266,7 @@ TEST(PlannedCall, ACallMoreThanTenMinutesLateIsDroppedAndAClockSetBackNeverRings
 TEST(PlannedCall, ADamagedPlanIsKeptAsideAndLoggedAndANewOneStarts)
 {
     wp::test::TempDir data("wp-planned");
-    wp::FileStore::WriteAtomically(data.path / "scheduled_calls.json", "{\"calls\": [{\"caller\": 1, \"time\": \"soon\"");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(data.path / "scheduled_calls.json", "{\"calls\": [{\"caller\": 1, \"time\": \"soon\""));
     const int64_t since = wp::Log::Next();
     CallRig rig(WithPlannedCalls({ .dataDir = data.path }));
     EXPECT_TRUE(Logged("cannot be read", since));

@@ -112,7 +112,7 @@ TEST_F(DownloadManagerTest, LaterStartsCopyOnlyWhatTheStoreLost)
     for (const auto& line : wp::Log::Since(sinceSecond))
         EXPECT_FALSE(line.text.starts_with("Copied to: ")) << line.text;
 
-    wp::FileStore::RemoveAll(second->StorePath("call_finstep_1.mp4"));
+    ASSERT_TRUE(wp::FileStore::RemoveAll(second->StorePath("call_finstep_1.mp4")));
     second.reset();
     const auto since = wp::Log::Next();
     auto third = NewRun();
@@ -125,7 +125,7 @@ TEST_F(DownloadManagerTest, LaterStartsCopyOnlyWhatTheStoreLost)
 TEST_F(DownloadManagerTest, AFailedCopyIsNotRecordedAsDoneAndIsTriedAgainAtTheNextStart)
 {
     // The list names a clip the package lacks, and a name that is no plain file name.
-    wp::FileStore::WriteAtomically(content.path / "filelist.txt", Lines(kShipped) + "call_lost.mp4\n../../escape.mp4\n");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(content.path / "filelist.txt", Lines(kShipped) + "call_lost.mp4\n../../escape.mp4\n"));
     auto first = NewRun();
     const auto since = wp::Log::Next();
     ASSERT_TRUE(first->Start());
@@ -143,8 +143,8 @@ TEST_F(DownloadManagerTest, AFailedCopyIsNotRecordedAsDoneAndIsTriedAgainAtTheNe
     first.reset();
 
     // The package is whole again (an update): the next start copies the clip it missed.
-    wp::FileStore::WriteAtomically(content.path / "videos" / "call_lost.mp4", *wp::FileStore::Read(BuiltContent() / "videos" / "call_finstep_1.mp4"));
-    wp::FileStore::WriteAtomically(content.path / "filelist.txt", Lines(kShipped) + "call_lost.mp4\n");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(content.path / "videos" / "call_lost.mp4", *wp::FileStore::Read(BuiltContent() / "videos" / "call_finstep_1.mp4")));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(content.path / "filelist.txt", Lines(kShipped) + "call_lost.mp4\n"));
     auto second = NewRun();
     ASSERT_TRUE(second->Start());
     EXPECT_TRUE(second->store->IsFileExist("call_lost.mp4"));
@@ -221,7 +221,7 @@ TEST_F(DownloadManagerTest, FailedDownloadsCallBackFalseAndLeaveNothingInTheStor
 TEST_F(DownloadManagerTest, AnswersThatAreNoVideoOrTooLargeAreNeverStored)
 {
     // A 1 MiB limit keeps the endless answer short.
-    wp::FileStore::WriteAtomically(content.path / "settings.json", R"({"DownloadMaxBytes": 1048576})");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(content.path / "settings.json", R"({"DownloadMaxBytes": 1048576})"));
     const std::string html = "<!DOCTYPE html><html><body><h1>Welcome</h1></body></html>";
     // Megabytes of nothing in a few kilobytes, announced as an encoding nobody asked for.
     const std::string bomb = LoopbackHttpServer::Gzip(std::string(8 << 20, '\0'));
@@ -272,10 +272,10 @@ TEST_F(DownloadManagerTest, ASpoiledStoreHealsAndUnfinishedDownloadsGoAtStart)
     // An older version stored a web page as a shipped clip and as a downloaded one, and a killed
     // run left its temporary files behind.
     const auto store = data.path / "videos";
-    wp::FileStore::WriteAtomically(store / "call_finstep_1.mp4", "<html>sorry</html>");
-    wp::FileStore::WriteAtomically(store / "call_mossmop_1.mp4", "<html>sorry</html>");
-    wp::FileStore::WriteAtomically(store / ".call_mossmop_1.mp4.part-Ab12Cd", "half a clip");
-    wp::FileStore::WriteAtomically(store / ".notes.txt", "not ours to remove");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(store / "call_finstep_1.mp4", "<html>sorry</html>"));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(store / "call_mossmop_1.mp4", "<html>sorry</html>"));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(store / ".call_mossmop_1.mp4.part-Ab12Cd", "half a clip"));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(store / ".notes.txt", "not ours to remove"));
     const auto since = wp::Log::Next();
     auto run = NewRun();
     // A screen may ask for a clip before the store's first frame: its download is not stale.
@@ -389,9 +389,9 @@ TEST_F(DownloadManagerTest, OnlyCompleteRegularFilesCountAsPresent)
 {
     auto run = NewRun();
     ASSERT_TRUE(run->Start());
-    wp::FileStore::WriteAtomically(run->StorePath("zero.mp4"), "");
-    wp::FileStore::CreateDirectories(run->StorePath("folder.mp4"));
-    wp::FileStore::WriteAtomically(run->StorePath(".call_x.mp4.part-abc123"), "half");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(run->StorePath("zero.mp4"), ""));
+    ASSERT_TRUE(wp::FileStore::CreateDirectories(run->StorePath("folder.mp4")));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(run->StorePath(".call_x.mp4.part-abc123"), "half"));
     for (const char* name : { "zero.mp4", "folder.mp4", "call_x.mp4", "nothing.mp4" }) {
         EXPECT_FALSE(run->store->IsFileExist(name)) << name;
         EXPECT_FALSE(run->store->GetFilePath(name)) << name;
@@ -409,8 +409,8 @@ TEST_F(DownloadManagerTest, AStoreThatCannotBeWrittenCallsBackFalse)
     auto run = NewRun();
     ASSERT_TRUE(run->Start());
     // The store folder is taken by a file: nothing can be written into it.
-    wp::FileStore::RemoveAll(run->store->StoreFolder());
-    wp::FileStore::WriteAtomically(run->store->StoreFolder(), "in the way");
+    ASSERT_TRUE(wp::FileStore::RemoveAll(run->store->StoreFolder()));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(run->store->StoreFolder(), "in the way"));
     Outcome outcome;
     const auto since = wp::Log::Next();
     run->store->DownloadFile("call_mossmop_1.mp4", outcome.Callback());
@@ -452,14 +452,14 @@ TEST(DownloadManagerNames, ListLinesSplitAtEveryLineBreakWithoutEmptyEntries)
 TEST(DownloadManagerList, GeneratedFromTheVideoFilesOfTheShippedFolder)
 {
     TempDir shipped("wp-filelist");
-    wp::FileStore::WriteAtomically(shipped.path / "filelist.txt", "old\n");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(shipped.path / "filelist.txt", "old\n"));
     EXPECT_FALSE(DownloadManager::GenerateVideoFileList(shipped.path));
-    wp::FileStore::WriteAtomically(shipped.path / "videos" / "notes.txt", "x");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(shipped.path / "videos" / "notes.txt", "x"));
     EXPECT_FALSE(DownloadManager::GenerateVideoFileList(shipped.path));
     EXPECT_EQ(wp::FileStore::Read(shipped.path / "filelist.txt"), "old\n");
-    wp::FileStore::WriteAtomically(shipped.path / "videos" / "A.MP4", "x");
-    wp::FileStore::WriteAtomically(shipped.path / "videos" / "b.mov", "x");
-    wp::FileStore::WriteAtomically(shipped.path / "videos" / "sub" / "c.mp4", "x");
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(shipped.path / "videos" / "A.MP4", "x"));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(shipped.path / "videos" / "b.mov", "x"));
+    ASSERT_TRUE(wp::FileStore::WriteAtomically(shipped.path / "videos" / "sub" / "c.mp4", "x"));
     EXPECT_TRUE(DownloadManager::GenerateVideoFileList(shipped.path));
     EXPECT_EQ(wp::FileStore::Read(shipped.path / "filelist.txt"), "A.MP4\nb.mov\n");
 }

@@ -22,7 +22,7 @@ protected:
         rt.GetPaths().contentPath = BuiltContent();
         rt.GetServices().Provide<wp::AudioMixer>(mixer);
         for (const char* name : { "call_woodknocker_1.mp4", "call_finstep_1.mp4" })
-            wp::FileStore::WriteAtomically(data.path / "videos" / name, *wp::FileStore::Read(BuiltContent() / "videos" / name));
+            EXPECT_TRUE(wp::FileStore::WriteAtomically(data.path / "videos" / name, *wp::FileStore::Read(BuiltContent() / "videos" / name)));
         audio = rt.CreateObject("AudioManager")->AddComponent<AudioManager>();
         audio->SetStoredSwitches({ [this] { return soundOn; }, [] { return true; } });
         controller = rt.CreateObject("VideoCall")->AddComponent<VideoController>();

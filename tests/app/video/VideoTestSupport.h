@@ -13,6 +13,8 @@
 #include "tests/support/Settle.h"
 #include "tests/support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -41,9 +43,9 @@ inline void ServeContentServer(wp::test::LoopbackHttpServer& server)
 inline void MakeContent(const fs::path& dir, const std::vector<std::string>& shipped, const std::string& filelist)
 {
     for (const auto& name : shipped)
-        wp::FileStore::WriteAtomically(dir / "videos" / name, *wp::FileStore::Read(BuiltContent() / "videos" / name));
-    wp::FileStore::CreateDirectories(dir / "videos");
-    wp::FileStore::WriteAtomically(dir / "filelist.txt", filelist);
+        EXPECT_TRUE(wp::FileStore::WriteAtomically(dir / "videos" / name, *wp::FileStore::Read(BuiltContent() / "videos" / name)));
+    EXPECT_TRUE(wp::FileStore::CreateDirectories(dir / "videos"));
+    EXPECT_TRUE(wp::FileStore::WriteAtomically(dir / "filelist.txt", filelist));
 }
 
 inline CallVideoConfigItem Caller(int index, std::vector<std::string> clips)

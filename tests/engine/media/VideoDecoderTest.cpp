@@ -54,7 +54,7 @@ TEST(VideoDecoder, ReadsEveryPictureInOrderEndsCleanlyAndRewinds)
 TEST(VideoDecoder, FilesThatAreNoVideoSayWhyAsTheProbeDoes)
 {
     test::TempDir dir("wp-decoder");
-    FileStore::WriteAtomically(dir.path / "junk.mp4", std::string(2000, 'j'));
+    ASSERT_TRUE(FileStore::WriteAtomically(dir.path / "junk.mp4", std::string(2000, 'j')));
     struct Case {
         std::filesystem::path path;
         const char* decoderSays; // a prefix

@@ -58,7 +58,7 @@ TEST(VideoThumbnailer, FirstPictureAtTheClipsSizeOrFittedIntoABox)
 TEST(VideoThumbnailer, FilesWithoutAPictureSayWhy)
 {
     test::TempDir dir("wp-thumbs");
-    FileStore::WriteAtomically(dir.path / "junk.mp4", std::string(2000, 'j'));
+    ASSERT_TRUE(FileStore::WriteAtomically(dir.path / "junk.mp4", std::string(2000, 'j')));
     for (const auto& path : { dir.path / "missing.mp4", dir.path / "junk.mp4", dir.path }) {
         VideoStillResult still = VideoThumbnailer::DecodeFirstFrame(path);
         ASSERT_FALSE(still);

@@ -97,7 +97,7 @@ TEST(CallAlarmPlan, ADamagedFileIsSetAsideWithALogLineAndNothingIsLost)
     TempDir dir;
     const auto file = dir.path / "calls.json";
     for (const std::string broken : { "{\"calls\": [", "{\"calls\": [{\"caller\": 1, \"time\": \"soon\"}]}", "[1, 2]" }) {
-        wp::FileStore::WriteAtomically(file, broken);
+        ASSERT_TRUE(wp::FileStore::WriteAtomically(file, broken));
         const int64_t since = wp::Log::Next();
         auto plan = wp::CallAlarmPlan::Load(file);
         EXPECT_TRUE(plan.Entries().empty()) << broken;

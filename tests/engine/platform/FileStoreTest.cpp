@@ -40,9 +40,9 @@ TEST(FileStore, MissingFilesAndFoldersReadAsNothing)
     EXPECT_FALSE(wp::FileStore::Read(f.path / "missing"));
     EXPECT_FALSE(wp::FileStore::Read(f.path)); // a folder is not a file
     EXPECT_FALSE(wp::FileStore::Exists(f.path / "missing"));
-    std::string error;
-    EXPECT_FALSE(wp::FileStore::Rename(f.path / "missing", f.path / "other", &error));
-    EXPECT_FALSE(error.empty());
+    auto renamed = wp::FileStore::Rename(f.path / "missing", f.path / "other");
+    ASSERT_FALSE(renamed);
+    EXPECT_FALSE(renamed.error().empty());
 }
 
 TEST(FileStore, RenameReplacesAndRemoveAllDeletesFolders)
@@ -62,9 +62,9 @@ TEST(FileStore, AWriteThatCannotHappenReportsWhy)
 {
     Folder f;
     ASSERT_TRUE(wp::FileStore::WriteAtomically(f.path / "plain", "x"));
-    std::string error;
-    EXPECT_FALSE(wp::FileStore::WriteAtomically(f.path / "plain" / "under-a-file", "x", &error));
-    EXPECT_NE(error.find("under-a-file"), std::string::npos) << error;
+    auto written = wp::FileStore::WriteAtomically(f.path / "plain" / "under-a-file", "x");
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find("under-a-file"), std::string::npos) << written.error();
 }
 
 TEST(FileStore, WhatIsReadListedOrMovedRightAfterABackgroundReplaceIsTheNewFile)
